@@ -1,0 +1,39 @@
+#include "directory.h"
+
+#include <cassert>
+#include <utility>
+
+namespace tellora {
+
+Directory::Directory(IndexBase base) : first_(static_cast<int>(base)) {}
+
+bool Directory::HoldsPosition(int position) const {
+  return position >= first_ && position <= LastPosition();
+}
+
+std::size_t Directory::Slot(int position) const {
+  assert(HoldsPosition(position));
+  return static_cast<std::size_t>(position - first_);
+}
+
+Person& Directory::operator[](int position) { return persons_[Slot(position)]; }
+
+const Person& Directory::operator[](int position) const {
+  return persons_[Slot(position)];
+}
+
+bool Directory::Append(Person person) {
+  if (IsFull()) return false;
+  persons_.push_back(std::move(person));
+  return true;
+}
+
+void Directory::Remove(int position) {
+  std::size_t slot = Slot(position);
+  if (slot + 1 != persons_.size()) persons_[slot] = std::move(persons_.back());
+  persons_.pop_back();
+}
+
+void Directory::Exchange(int a, int b) { std::swap(persons_[Slot(a)], persons_[Slot(b)]); }
+
+}  // namespace tellora

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <vector>
+
+#include "person.h"
+
+namespace tellora {
+
+// Most persons a directory holds, in both programs, so that every file
+// either program writes is read whole by the other.
+inline constexpr int DirectoryCapacity = 2000;
+
+// Where the positions of a directory start: the windowed program counts
+// from 0 (a list index is a position), the text program from 1.
+enum class IndexBase { FromZero = 0, FromOne = 1 };
+
+// The ordered table of persons of one program, with its Count.
+class Directory {
+ public:
+  explicit Directory(IndexBase base);
+
+  // Count() is the number of persons held.
+  int Count() const { return static_cast<int>(persons_.size()); }
+  bool IsEmpty() const { return persons_.empty(); }
+  bool IsFull() const { return Count() >= DirectoryCapacity; }
+
+  // FirstPosition() and LastPosition() bound the positions in use
+  // (LastPosition() < FirstPosition() when empty).
+  int FirstPosition() const { return first_; }
+  int LastPosition() const { return first_ + Count() - 1; }
+  bool HoldsPosition(int position) const;
+
+  // operator[] gives the person at a position counted from the index base.
+  Person& operator[](int position);
+  const Person& operator[](int position) const;
+
+  // Append() adds a person after the last one; false, and nothing added,
+  // when the directory is full.
+  bool Append(Person person);
+
+  // Remove() moves the last person into `position` and gives up the last
+  // position; the caller sorts again afterwards.
+  void Remove(int position);
+
+  // Exchange() swaps the persons at two positions.
+  void Exchange(int a, int b);
+
+  // Persons() is the table itself, from the first position on, for the
+  // sorts and the file.
+  std::vector<Person>& Persons() { return persons_; }
+  const std::vector<Person>& Persons() const { return persons_; }
+
+  bool operator==(const Directory&) const = default;
+
+ private:
+  std::size_t Slot(int position) const;
+
+  int first_;
+  std::vector<Person> persons_;
+};
+
+}  // namespace tellora

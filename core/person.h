@@ -1,0 +1,41 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <string>
+
+namespace tellora {
+
+// The six fields of a person, in the order they stand in TLRCARD.DAT.
+enum class Field { Surname, FirstNames, Address, Phone, EMail, Comments };
+
+inline constexpr std::array<Field, 6> FileOrder = {
+    Field::Surname, Field::FirstNames, Field::Address,
+    Field::Phone,   Field::EMail,      Field::Comments};
+
+// Longest field either program keeps; the loaders cut longer ones here.
+inline constexpr std::size_t MaxFieldBytes = 255;
+
+// One entry of the directory. Every field is a byte string without the
+// byte 0, kept exactly as typed or read (no character set conversion);
+// line breaks in Address and Comments are the bytes 13, 10.
+struct Person {
+  std::string Surname;
+  std::string FirstNames;
+  std::string Address;
+  std::string Phone;
+  std::string EMail;
+  std::string Comments;
+
+  // FieldText() gives the text of one field, by its place in the record.
+  std::string& FieldText(Field field);
+  const std::string& FieldText(Field field) const;
+
+  bool operator==(const Person&) const = default;
+};
+
+// DefaultPerson() is the one person of a windowed directory that the file
+// did not fill: Neville Nobody with four empty fields.
+Person DefaultPerson();
+
+}  // namespace tellora

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <string>
+
+#include "directory.h"
+#include "person.h"
+
+namespace tellora {
+
+// Longest list key of the windowed name list; longer keys (only from a
+// hand-made file) are cut here.
+inline constexpr std::size_t MaxListKeyBytes = 255;
+
+// Length of the text program's sort keys.
+inline constexpr std::size_t SortKeyBytes = 28;
+
+// UpperCaseAscii() turns the letters a to z into A to Z and leaves every
+// other byte, 128 to 255 included, as it is.
+std::string UpperCaseAscii(std::string text);
+
+// ListKey() is the windowed name list entry of a person: "SURNAME, First"
+// by surname, "First Surname" by first names.
+std::string ListKey(const Person& person, bool bySurname);
+
+// SortKey() is the text program's key: the joined names cut to 28 bytes,
+// then upper-cased.
+std::string SortKey(const Person& person, bool bySurname);
+
+// KeyLess() compares keys byte by byte on unsigned values; a key that is
+// the beginning of another is the smaller.
+bool KeyLess(const std::string& a, const std::string& b);
+
+// SortByListKeys() sorts the windowed directory by list keys, keeping
+// persons with equal keys in their order.
+void SortByListKeys(Directory& directory, bool bySurname);
+
+// QuickSortBySortKeys() sorts the text directory by sort keys with the text
+// program's quicksort, whose steps fix the order of equal keys.
+void QuickSortBySortKeys(Directory& directory, bool bySurname);
+
+// The text program's rule for when a sort runs.
+class TextSortOrder {
+ public:
+  // SortBySurname() is the order in force; false until the first sort.
+  bool SortBySurname() const { return by_surname_; }
+
+  // SortBySurnameOrder() and SortByFirstNamesOrder() sort unless that order
+  // is already in force; true when the sort ran.
+  bool SortBySurnameOrder(Directory& directory);
+  bool SortByFirstNamesOrder(Directory& directory);
+
+  // SortAgain() always sorts, in the order in force.
+  void SortAgain(Directory& directory);
+
+ private:
+  bool by_surname_ = false;
+};
+
+}  // namespace tellora
