@@ -1,0 +1,29 @@
+#include "textmode/screen/scripted_console.h"
+
+namespace tellora::textmode {
+
+ScriptedConsole& ScriptedConsole::Type(std::string_view text) {
+  for (char c : text) Press(static_cast<std::uint8_t>(c));
+  return *this;
+}
+
+ScriptedConsole& ScriptedConsole::Press(KeyPress key) {
+  keys_.push_back(key);
+  return *this;
+}
+
+void ScriptedConsole::Show(const ScreenCells& cells, const CursorState& cursor) {
+  shown_ = cells;
+  shown_cursor_ = cursor;
+  ++shows_;
+}
+
+std::optional<KeyPress> ScriptedConsole::ReadKey() {
+  if (keys_.empty()) return std::nullopt;
+  KeyPress key = keys_.front();
+  keys_.pop_front();
+  key_read_times_.push_back(clock_);
+  return key;
+}
+
+}  // namespace tellora::textmode
