@@ -18,9 +18,7 @@ std::size_t Directory::Slot(int position) const {
 
 Person& Directory::operator[](int position) { return persons_[Slot(position)]; }
 
-const Person& Directory::operator[](int position) const {
-  return persons_[Slot(position)];
-}
+const Person& Directory::operator[](int position) const { return persons_[Slot(position)]; }
 
 bool Directory::Append(Person person) {
   if (IsFull()) return false;

@@ -203,7 +203,8 @@ SaveResult DirectoryFile::Save(const Directory& directory) {
   const std::string temporary = target.string() + ".saving";
   file_system_.Remove(temporary);
   int fd = -1;
-  if (int error = file_system_.CreateNew(temporary, mode, fd)) return fail(SaveError::Create, error);
+  if (int error = file_system_.CreateNew(temporary, mode, fd))
+    return fail(SaveError::Create, error);
   auto abandon = [&](SaveError error, int systemError, bool open) {
     if (open) file_system_.Close(fd);
     file_system_.Remove(temporary);
@@ -217,7 +218,8 @@ SaveResult DirectoryFile::Save(const Directory& directory) {
   if (int error = file_system_.Close(fd)) return abandon(SaveError::Close, error, false);
   if (int error = file_system_.Rename(temporary, target.string()))
     return abandon(SaveError::Rename, error, false);
-  if (int error = file_system_.SyncFolder(FolderOf(target))) return fail(SaveError::FolderSync, error);
+  if (int error = file_system_.SyncFolder(FolderOf(target)))
+    return fail(SaveError::FolderSync, error);
   state_ = FileState::Read;
   return result;
 }

@@ -10,8 +10,7 @@ namespace tellora {
 enum class Field { Surname, FirstNames, Address, Phone, EMail, Comments };
 
 inline constexpr std::array<Field, 6> FileOrder = {
-    Field::Surname, Field::FirstNames, Field::Address,
-    Field::Phone,   Field::EMail,      Field::Comments};
+    Field::Surname, Field::FirstNames, Field::Address, Field::Phone, Field::EMail, Field::Comments};
 
 // Longest field either program keeps; the loaders cut longer ones here.
 inline constexpr std::size_t MaxFieldBytes = 255;

@@ -1,0 +1,173 @@
+#include "core/sort_order.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+namespace tellora {
+namespace {
+
+Person Named(const std::string& surname, const std::string& firstNames,
+             const std::string& tag = "") {
+  Person person;
+  person.Surname = surname;
+  person.FirstNames = firstNames;
+  person.Comments = tag;  // tells apart persons whose names are equal
+  return person;
+}
+
+Directory DirectoryOf(IndexBase base, const std::vector<Person>& persons) {
+  Directory directory(base);
+  for (const Person& person : persons) directory.Append(person);
+  return directory;
+}
+
+std::vector<std::string> Tags(const Directory& directory) {
+  std::vector<std::string> tags;
+  for (const Person& person : directory.Persons()) tags.push_back(person.Comments);
+  return tags;
+}
+
+TEST(ListKey, FollowsTheOrder) {
+  Person neville = DefaultPerson();
+  EXPECT_EQ(ListKey(neville, true), "NOBODY, Neville");
+  EXPECT_EQ(ListKey(neville, false), "Neville Nobody");
+  EXPECT_EQ(ListKey(Named("", ""), true), ", ");
+  EXPECT_EQ(ListKey(Named("", ""), false), " ");
+  EXPECT_EQ(ListKey(Named("m\xfcller", "j"), true), "M\xfcLLER, j");  // only a to z change
+}
+
+TEST(ListKey, LongNamesAreCutAt255) {
+  Person person = Named(std::string(200, 's'), std::string(200, 'f'));
+  EXPECT_EQ(ListKey(person, true).size(), MaxListKeyBytes);
+  EXPECT_EQ(ListKey(person, false).size(), MaxListKeyBytes);
+}
+
+TEST(SortKey, Is28UpperCasedBytesOfTheJoinedNames) {
+  EXPECT_EQ(SortKey(Named("de Vries", "Jan"), true), "DE VRIES, JAN");
+  EXPECT_EQ(SortKey(Named("de Vries", "Jan"), false), "JAN DE VRIES");
+  // A 27-character surname ends its key in the comma, without the blank.
+  std::string surname(27, 'a');
+  EXPECT_EQ(SortKey(Named(surname, "Bo"), true), std::string(27, 'A') + ",");
+  // Names that agree in their first 28 characters but for case are equal.
+  EXPECT_EQ(SortKey(Named(std::string(28, 'x'), "A"), true),
+            SortKey(Named(std::string(28, 'X'), "B"), true));
+}
+
+TEST(KeyLess, ComparesUnsignedBytesAndPrefixesFirst) {
+  EXPECT_TRUE(KeyLess("AB", "ABC"));
+  EXPECT_FALSE(KeyLess("ABC", "AB"));
+  EXPECT_TRUE(KeyLess("Z", "a"));
+  EXPECT_TRUE(KeyLess("ZZZ", "\x80"));  // bytes 128 to 255 after every letter
+  EXPECT_FALSE(KeyLess("same", "same"));
+}
+
+// The windowed program's sort as it was first written: an exchange sort that
+// starts again from the top after every exchange.
+void RestartingExchangeSort(Directory& directory, bool bySurname) {
+  int p = 0;
+  while (p < directory.Count() - 1) {
+    if (KeyLess(ListKey(directory[p + 1], bySurname), ListKey(directory[p], bySurname))) {
+      directory.Exchange(p, p + 1);
+      p = 0;
+    } else {
+      ++p;
+    }
+  }
+}
+
+TEST(SortByListKeys, GivesExactlyTheOrderOfTheRestartingExchangeSort) {
+  const std::vector<std::string> names = {"de Vries", "De Vries", "DE VRIES", "Ann", "ann",
+                                          "Bob",      "",         "\xe9mile", "Zoe", "zoe"};
+  std::mt19937 random(20261222);
+  for (int trial = 0; trial < 400; ++trial) {
+    std::uniform_int_distribution<std::size_t> pick(0, names.size() - 1);
+    int count = std::uniform_int_distribution<int>(0, 40)(random);
+    std::vector<Person> persons;
+    for (int i = 0; i < count; ++i)
+      persons.push_back(Named(names[pick(random)], names[pick(random)], std::to_string(i)));
+    for (bool bySurname : {true, false}) {
+      Directory expected = DirectoryOf(IndexBase::FromZero, persons);
+      RestartingExchangeSort(expected, bySurname);
+      Directory sorted = DirectoryOf(IndexBase::FromZero, persons);
+      SortByListKeys(sorted, bySurname);
+      ASSERT_EQ(Tags(sorted), Tags(expected)) << "trial " << trial << " bySurname " << bySurname;
+    }
+  }
+}
+
+TEST(SortByListKeys, ByFirstNamesKeepsCase) {
+  Directory directory =
+      DirectoryOf(IndexBase::FromZero,
+                  {Named("X", "anna", "a"), Named("X", "Zed", "Z"), Named("X", "Bo", "B")});
+  SortByListKeys(directory, false);
+  EXPECT_EQ(Tags(directory), (std::vector<std::string>{"B", "Z", "a"}));
+}
+
+struct QuickSortCase {
+  const char* name;
+  std::vector<Person> persons;
+  std::vector<std::string> expected;  // tags in the sorted order
+};
+
+void PrintTo(const QuickSortCase& testCase, std::ostream* out) { *out << testCase.name; }
+
+// Worked by hand through the quicksort's steps: equal keys do not keep
+// their order, and these orders are the ones the steps give.
+class QuickSortBySortKeysTest : public ::testing::TestWithParam<QuickSortCase> {};
+
+TEST_P(QuickSortBySortKeysTest, PlacesEqualKeysAsItsStepsDo) {
+  Directory directory = DirectoryOf(IndexBase::FromOne, GetParam().persons);
+  QuickSortBySortKeys(directory, true);
+  EXPECT_EQ(Tags(directory), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    HandChecked, QuickSortBySortKeysTest,
+    ::testing::Values(
+        QuickSortCase{"TwoEqualStay", {Named("B", "", "1"), Named("b", "", "2")}, {"1", "2"}},
+        QuickSortCase{"PivotBelowTwoEqual",
+                      {Named("Baker", "", "b1"), Named("BAKER", "", "b2"), Named("Adams", "", "a")},
+                      {"a", "b2", "b1"}},
+        QuickSortCase{"PivotBelowThreeEqual",
+                      {Named("Baker", "", "b1"), Named("baker", "", "b2"), Named("Baker", "", "b3"),
+                       Named("Adams", "", "a")},
+                      {"a", "b2", "b3", "b1"}},
+        QuickSortCase{"Distinct",
+                      {Named("Clark", "", "c"), Named("Adams", "", "a"), Named("Brown", "", "b"),
+                       Named("\xc4rger", "", "x"), Named("", "", "e")},
+                      {"e", "a", "b", "c", "x"}}),
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
+
+TEST(TextSortOrder, SortsOnlyWhenTheOrderChanges) {
+  Directory directory =
+      DirectoryOf(IndexBase::FromOne, {Named("B", "a", "1"), Named("A", "b", "2")});
+  TextSortOrder order;
+  EXPECT_FALSE(order.SortBySurname());
+  EXPECT_TRUE(order.SortBySurnameOrder(directory));
+  EXPECT_EQ(Tags(directory), (std::vector<std::string>{"2", "1"}));
+  EXPECT_FALSE(order.SortBySurnameOrder(directory));
+  EXPECT_TRUE(order.SortByFirstNamesOrder(directory));
+  EXPECT_FALSE(order.SortBySurname());
+  EXPECT_EQ(Tags(directory), (std::vector<std::string>{"1", "2"}));
+  EXPECT_FALSE(order.SortByFirstNamesOrder(directory));
+}
+
+TEST(TextSortOrder, SortAgainKeepsTheOrderInForce) {
+  Directory directory(IndexBase::FromOne);
+  TextSortOrder order;
+  order.SortBySurnameOrder(directory);  // an empty directory still takes the order
+  directory.Append(Named("B", "", "1"));
+  directory.Append(Named("A", "", "2"));
+  order.SortAgain(directory);
+  EXPECT_TRUE(order.SortBySurname());
+  EXPECT_EQ(Tags(directory), (std::vector<std::string>{"2", "1"}));
+  order.SortByFirstNamesOrder(directory);
+  directory.Append(Named("", "", "3"));
+  order.SortAgain(directory);
+  EXPECT_FALSE(order.SortBySurname());
+  EXPECT_EQ(Tags(directory).front(), "3");
+}
+
+}  // namespace
+}  // namespace tellora
