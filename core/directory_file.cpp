@@ -28,9 +28,23 @@ class ByteReader {
     return *next_++;
   }
   bool AtEnd() { return next_ == end_ && !Refill(); }
+
+  // ReadField() reads one field: the bytes up to the next 0, which is
+  // consumed; of them the first 255 are kept and the rest dropped.
+  void ReadField(std::string& text) {
+    while (!AtEnd()) {
+      const auto* zero = static_cast<const unsigned char*>(std::memchr(next_, 0, Available()));
+      std::size_t length = (zero != nullptr ? zero : end_) - next_;
+      std::size_t room = MaxFieldBytes - std::min(text.size(), MaxFieldBytes);
+      text.append(reinterpret_cast<const char*>(next_), std::min(length, room));
+      next_ = zero != nullptr ? zero + 1 : end_;
+      if (zero != nullptr) return;
+    }
+  }
   int Error() const { return error_; }
 
  private:
+  std::size_t Available() const { return static_cast<std::size_t>(end_ - next_); }
   bool Refill() {
     if (fd_ < 0 || error_ != 0) return false;
     ssize_t got;
@@ -51,12 +65,6 @@ class ByteReader {
   std::vector<unsigned char> buffer_;
 };
 
-// One field: the bytes up to the next 0, of which the first 255 are kept.
-void ReadField(ByteReader& in, std::string& text) {
-  for (int byte = in.Next(); byte > 0; byte = in.Next())
-    if (text.size() < MaxFieldBytes) text.push_back(static_cast<char>(byte));
-}
-
 Directory EmptyDirectory(LoadRules rules) {
   Directory directory(rules == LoadRules::Windows ? IndexBase::FromZero : IndexBase::FromOne);
   if (rules == LoadRules::Windows) directory.Append(DefaultPerson());
@@ -73,7 +81,7 @@ Directory ReadDirectory(ByteReader& in, LoadRules rules) {
   for (int i = 0; i < count; ++i) {
     if (rules == LoadRules::TextMode && in.AtEnd()) break;
     Person person;
-    for (Field field : FileOrder) ReadField(in, person.FieldText(field));
+    for (Field field : FileOrder) in.ReadField(person.FieldText(field));
     directory.Append(std::move(person));
   }
   if (rules == LoadRules::Windows && directory.IsEmpty()) directory.Append(DefaultPerson());

@@ -4,6 +4,8 @@
 
 #include <random>
 
+#include "reference_exchange_sort.h"
+
 namespace tellora {
 namespace {
 
@@ -62,19 +64,7 @@ TEST(KeyLess, ComparesUnsignedBytesAndPrefixesFirst) {
   EXPECT_FALSE(KeyLess("same", "same"));
 }
 
-// The windowed program's sort as it was first written: an exchange sort that
-// starts again from the top after every exchange.
-void RestartingExchangeSort(Directory& directory, bool bySurname) {
-  int p = 0;
-  while (p < directory.Count() - 1) {
-    if (KeyLess(ListKey(directory[p + 1], bySurname), ListKey(directory[p], bySurname))) {
-      directory.Exchange(p, p + 1);
-      p = 0;
-    } else {
-      ++p;
-    }
-  }
-}
+using testing::RestartingExchangeSort;
 
 TEST(SortByListKeys, GivesExactlyTheOrderOfTheRestartingExchangeSort) {
   const std::vector<std::string> names = {"de Vries", "De Vries", "DE VRIES", "Ann", "ann",
