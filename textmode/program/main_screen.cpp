@@ -1,0 +1,105 @@
+#include "textmode/program/main_screen.h"
+
+#include "textmode/program/screen_conventions.h"
+
+namespace tellora::textmode {
+
+namespace {
+
+// A rectangle of the main screen that a clear blanks.
+struct Area {
+  int FirstColumn, LastColumn, FirstRow, LastRow;
+};
+
+constexpr Area ListPane = {5, 34, 4, 13};
+constexpr Area AddressArea = {37, 76, 4, 7};
+constexpr Area PhoneArea = {37, 76, 10, 10};
+constexpr Area EMailArea = {37, 76, 13, 13};
+constexpr Area CommentsArea = {5, 76, 16, 22};
+
+// Rows 1 to 24 are all shade; row 25 is the hint line.
+constexpr int ShadeCells = 80 * 24;
+constexpr int HintRow = 25;
+constexpr int HintSeparatorColumn = 40;
+constexpr PlacedText HintTexts[] = {
+    {7, HintRow, "- help on using Tellora"},
+    {47, HintRow, "- open the main menu"},
+};
+constexpr PlacedText HintKeyNames[] = {
+    {3, HintRow, "F1"},
+    {43, HintRow, "F10"},
+};
+
+constexpr int FrameLeft = 3, FrameTop = 2, FrameBottom = 23, FrameInside = 74;
+
+// Each label is followed at once by the clear of its area.
+struct Label {
+  PlacedText Text;
+  void (*Clear)(TextScreen&);
+};
+constexpr Label Labels[] = {
+    {{6, 3, "Name"}, ClearListPane},           {{38, 3, "Address"}, ClearAddressArea},
+    {{38, 9, "Phone Number"}, ClearPhoneArea}, {{38, 12, "E-Mail Address"}, ClearEMailArea},
+    {{6, 15, "Comments"}, ClearCommentsArea},
+};
+
+void ClearArea(TextScreen& screen, const Area& area) {
+  SetColours(screen, LightGrey, Black);
+  for (int row = area.FirstRow; row <= area.LastRow; ++row) {
+    screen.GoTo(area.FirstColumn, row);
+    WriteRepeated(screen, ' ', area.LastColumn - area.FirstColumn + 1);
+  }
+}
+
+void DrawHintLine(TextScreen& screen) {
+  screen.GoTo(1, HintRow);
+  SetColours(screen, Black, LightGrey);
+  screen.ClearToEndOfLine();
+  screen.GoTo(HintSeparatorColumn, HintRow);
+  screen.WriteChar(SingleVertical);
+  WriteAll(screen, HintTexts);
+  screen.SetForeground(Red);
+  WriteAll(screen, HintKeyNames);
+}
+
+void DrawFrameRow(TextScreen& screen, int row, std::uint8_t left, std::uint8_t inside,
+                  std::uint8_t right) {
+  screen.GoTo(FrameLeft, row);
+  screen.WriteChar(left);
+  WriteRepeated(screen, inside, FrameInside);
+  screen.WriteChar(right);
+}
+
+void DrawFrame(TextScreen& screen) {
+  SetColours(screen, Cyan, Blue);
+  DrawFrameRow(screen, FrameTop, DoubleTopLeft, DoubleHorizontal, DoubleTopRight);
+  for (int row = FrameTop + 1; row < FrameBottom; ++row)
+    DrawFrameRow(screen, row, DoubleVertical, ' ', DoubleVertical);
+  DrawFrameRow(screen, FrameBottom, DoubleBottomLeft, DoubleHorizontal, DoubleBottomRight);
+}
+
+}  // namespace
+
+void ClearListPane(TextScreen& screen) { ClearArea(screen, ListPane); }
+void ClearAddressArea(TextScreen& screen) { ClearArea(screen, AddressArea); }
+void ClearPhoneArea(TextScreen& screen) { ClearArea(screen, PhoneArea); }
+void ClearEMailArea(TextScreen& screen) { ClearArea(screen, EMailArea); }
+void ClearCommentsArea(TextScreen& screen) { ClearArea(screen, CommentsArea); }
+
+void DrawMainScreen(TextScreen& screen) {
+  screen.SetBackground(Black);
+  screen.ClearScreen();
+  screen.GoTo(1, 1);
+  SetColours(screen, Blue, LightGrey);
+  // 1920 shade cells end exactly at (1, 25), so nothing scrolls.
+  WriteRepeated(screen, LightShade, ShadeCells);
+  DrawHintLine(screen);
+  DrawFrame(screen);
+  for (const Label& label : Labels) {
+    SetColours(screen, Yellow, Blue);
+    WriteAt(screen, label.Text);
+    label.Clear(screen);
+  }
+}
+
+}  // namespace tellora::textmode

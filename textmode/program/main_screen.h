@@ -1,0 +1,18 @@
+#pragma once
+
+#include "textmode/screen/text_screen.h"
+
+namespace tellora::textmode {
+
+// DrawMainScreen() draws the shaded background, the hint line, the frame,
+// the five labels and the empty list pane and field areas.
+void DrawMainScreen(TextScreen& screen);
+
+// The area clears blank one area of the main screen, light grey on black.
+void ClearListPane(TextScreen& screen);
+void ClearAddressArea(TextScreen& screen);
+void ClearPhoneArea(TextScreen& screen);
+void ClearEMailArea(TextScreen& screen);
+void ClearCommentsArea(TextScreen& screen);
+
+}  // namespace tellora::textmode

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "core/directory.h"
+#include "core/sort_order.h"
+#include "textmode/screen/text_screen.h"
+
+namespace tellora::textmode {
+
+// The text program's state, held for the whole run.
+struct ProgramState {
+  // Index (1 to Count) of the highlighted person; 0 exactly when the
+  // directory is empty.
+  int Selected = 0;
+  // Selected when the name list was last drawn; -1 makes the next ShowList
+  // draw, and is set by everything that changes the directory.
+  int LastDrawn = -1;
+  tellora::Directory Directory{IndexBase::FromOne};
+  // Index of the person in the first row of the name list.
+  int Top = 1;
+  // What takes the keys: 1 name list, 2 address, 3 telephone, 4 e-mail,
+  // 5 comments.
+  int ActiveField = 1;
+  // The order in force; SortOrder.SortBySurname() is the program's flag.
+  TextSortOrder SortOrder;
+  bool QuitRequested = false;
+
+  int Count() const { return Directory.Count(); }
+  bool SortBySurname() const { return SortOrder.SortBySurname(); }
+};
+
+// Values of ActiveField.
+inline constexpr int NameListField = 1;
+inline constexpr int AddressField = 2;
+inline constexpr int PhoneField = 3;
+inline constexpr int EMailField = 4;
+inline constexpr int CommentsField = 5;
+
+// Everything the screens work on: the state and the screen it is drawn on.
+struct Program {
+  TextScreen& Screen;
+  ProgramState State;
+};
+
+}  // namespace tellora::textmode

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "textmode/screen/text_screen.h"
+
+namespace tellora::textmode {
+
+// The PC's sixteen text colours.
+enum Colour : int {
+  Black,
+  Blue,
+  Green,
+  Cyan,
+  Red,
+  Magenta,
+  Brown,
+  LightGrey,
+  DarkGrey,
+  LightBlue,
+  LightGreen,
+  LightCyan,
+  LightRed,
+  LightMagenta,
+  Yellow,
+  White,
+};
+
+// Added to a foreground colour, makes it blink.
+inline constexpr int Blinking = 128;
+
+// Code page 437 characters of the screens.
+enum BoxCharacter : std::uint8_t {
+  LightShade = 176,
+  SingleVertical = 179,
+  SingleVerticalLeftJoin = 180,
+  DoubleVerticalSingleLeftJoin = 182,
+  DoubleTopRight = 187,
+  DoubleBottomRight = 188,
+  DoubleVertical = 186,
+  SingleTopRight = 191,
+  SingleBottomLeft = 192,
+  SingleVerticalRightJoin = 195,
+  SingleHorizontal = 196,
+  DoubleVerticalSingleRightJoin = 199,
+  DoubleBottomLeft = 200,
+  DoubleTopLeft = 201,
+  DoubleHorizontal = 205,
+  SingleBottomRight = 217,
+  SingleTopLeft = 218,
+};
+
+// A fixed text and where it starts.
+struct PlacedText {
+  int Column;
+  int Row;
+  std::string_view Text;
+};
+
+// SetColours() sets the foreground, then the background.
+void SetColours(TextScreen& screen, int foreground, int background);
+
+// WriteRepeated() writes c `times` times from the cursor on.
+void WriteRepeated(TextScreen& screen, std::uint8_t c, int times);
+
+// WriteAt() goes to the text's start and writes it.
+void WriteAt(TextScreen& screen, const PlacedText& text);
+void WriteAll(TextScreen& screen, std::span<const PlacedText> texts);
+
+// ToUpperAscii() turns a to z into A to Z and leaves every other code.
+constexpr int ToUpperAscii(int c) { return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c; }
+
+}  // namespace tellora::textmode

@@ -1,0 +1,57 @@
+#include "textmode/program/main_screen.h"
+
+#include <gtest/gtest.h>
+
+#include "program_fixture.h"
+#include "screen_dump.h"
+
+namespace tellora::textmode::testing {
+namespace {
+
+using MainScreenTest = ProgramTest;
+
+std::vector<Person> SmallDirectory() {
+  Person ada = Named("Byron", "Ada");
+  ada.Address = "12 St James's Square\r\nLondon SW1";
+  ada.Phone = "(020) 7946-0018";
+  ada.EMail = "ADA@ENGINE.ORG";
+  ada.Comments = "Notes on the analytical engine.\r\nWrites programs for it.";
+  return {Named("Turing", "Alan"), ada, Named("de la Cruz", "Ana"), Named("Hopper", "Grace")};
+}
+
+TEST_F(MainScreenTest, FinishedMainScreenWithTheFirstPersonHighlighted) {
+  Start(SmallDirectory());
+  ExpectScreenMatchesGolden(screen, "main_screen");
+}
+
+TEST_F(MainScreenTest, EmptyDirectoryShowsTheMarkerAndBlankFields) {
+  Start({});
+  EXPECT_EQ(State().Selected, 0);
+  EXPECT_EQ(State().Top, 1);
+  ExpectScreenMatchesGolden(screen, "empty_directory");
+}
+
+TEST_F(MainScreenTest, StartUpSortsBySurnameAndHidesTheCursor) {
+  screen.SetCursorVisible(true);
+  Start(SmallDirectory());
+  EXPECT_TRUE(State().SortBySurname());
+  EXPECT_EQ(Surnames(), (std::vector<std::string>{"Byron", "de la Cruz", "Hopper", "Turing"}));
+  EXPECT_EQ(State().Selected, 1);
+  EXPECT_EQ(State().LastDrawn, 1);
+  EXPECT_FALSE(screen.CursorVisible());
+}
+
+// The shade fills rows 1 to 24 and stops before the hint line, so the
+// screen never scrolls and the last cell keeps the hint line's colours.
+TEST_F(MainScreenTest, DrawingNeverScrolls) {
+  DrawMainScreen(screen);
+  for (int column = 1; column <= 80; ++column) {
+    EXPECT_EQ(screen.CharacterAt(column, 1), 176) << column;
+    EXPECT_EQ(screen.CharacterAt(column, 24), 176) << column;
+  }
+  EXPECT_EQ(screen.CharacterAt(80, 25), ' ');
+  EXPECT_EQ(screen.AttributeAt(80, 25), 0x70);
+}
+
+}  // namespace
+}  // namespace tellora::textmode::testing

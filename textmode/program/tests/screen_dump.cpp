@@ -1,0 +1,106 @@
+#include "screen_dump.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+namespace tellora::textmode::testing {
+
+namespace {
+
+// The glyphs of code page 437, byte 0 shown as a blank and 255 (the
+// non-breaking blank) as a plain one, so the files stay readable.
+constexpr std::string_view CodePage437 =
+    " ☺☻♥♦♣♠•◘○◙♂♀♪♫☼►◄↕‼¶§▬↨↑↓→←∟↔▲▼"
+    " !\"#$%&'()*+,-./0123456789:;<=>?"
+    "@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_"
+    "`abcdefghijklmnopqrstuvwxyz{|}~⌂"
+    "ÇüéâäàåçêëèïîìÄÅÉæÆôöòûùÿÖÜ¢£¥₧ƒ"
+    "áíóúñÑªº¿⌐¬½¼¡«»░▒▓│┤╡╢╖╕╣║╗╝╜╛┐"
+    "└┴┬├─┼╞╟╚╔╩╦╠═╬╧╨╤╥╙╘╒╓╫╪┘┌█▄▌▐▀"
+    "αßΓπΣσµτΦΘΩδ∞φε∩≡±≥≤⌠⌡÷≈°∙·√ⁿ²■ ";
+
+std::vector<std::string> SplitGlyphs() {
+  std::vector<std::string> glyphs;
+  for (std::size_t i = 0; i < CodePage437.size();) {
+    auto lead = static_cast<unsigned char>(CodePage437[i]);
+    std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    glyphs.emplace_back(CodePage437.substr(i, length));
+    i += length;
+  }
+  return glyphs;
+}
+
+const std::string& Glyph(std::uint8_t c) {
+  static const std::vector<std::string> glyphs = SplitGlyphs();
+  return glyphs.at(c);
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+std::filesystem::path GoldenPath(std::string_view name) {
+  return std::filesystem::path(TELLORA_GOLDEN_DIR) / (std::string(name) + ".txt");
+}
+
+}  // namespace
+
+std::string DumpScreen(const TextScreen& screen) {
+  std::string dump;
+  for (int row = 1; row <= ScreenRows; ++row) {
+    for (int column = 1; column <= ScreenColumns; ++column)
+      dump += Glyph(screen.CharacterAt(column, row));
+    dump += '\n';
+  }
+  for (int row = 1; row <= ScreenRows; ++row) {
+    for (int column = 1; column <= ScreenColumns; ++column) {
+      char hex[3];
+      std::snprintf(hex, sizeof hex, "%02X", screen.AttributeAt(column, row));
+      dump += hex;
+    }
+    dump += '\n';
+  }
+  return dump;
+}
+
+std::string ScreenDifferences(const std::string& expected, const std::string& actual) {
+  std::vector<std::string> want = Lines(expected), got = Lines(actual);
+  std::ostringstream out;
+  for (std::size_t i = 0; i < std::max(want.size(), got.size()); ++i) {
+    const std::string& w = i < want.size() ? want[i] : "";
+    const std::string& g = i < got.size() ? got[i] : "";
+    if (w == g) continue;
+    bool attributes = i >= static_cast<std::size_t>(ScreenRows);
+    out << (attributes ? "attributes" : "characters") << " row "
+        << (attributes ? i - ScreenRows + 1 : i + 1) << "\n  expected: " << w
+        << "\n  actual:   " << g << "\n";
+  }
+  return out.str();
+}
+
+void ExpectScreenMatchesGolden(const TextScreen& screen, std::string_view name) {
+  std::string actual = DumpScreen(screen);
+  std::filesystem::path path = GoldenPath(name);
+  const char* update = std::getenv("UPDATE_GOLDEN");
+  if (update != nullptr && std::string_view(update) == "1") {
+    std::ofstream(path, std::ios::binary) << actual;
+    return;
+  }
+  std::ifstream in(path, std::ios::binary);
+  ASSERT_TRUE(in) << "no golden screen " << path << " (run with UPDATE_GOLDEN=1)";
+  std::string expected((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_TRUE(expected == actual) << "screen differs from " << path << ":\n"
+                                  << ScreenDifferences(expected, actual);
+}
+
+}  // namespace tellora::textmode::testing

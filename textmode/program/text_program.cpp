@@ -1,0 +1,62 @@
+#include "textmode/program/text_program.h"
+
+#include <utility>
+
+#include "textmode/program/field_editor.h"
+#include "textmode/program/main_screen.h"
+#include "textmode/program/name_list.h"
+#include "textmode/program/save_failure_screen.h"
+#include "textmode/program/screen_conventions.h"
+
+namespace tellora::textmode {
+
+void StartUp(Program& program, tellora::Directory loaded) {
+  program.Screen.SetCursorVisible(false);
+  program.State = ProgramState{};
+  ProgramState& state = program.State;
+  state.Directory = std::move(loaded);
+  if (state.Count() > 0) state.Selected = 1;
+  state.SortOrder.SortBySurnameOrder(state.Directory);
+  DrawMainScreen(program.Screen);
+  ShowList(program);
+}
+
+void MainLoop(Program& program) {
+  while (!program.State.QuitRequested) {
+    if (program.State.ActiveField == NameListField) {
+      BrowseKey(program);
+      ShowList(program);
+    } else {
+      EditKey(program);
+    }
+  }
+}
+
+int Shutdown(Program& program, DirectoryFile& file) {
+  TextScreen& screen = program.Screen;
+  int exitCode = 0;
+  if (file.Save(program.State.Directory).Ok()) {
+    SetColours(screen, LightGrey, Black);
+    screen.ClearScreen();
+    screen.SetCursorVisible(true);
+  } else {
+    ShowSaveFailure(screen);
+    exitCode = 1;
+  }
+  // A wait of nothing hands the last screen to the console to show.
+  screen.Delay(0);
+  return exitCode;
+}
+
+int RunTextProgram(TextScreen& screen, DirectoryFile& file) {
+  Program program{screen, {}};
+  StartUp(program, file.Load());
+  try {
+    MainLoop(program);
+  } catch (const KeyboardClosed&) {
+    // No more keys will come: save as Alt-X does.
+  }
+  return Shutdown(program, file);
+}
+
+}  // namespace tellora::textmode
