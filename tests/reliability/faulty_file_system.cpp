@@ -1,0 +1,65 @@
+#include "tests/reliability/faulty_file_system.h"
+
+#include <algorithm>
+#include <cerrno>
+
+namespace tellora::reliability {
+
+FaultyFileSystem::FaultyFileSystem(SaveStep step, int error, Persistence persistence)
+    : armed_(true), step_(step), error_(error), persistence_(persistence) {}
+
+int FaultyFileSystem::Inject(SaveStep step) {
+  if (!armed_ || step != step_) return 0;
+  if (persistence_ == Persistence::Once) armed_ = false;
+  ++faults_;
+  return error_;
+}
+
+int FaultyFileSystem::CreateNew(const std::string& path, mode_t mode, int& fd) {
+  fd = -1;
+  if (int error = Inject(SaveStep::Create)) return error;
+  return real_.CreateNew(path, mode, fd);
+}
+
+int FaultyFileSystem::Write(int fd, const char* data, std::size_t size, std::size_t& written) {
+  written = 0;
+  if (WritesMakeNoProgress) return 0;
+  if (writes_++ >= WritesBeforeFault)
+    if (int error = Inject(SaveStep::Write)) return error;
+  if (MaxWriteBytes != 0) size = std::min(size, MaxWriteBytes);
+  return real_.Write(fd, data, size, written);
+}
+
+int FaultyFileSystem::SetMode(int fd, mode_t mode) {
+  if (int error = Inject(SaveStep::SetMode)) return error;
+  return real_.SetMode(fd, mode);
+}
+
+int FaultyFileSystem::Sync(int fd) {
+  if (int error = Inject(SaveStep::Sync)) return error;
+  return real_.Sync(fd);
+}
+
+int FaultyFileSystem::Close(int fd) {
+  // A close that reports an error has still released the descriptor.
+  int real = real_.Close(fd);
+  if (int error = Inject(SaveStep::Close)) return error;
+  return real;
+}
+
+int FaultyFileSystem::Rename(const std::string& from, const std::string& to) {
+  if (int error = Inject(SaveStep::Rename)) return error;
+  return real_.Rename(from, to);
+}
+
+int FaultyFileSystem::SyncFolder(const std::string& folder) {
+  if (int error = Inject(SaveStep::FolderSync)) return error;
+  return real_.SyncFolder(folder);
+}
+
+int FaultyFileSystem::Remove(const std::string& path) {
+  if (RemoveFails) return EIO;
+  return real_.Remove(path);
+}
+
+}  // namespace tellora::reliability

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <cstddef>
+
+#include "core/file_system.h"
+
+namespace tellora::reliability {
+
+// The steps of a save, each of which the faulty file system can fail.
+enum class SaveStep { Create, SetMode, Write, Sync, Close, Rename, FolderSync };
+
+// How long an injected fault lasts: the first call only (a passing
+// fault), or that call and every one after it (a broken disk).
+enum class Persistence { Once, FromThenOn };
+
+// The real file system with one step made to fail with a given errno.
+// Write can also be made short (at most `MaxWriteBytes` a call), fail only
+// after some writes went through, or report no progress at all.
+class FaultyFileSystem : public FileSystem {
+ public:
+  FaultyFileSystem() = default;
+  FaultyFileSystem(SaveStep step, int error, Persistence persistence);
+
+  // Writes give at most this many bytes a call (0: no limit).
+  std::size_t MaxWriteBytes = 0;
+  // The injected Write fault starts after this many writes went through.
+  int WritesBeforeFault = 0;
+  // Every write reports 0 bytes written without an error.
+  bool WritesMakeNoProgress = false;
+  // Remove fails with EIO, so an abandoned new file stays behind.
+  bool RemoveFails = false;
+
+  // Faults() is how many calls were made to fail.
+  int Faults() const { return faults_; }
+
+  int CreateNew(const std::string& path, mode_t mode, int& fd) override;
+  int Write(int fd, const char* data, std::size_t size, std::size_t& written) override;
+  int SetMode(int fd, mode_t mode) override;
+  int Sync(int fd) override;
+  int Close(int fd) override;
+  int Rename(const std::string& from, const std::string& to) override;
+  int SyncFolder(const std::string& folder) override;
+  int Remove(const std::string& path) override;
+
+ private:
+  // Inject() is the error a call of `step` returns now, or 0.
+  int Inject(SaveStep step);
+
+  bool armed_ = false;
+  SaveStep step_ = SaveStep::Create;
+  int error_ = 0;
+  Persistence persistence_ = Persistence::Once;
+  int writes_ = 0;
+  int faults_ = 0;
+  PosixFileSystem& real_ = PosixFileSystem::Instance();
+};
+
+}  // namespace tellora::reliability
