@@ -3,8 +3,12 @@
 BUILD_DIR ?= build
 BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc)
+ASAN_DIR ?= build-asan
+FUZZ_SECONDS ?= 300
+CRASH_TRIALS ?= 3000
 
-.PHONY: all setup configure build run run-gui test bench format check-format clean
+.PHONY: all setup configure build run run-gui test bench format check-format clean \
+	asan fuzz crash-trials check-reliability
 
 all: build
 
@@ -28,6 +32,27 @@ test: build
 
 bench: build
 	@for b in $(BUILD_DIR)/bin/bench_*; do echo "== $$b"; $$b || exit 1; done
+
+# The whole project with the address and undefined-behaviour sanitizers,
+# and every test run on it.
+asan: setup
+	@cmake -S . -B $(ASAN_DIR) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DTELLORA_SANITIZE=ON \
+		-DTELLORA_BENCHMARKS=OFF >/dev/null
+	@cmake --build $(ASAN_DIR) -j $(JOBS)
+	@UBSAN_OPTIONS=print_stacktrace=1 ctest --test-dir $(ASAN_DIR) --output-on-failure -j $(JOBS)
+
+# Each loader's fuzzer for FUZZ_SECONDS, in build-fuzz (clang).
+fuzz: setup
+	@tools/fuzz-loaders $(FUZZ_SECONDS)
+
+# The killed-save trials, CRASH_TRIALS of them instead of the usual 300.
+crash-trials: build
+	@TELLORA_CRASH_TRIALS=$(CRASH_TRIALS) $(BUILD_DIR)/bin/reliability_tests \
+		--gtest_filter='CrashConsistency.*'
+
+# The sanitizer build and its tests, then each fuzzer for a minute.
+check-reliability: asan
+	@tools/fuzz-loaders 60
 
 format:
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i
