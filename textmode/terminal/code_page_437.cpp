@@ -1,0 +1,355 @@
+#include "textmode/terminal/code_page_437.h"
+
+#include <array>
+
+namespace tellora::textmode {
+
+namespace {
+
+struct Glyph {
+  char32_t Unicode;
+  char AlternateSet;  // the terminal's line-drawing letter, or 0
+  char Ascii;
+};
+
+// Every byte of the PC's character set: its glyph, and how a terminal
+// without Unicode draws it. The bytes below 32 are the PC's picture
+// characters; the screen holds them like any other character.
+constexpr std::array<Glyph, 256> Glyphs = {{
+    // 0x00
+    {U' ', 0, ' '},
+    {U'\u263A', 0, 'o'},
+    {U'\u263B', 0, 'o'},
+    {U'\u2665', 0, '*'},
+    {U'\u2666', '`', '*'},
+    {U'\u2663', 0, '*'},
+    {U'\u2660', 0, '*'},
+    {U'\u2022', '~', '*'},
+    {U'\u25D8', 0, '#'},
+    {U'\u25CB', 0, 'o'},
+    {U'\u25D9', 0, '#'},
+    {U'\u2642', 0, 'o'},
+    {U'\u2640', 0, 'o'},
+    {U'\u266A', 0, 'd'},
+    {U'\u266B', 0, 'd'},
+    {U'\u263C', 0, '*'},
+    // 0x10
+    {U'\u25BA', 0, '>'},
+    {U'\u25C4', 0, '<'},
+    {U'\u2195', 0, '|'},
+    {U'\u203C', 0, '!'},
+    {U'\u00B6', 0, 'P'},
+    {U'\u00A7', 0, 'S'},
+    {U'\u25AC', 0, '_'},
+    {U'\u21A8', 0, '|'},
+    {U'\u2191', '-', '^'},
+    {U'\u2193', '.', 'v'},
+    {U'\u2192', '+', '>'},
+    {U'\u2190', ',', '<'},
+    {U'\u221F', 0, 'L'},
+    {U'\u2194', 0, '-'},
+    {U'\u25B2', 0, '^'},
+    {U'\u25BC', 0, 'v'},
+    // 0x20 to 0x7E are ASCII and filled in below; 0x7F is the house.
+    {},
+    {},
+    {},
+    {},
+    {},
+    {},
+    {},
+    {},
+    {},
+    {},
+    {},
+    {},
+    {},
+    {},
+    {},
+    {},
+    {},
+    {},
+    {},
+    {},
+    {},
+    {},
+    {},
+    {},
+    {},
+    {},
+    {},
+    {},
+    {},
+    {},
+    {},
+    {},
+    {},
+    {},
+    {},
+    {},
+    {},
+    {},
+    {},
+    {},
+    {},
+    {},
+    {},
+    {},
+    {},
+    {},
+    {},
+    {},
+    {},
+    {},
+    {},
+    {},
+    {},
+    {},
+    {},
+    {},
+    {},
+    {},
+    {},
+    {},
+    {},
+    {},
+    {},
+    {},
+    {},
+    {},
+    {},
+    {},
+    {},
+    {},
+    {},
+    {},
+    {},
+    {},
+    {},
+    {},
+    {},
+    {},
+    {},
+    {},
+    {},
+    {},
+    {},
+    {},
+    {},
+    {},
+    {},
+    {},
+    {},
+    {},
+    {},
+    {},
+    {},
+    {},
+    {},
+    {U'\u2302', 0, '^'},
+    // 0x80
+    {U'\u00C7', 0, 'C'},
+    {U'\u00FC', 0, 'u'},
+    {U'\u00E9', 0, 'e'},
+    {U'\u00E2', 0, 'a'},
+    {U'\u00E4', 0, 'a'},
+    {U'\u00E0', 0, 'a'},
+    {U'\u00E5', 0, 'a'},
+    {U'\u00E7', 0, 'c'},
+    {U'\u00EA', 0, 'e'},
+    {U'\u00EB', 0, 'e'},
+    {U'\u00E8', 0, 'e'},
+    {U'\u00EF', 0, 'i'},
+    {U'\u00EE', 0, 'i'},
+    {U'\u00EC', 0, 'i'},
+    {U'\u00C4', 0, 'A'},
+    {U'\u00C5', 0, 'A'},
+    // 0x90
+    {U'\u00C9', 0, 'E'},
+    {U'\u00E6', 0, 'a'},
+    {U'\u00C6', 0, 'A'},
+    {U'\u00F4', 0, 'o'},
+    {U'\u00F6', 0, 'o'},
+    {U'\u00F2', 0, 'o'},
+    {U'\u00FB', 0, 'u'},
+    {U'\u00F9', 0, 'u'},
+    {U'\u00FF', 0, 'y'},
+    {U'\u00D6', 0, 'O'},
+    {U'\u00DC', 0, 'U'},
+    {U'\u00A2', 0, 'c'},
+    {U'\u00A3', '}', 'L'},
+    {U'\u00A5', 0, 'Y'},
+    {U'\u20A7', 0, 'P'},
+    {U'\u0192', 0, 'f'},
+    // 0xA0
+    {U'\u00E1', 0, 'a'},
+    {U'\u00ED', 0, 'i'},
+    {U'\u00F3', 0, 'o'},
+    {U'\u00FA', 0, 'u'},
+    {U'\u00F1', 0, 'n'},
+    {U'\u00D1', 0, 'N'},
+    {U'\u00AA', 0, 'a'},
+    {U'\u00BA', 0, 'o'},
+    {U'\u00BF', 0, '?'},
+    {U'\u2310', 0, '-'},
+    {U'\u00AC', 0, '-'},
+    {U'\u00BD', 0, '%'},
+    {U'\u00BC', 0, '%'},
+    {U'\u00A1', 0, '!'},
+    {U'\u00AB', 0, '<'},
+    {U'\u00BB', 0, '>'},
+    // 0xB0: shades, then the single and double box lines
+    {U'\u2591', 'a', '#'},
+    {U'\u2592', 'a', '#'},
+    {U'\u2593', 'a', '#'},
+    {U'\u2502', 'x', '|'},
+    {U'\u2524', 'u', '+'},
+    {U'\u2561', 'u', '+'},
+    {U'\u2562', 'u', '+'},
+    {U'\u2556', 'k', '+'},
+    {U'\u2555', 'k', '+'},
+    {U'\u2563', 'u', '+'},
+    {U'\u2551', 'x', '|'},
+    {U'\u2557', 'k', '+'},
+    {U'\u255D', 'j', '+'},
+    {U'\u255C', 'j', '+'},
+    {U'\u255B', 'j', '+'},
+    {U'\u2510', 'k', '+'},
+    // 0xC0
+    {U'\u2514', 'm', '+'},
+    {U'\u2534', 'v', '+'},
+    {U'\u252C', 'w', '+'},
+    {U'\u251C', 't', '+'},
+    {U'\u2500', 'q', '-'},
+    {U'\u253C', 'n', '+'},
+    {U'\u255E', 't', '+'},
+    {U'\u255F', 't', '+'},
+    {U'\u255A', 'm', '+'},
+    {U'\u2554', 'l', '+'},
+    {U'\u2569', 'v', '+'},
+    {U'\u2566', 'w', '+'},
+    {U'\u2560', 't', '+'},
+    {U'\u2550', 'q', '='},
+    {U'\u256C', 'n', '+'},
+    {U'\u2567', 'v', '+'},
+    // 0xD0
+    {U'\u2568', 'v', '+'},
+    {U'\u2564', 'w', '+'},
+    {U'\u2565', 'w', '+'},
+    {U'\u2559', 'm', '+'},
+    {U'\u2558', 'm', '+'},
+    {U'\u2552', 'l', '+'},
+    {U'\u2553', 'l', '+'},
+    {U'\u256B', 'n', '+'},
+    {U'\u256A', 'n', '+'},
+    {U'\u2518', 'j', '+'},
+    {U'\u250C', 'l', '+'},
+    {U'\u2588', '0', '#'},
+    {U'\u2584', '0', '#'},
+    {U'\u258C', '0', '#'},
+    {U'\u2590', '0', '#'},
+    {U'\u2580', '0', '#'},
+    // 0xE0
+    {U'\u03B1', 0, 'a'},
+    {U'\u00DF', 0, 'B'},
+    {U'\u0393', 0, 'G'},
+    {U'\u03C0', '{', 'p'},
+    {U'\u03A3', 0, 'S'},
+    {U'\u03C3', 0, 's'},
+    {U'\u00B5', 0, 'u'},
+    {U'\u03C4', 0, 't'},
+    {U'\u03A6', 0, 'F'},
+    {U'\u0398', 0, 'O'},
+    {U'\u03A9', 0, 'O'},
+    {U'\u03B4', 0, 'd'},
+    {U'\u221E', 0, '8'},
+    {U'\u03C6', 0, 'f'},
+    {U'\u03B5', 0, 'e'},
+    {U'\u2229', 0, 'n'},
+    // 0xF0
+    {U'\u2261', 0, '='},
+    {U'\u00B1', 'g', '+'},
+    {U'\u2265', 'z', '>'},
+    {U'\u2264', 'y', '<'},
+    {U'\u2320', 0, '('},
+    {U'\u2321', 0, ')'},
+    {U'\u00F7', 0, '/'},
+    {U'\u2248', 0, '~'},
+    {U'\u00B0', 'f', 'o'},
+    {U'\u2219', '~', '.'},
+    {U'\u00B7', '~', '.'},
+    {U'\u221A', 0, 'v'},
+    {U'\u207F', 0, 'n'},
+    {U'\u00B2', 0, '2'},
+    {U'\u25A0', '0', '#'},
+    {U'\u00A0', 0, ' '},
+}};
+
+bool IsAscii(std::uint8_t byte) { return byte >= 0x20 && byte < 0x7F; }
+
+}  // namespace
+
+char32_t Cp437Glyph(std::uint8_t byte) {
+  return IsAscii(byte) ? char32_t{byte} : Glyphs[byte].Unicode;
+}
+
+GlyphFallback Cp437Fallback(std::uint8_t byte) {
+  if (IsAscii(byte)) return {0, static_cast<char>(byte)};
+  return {Glyphs[byte].AlternateSet, Glyphs[byte].Ascii};
+}
+
+std::optional<std::uint8_t> Cp437FromUnicode(char32_t character) {
+  // Only the upper half: a typed picture character must not become one of
+  // the control codes 1 to 31 that share its byte.
+  for (int byte = 0x80; byte <= 0xFF; ++byte) {
+    if (Glyphs[static_cast<std::size_t>(byte)].Unicode == character) {
+      return static_cast<std::uint8_t>(byte);
+    }
+  }
+  return std::nullopt;
+}
+
+void AppendUtf8(std::string& text, char32_t c) {
+  auto put = [&text](unsigned value) { text.push_back(static_cast<char>(value)); };
+  if (c < 0x80) {
+    put(c);
+  } else if (c < 0x800) {
+    put(0xC0 | (c >> 6));
+    put(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    put(0xE0 | (c >> 12));
+    put(0x80 | ((c >> 6) & 0x3F));
+    put(0x80 | (c & 0x3F));
+  } else {
+    put(0xF0 | (c >> 18));
+    put(0x80 | ((c >> 12) & 0x3F));
+    put(0x80 | ((c >> 6) & 0x3F));
+    put(0x80 | (c & 0x3F));
+  }
+}
+
+std::string ScreenText(const ScreenCells& cells, bool utf8) {
+  std::string text;
+  std::size_t kept = 0;  // length of the text up to its last non-blank row
+  for (int row = 0; row < ScreenRows; ++row) {
+    std::string line;
+    std::size_t length = 0;
+    for (int column = 0; column < ScreenColumns; ++column) {
+      std::uint8_t byte = cells[static_cast<std::size_t>((row * ScreenColumns + column) * 2)];
+      if (utf8) {
+        AppendUtf8(line, Cp437Glyph(byte));
+      } else {
+        line.push_back(Cp437Fallback(byte).Ascii);
+      }
+      if (byte != ' ' && byte != 0 && byte != 0xFF) length = line.size();
+    }
+    line.resize(length);
+    text += line;
+    text += '\n';
+    if (length > 0) kept = text.size();
+  }
+  text.resize(kept);
+  return text;
+}
+
+}  // namespace tellora::textmode

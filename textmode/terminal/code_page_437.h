@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "textmode/screen/console.h"
+
+namespace tellora::textmode {
+
+// How one code page 437 byte is drawn on a terminal without Unicode: a
+// line-drawing letter of the terminal's alternate character set (0 when
+// there is none), or else a plain ASCII look-alike.
+struct GlyphFallback {
+  char AlternateSet = 0;
+  char Ascii = ' ';
+};
+
+// Cp437Glyph() is the Unicode character the PC shows for a byte; byte 0
+// shows as a blank.
+char32_t Cp437Glyph(std::uint8_t byte);
+
+// Cp437Fallback() is how a byte is drawn where the locale is not UTF-8.
+GlyphFallback Cp437Fallback(std::uint8_t byte);
+
+// Cp437FromUnicode() is the byte 128 to 255 that shows a typed character
+// outside ASCII, or nothing when code page 437 has none.
+std::optional<std::uint8_t> Cp437FromUnicode(char32_t character);
+
+// AppendUtf8() appends one character in UTF-8.
+void AppendUtf8(std::string& text, char32_t character);
+
+// ScreenText() is the text of the screen's rows with their trailing blanks
+// cut and the blank rows at the bottom left out, one line each, in UTF-8 or
+// in ASCII look-alikes: what stays readable once the terminal is back.
+std::string ScreenText(const ScreenCells& cells, bool utf8);
+
+}  // namespace tellora::textmode

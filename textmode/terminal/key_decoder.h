@@ -1,0 +1,42 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "textmode/screen/keys.h"
+
+namespace tellora::textmode {
+
+// Turns what a terminal sends into the PC's key codes. The terminal gives
+// typed characters, key codes that the terminal library has recognised
+// already, and escape sequences it has not (sent by some terminals for
+// Home, End, F1 and the like). An Esc followed at once by a character is
+// Alt and that character; an Esc with nothing after it within the short
+// wait is the Esc key itself. No terminal calls: the caller reads, the
+// decoder only decides.
+class KeyDecoder {
+ public:
+  // Character() takes one typed character (a Unicode code point).
+  std::vector<KeyPress> Character(char32_t character);
+  // KeyCode() takes a key code of the terminal library (KEY_HOME, ...).
+  std::vector<KeyPress> KeyCode(int code);
+  // Pause() says that nothing more came within the escape wait.
+  std::vector<KeyPress> Pause();
+  // InEscape() is true while an escape sequence is unfinished: the caller
+  // then reads the next character with the escape wait and calls Pause()
+  // when it does not come.
+  bool InEscape() const { return in_escape_; }
+
+ private:
+  std::vector<KeyPress> Escaped(char32_t character);
+  std::vector<KeyPress> FinishEscape();
+
+  bool in_escape_ = false;
+  std::string sequence_;  // what followed the Esc so far
+};
+
+// PlainCharacter() is the key of a typed character outside an escape
+// sequence, or nothing when the program has no use for it.
+std::vector<KeyPress> PlainCharacter(char32_t character);
+
+}  // namespace tellora::textmode

@@ -1,0 +1,50 @@
+// TLRTEXT: the text program in the terminal it was started from, on the
+// TLRCARD.DAT of the current folder.
+
+#include <unistd.h>
+
+#include <clocale>
+#include <cstdio>
+#include <exception>
+#include <memory>
+
+#include "core/directory_file.h"
+#include "textmode/program/text_program.h"
+#include "textmode/screen/text_screen.h"
+#include "textmode/terminal/code_page_437.h"
+#include "textmode/terminal/terminal_console.h"
+
+using tellora::DirectoryFile;
+using tellora::DirectoryFileName;
+using tellora::LoadRules;
+using namespace tellora::textmode;
+
+int main() {
+  std::setlocale(LC_ALL, "");
+  if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
+    std::fputs("tlrtext: runs only in a terminal\n", stderr);
+    return 1;
+  }
+  std::unique_ptr<TerminalConsole> console = TerminalConsole::Open();
+  if (!console) {
+    std::fputs("tlrtext: this terminal cannot be used (is TERM set?)\n", stderr);
+    return 1;
+  }
+  TextScreen screen(*console);
+  DirectoryFile file(DirectoryFileName, LoadRules::TextMode);
+  int code = 1;
+  try {
+    code = RunTextProgram(screen, file);
+  } catch (const std::exception& error) {
+    console->Restore();
+    std::fprintf(stderr, "tlrtext: %s\n", error.what());
+    return 1;
+  }
+  bool terminalLeft = !console->TerminalGone();
+  bool utf8 = console->Utf8();
+  console->Restore();
+  // The save failure screen goes with the terminal's alternate screen; its
+  // text is written again where the person can still read it.
+  if (code != 0 && terminalLeft) std::fputs(ScreenText(screen.Cells(), utf8).c_str(), stdout);
+  return code;
+}

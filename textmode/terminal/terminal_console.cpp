@@ -1,0 +1,275 @@
+#include "textmode/terminal/terminal_console.h"
+
+#include <curses.h>
+#include <langinfo.h>
+#include <poll.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cwchar>
+#include <string_view>
+
+#include "textmode/terminal/code_page_437.h"
+#include "textmode/terminal/terminal_signals.h"
+
+namespace tellora::textmode {
+
+namespace {
+
+// How long the terminal library waits after an Esc for the rest of a
+// sequence it knows, and how long this console then waits for a character
+// that makes it Alt and that character: short enough that a lone Esc
+// still feels immediate.
+constexpr int TerminalEscapeDelay = 25;
+constexpr int EscapeWait = 30;
+// Longest single wait on the keyboard, so that a signal that arrives
+// while it waits is seen soon even if the wait is not interrupted.
+constexpr int KeyboardPoll = 250;
+// Reads that fail although the terminal reported input: it has gone.
+constexpr int FailedReadsOfDeadTerminal = 3;
+
+constexpr std::array<std::string_view, 3> SizeNotice = {
+    "Tellora needs a window",
+    "of 80 x 25 or larger.",
+    "Please enlarge it.",
+};
+
+std::atomic<bool> terminal_taken{false};
+
+void RestoreAfterCrash() {
+  if (terminal_taken.exchange(false)) endwin();
+}
+
+}  // namespace
+
+std::unique_ptr<TerminalConsole> TerminalConsole::Open(std::FILE* output, std::FILE* input,
+                                                       const char* terminalType) {
+  // Before the terminal library starts: it leaves alone the signals that
+  // already have a handler.
+  InstallSignalHandlers(RestoreAfterCrash);
+  SCREEN* terminal = newterm(terminalType, output, input);
+  if (terminal == nullptr) return nullptr;
+  terminal_taken = true;
+  return std::unique_ptr<TerminalConsole>(new TerminalConsole(terminal, input));
+}
+
+TerminalConsole::TerminalConsole(screen* terminal, std::FILE* input)
+    : terminal_(terminal), input_descriptor_(fileno(input)) {
+  set_term(terminal_);
+  raw();  // Ctrl-C and Ctrl-Break are keys, not signals
+  noecho();
+  nonl();  // Enter reads as 13
+  keypad(stdscr, TRUE);
+  meta(stdscr, TRUE);
+  intrflush(stdscr, FALSE);
+  scrollok(stdscr, FALSE);
+  leaveok(stdscr, FALSE);
+  wtimeout(stdscr, 0);  // the console waits on the terminal itself
+  set_escdelay(TerminalEscapeDelay);
+  utf8_ = std::string_view(nl_langinfo(CODESET)) == "UTF-8";
+  for (int byte = 0; byte < 256; ++byte) {
+    wide_glyph_ok_[static_cast<std::size_t>(byte)] =
+        wcwidth(static_cast<wchar_t>(Cp437Glyph(static_cast<std::uint8_t>(byte)))) == 1;
+  }
+  SetUpColours();
+}
+
+TerminalConsole::~TerminalConsole() {
+  Restore();
+  delscreen(terminal_);
+}
+
+void TerminalConsole::SetUpColours() {
+  if (!has_colors() || start_color() == ERR) return;
+  if (COLORS >= 16 && COLOR_PAIRS > PairCount(ColourDepth::Sixteen)) {
+    depth_ = ColourDepth::Sixteen;
+  } else if (COLORS >= 8 && COLOR_PAIRS >= 64) {
+    depth_ = ColourDepth::Eight;
+  } else {
+    return;
+  }
+  for (int attribute = 0; attribute < 0x80; ++attribute) {
+    CellStyle style = StyleFor(static_cast<std::uint8_t>(attribute), depth_);
+    if (style.Pair != 0) init_pair(style.Pair, style.Foreground, style.Background);
+  }
+}
+
+void TerminalConsole::Restore() {
+  if (restored_) return;
+  restored_ = true;
+  terminal_taken = false;
+  set_term(terminal_);
+  if (!gone_) curs_set(1);
+  endwin();
+}
+
+bool TerminalConsole::Closing() const { return restored_ || gone_ || QuitSignalled(); }
+
+bool TerminalConsole::TooSmall() const {
+  return getmaxy(stdscr) < ScreenRows || getmaxx(stdscr) < ScreenColumns;
+}
+
+void TerminalConsole::Show(const ScreenCells& cells, const CursorState& cursor) {
+  wanted_ = cells;
+  wanted_cursor_ = cursor;
+  has_wanted_ = true;
+  if (restored_ || gone_) return;
+  Paint();
+}
+
+void TerminalConsole::Paint() {
+  if (TooSmall()) {
+    if (!notice_shown_) ShowSizeNotice();
+    return;
+  }
+  notice_shown_ = false;
+  for (int row = 1; row <= ScreenRows; ++row) {
+    for (int column = 1; column <= ScreenColumns; ++column) {
+      std::size_t at = static_cast<std::size_t>(((row - 1) * ScreenColumns + column - 1) * 2);
+      if (shown_valid_ && shown_[at] == wanted_[at] && shown_[at + 1] == wanted_[at + 1]) {
+        continue;
+      }
+      PaintCell(column, row, wanted_[at], wanted_[at + 1]);
+    }
+  }
+  shown_ = wanted_;
+  shown_valid_ = true;
+  PaintCursor();
+  wnoutrefresh(stdscr);
+  doupdate();
+}
+
+void TerminalConsole::PaintCell(int column, int row, std::uint8_t character,
+                                std::uint8_t attribute) {
+  CellStyle style = StyleFor(attribute, depth_);
+  attr_t video = (style.Bold ? A_BOLD : A_NORMAL) | (style.Blink ? A_BLINK : A_NORMAL) |
+                 (style.Reverse ? A_REVERSE : A_NORMAL);
+  if (utf8_ && wide_glyph_ok_[character]) {
+    wchar_t glyph[2] = {static_cast<wchar_t>(Cp437Glyph(character)), L'\0'};
+    cchar_t cell;
+    setcchar(&cell, glyph, video, style.Pair, nullptr);
+    mvwadd_wch(stdscr, row - 1, column - 1, &cell);
+    return;
+  }
+  GlyphFallback fallback = Cp437Fallback(character);
+  chtype glyph = fallback.AlternateSet != 0
+                     ? NCURSES_ACS(fallback.AlternateSet)
+                     : static_cast<chtype>(static_cast<unsigned char>(fallback.Ascii));
+  // The last cell of the screen cannot be written without the terminal
+  // scrolling; the library reports that, but the cell is put all the same.
+  mvwaddch(stdscr, row - 1, column - 1, glyph | video | COLOR_PAIR(style.Pair));
+}
+
+void TerminalConsole::PaintCursor() {
+  SetCursorShown(wanted_cursor_.Visible);
+  wmove(stdscr, wanted_cursor_.Row - 1, wanted_cursor_.Column - 1);
+}
+
+void TerminalConsole::SetCursorShown(bool visible) {
+  if (cursor_shown_ == static_cast<int>(visible)) return;
+  // The PC's cursor is an underline; a terminal shows its normal cursor.
+  curs_set(visible ? 1 : 0);
+  cursor_shown_ = static_cast<int>(visible);
+}
+
+void TerminalConsole::ShowSizeNotice() {
+  werase(stdscr);
+  SetCursorShown(false);
+  int rows = getmaxy(stdscr);
+  int columns = getmaxx(stdscr);
+  for (int line = 0; line < static_cast<int>(SizeNotice.size()) && line < rows; ++line) {
+    std::string_view text = SizeNotice[static_cast<std::size_t>(line)];
+    mvwaddnstr(stdscr, line, 0, text.data(), std::min(static_cast<int>(text.size()), columns));
+  }
+  wnoutrefresh(stdscr);
+  doupdate();
+  notice_shown_ = true;
+  shown_valid_ = false;
+}
+
+// After a resize the whole screen is drawn again from the cells: the
+// terminal may have kept, cut or moved any part of what it showed.
+void TerminalConsole::Resized() {
+  werase(stdscr);
+  clearok(curscr, TRUE);
+  shown_valid_ = false;
+  notice_shown_ = false;
+  if (has_wanted_) {
+    Paint();
+  } else {
+    wnoutrefresh(stdscr);
+    doupdate();
+  }
+}
+
+void TerminalConsole::Beep() {
+  if (!Closing()) beep();
+}
+
+TerminalConsole::Input TerminalConsole::NextInput(int timeoutMilliseconds, int& value) {
+  wint_t character = 0;
+  int got = wget_wch(stdscr, &character);
+  if (got == ERR) {
+    // Nothing the library holds: wait on the terminal itself.
+    pollfd ready{input_descriptor_, POLLIN, 0};
+    int count = poll(&ready, 1, timeoutMilliseconds);
+    if (count <= 0) return Input::Nothing;  // timeout, or a signal came
+    if ((ready.revents & POLLIN) == 0) {
+      gone_ = true;  // hung up, or closed
+      return Input::Nothing;
+    }
+    got = wget_wch(stdscr, &character);
+    if (got == ERR) {
+      if (++failed_reads_ >= FailedReadsOfDeadTerminal) gone_ = true;
+      return Input::Nothing;
+    }
+  }
+  failed_reads_ = 0;
+  value = static_cast<int>(character);
+  if (got == KEY_CODE_YES) return value == KEY_RESIZE ? Input::Resize : Input::KeyCode;
+  return Input::Character;
+}
+
+// Reads what the terminal sends within `longest` and queues the keys it
+// makes; keys typed while the window is too small are dropped, since the
+// person typing them cannot see the screen.
+void TerminalConsole::TakeInput(std::chrono::milliseconds longest) {
+  int wait = static_cast<int>(std::min<long>(longest.count(), KeyboardPoll));
+  if (decoder_.InEscape()) wait = std::min(wait, EscapeWait);
+  int value = 0;
+  std::vector<KeyPress> keys;
+  switch (NextInput(wait, value)) {
+    case Input::Nothing:
+      if (decoder_.InEscape()) keys = decoder_.Pause();
+      break;
+    case Input::Resize: Resized(); return;
+    case Input::KeyCode: keys = decoder_.KeyCode(value); break;
+    case Input::Character: keys = decoder_.Character(static_cast<char32_t>(value)); break;
+  }
+  if (TooSmall()) return;
+  keys_.insert(keys_.end(), keys.begin(), keys.end());
+}
+
+std::optional<KeyPress> TerminalConsole::ReadKey() {
+  while (!Closing()) {
+    if (!keys_.empty() && !TooSmall()) {
+      KeyPress key = keys_.front();
+      keys_.pop_front();
+      return key;
+    }
+    TakeInput(std::chrono::milliseconds(KeyboardPoll));
+  }
+  return std::nullopt;
+}
+
+void TerminalConsole::Delay(int milliseconds) {
+  auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+  while (!Closing()) {
+    auto left =
+        std::chrono::ceil<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return;
+    TakeInput(left);
+  }
+}
+
+}  // namespace tellora::textmode

@@ -1,0 +1,82 @@
+#pragma once
+
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <deque>
+#include <memory>
+
+#include "textmode/screen/console.h"
+#include "textmode/terminal/cell_style.h"
+#include "textmode/terminal/key_decoder.h"
+
+struct screen;  // the terminal library's SCREEN
+
+namespace tellora::textmode {
+
+// The text screen shown in a real terminal through ncursesw: the cells at
+// the top left, code page 437 as Unicode glyphs (or line-drawing and ASCII
+// look-alikes outside a UTF-8 locale), the PC's colours, blink and cursor.
+// Only the cells that changed since the last Show() are sent. A terminal
+// smaller than 80 by 25 shows a notice until it is made large enough.
+class TerminalConsole : public Console {
+ public:
+  // Open() takes over the terminal on these streams, of the given type (or
+  // $TERM); nothing when the terminal cannot be used.
+  static std::unique_ptr<TerminalConsole> Open(std::FILE* output = stdout, std::FILE* input = stdin,
+                                               const char* terminalType = nullptr);
+  ~TerminalConsole() override;
+  TerminalConsole(const TerminalConsole&) = delete;
+  TerminalConsole& operator=(const TerminalConsole&) = delete;
+
+  void Show(const ScreenCells& cells, const CursorState& cursor) override;
+  void Beep() override;
+  // ReadKey() gives nothing once a hang-up or terminate signal has come or
+  // the terminal has gone.
+  std::optional<KeyPress> ReadKey() override;
+  void Delay(int milliseconds) override;
+
+  // Restore() gives the terminal back as it was before Open(); nothing is
+  // shown afterwards. The destructor does it too.
+  void Restore();
+  // TerminalGone() is true when the terminal hung up or stopped reading.
+  bool TerminalGone() const { return gone_; }
+  bool Utf8() const { return utf8_; }
+  ColourDepth Depth() const { return depth_; }
+
+ private:
+  TerminalConsole(screen* terminal, std::FILE* input);
+
+  enum class Input { Nothing, Character, KeyCode, Resize };
+  bool Closing() const;
+  bool TooSmall() const;
+  void SetUpColours();
+  void Paint();
+  void PaintCell(int column, int row, std::uint8_t character, std::uint8_t attribute);
+  void PaintCursor();
+  void ShowSizeNotice();
+  void Resized();
+  void SetCursorShown(bool visible);
+  Input NextInput(int timeoutMilliseconds, int& value);
+  void TakeInput(std::chrono::milliseconds longest);
+
+  screen* terminal_;
+  int input_descriptor_;
+  bool utf8_ = false;
+  ColourDepth depth_ = ColourDepth::None;
+  std::array<bool, 256> wide_glyph_ok_{};
+  KeyDecoder decoder_;
+  std::deque<KeyPress> keys_;
+  ScreenCells wanted_{};
+  CursorState wanted_cursor_;
+  bool has_wanted_ = false;
+  ScreenCells shown_{};
+  bool shown_valid_ = false;
+  bool notice_shown_ = false;
+  int cursor_shown_ = -1;  // unknown
+  int failed_reads_ = 0;
+  bool gone_ = false;
+  bool restored_ = false;
+};
+
+}  // namespace tellora::textmode
