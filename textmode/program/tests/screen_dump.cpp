@@ -55,17 +55,19 @@ std::filesystem::path GoldenPath(std::string_view name) {
 
 }  // namespace
 
-std::string DumpScreen(const TextScreen& screen) {
+std::string DumpScreen(const ScreenCells& cells) {
+  auto cell = [&cells](int column, int row) {
+    return static_cast<std::size_t>(((row - 1) * ScreenColumns + column - 1) * 2);
+  };
   std::string dump;
   for (int row = 1; row <= ScreenRows; ++row) {
-    for (int column = 1; column <= ScreenColumns; ++column)
-      dump += Glyph(screen.CharacterAt(column, row));
+    for (int column = 1; column <= ScreenColumns; ++column) dump += Glyph(cells[cell(column, row)]);
     dump += '\n';
   }
   for (int row = 1; row <= ScreenRows; ++row) {
     for (int column = 1; column <= ScreenColumns; ++column) {
       char hex[3];
-      std::snprintf(hex, sizeof hex, "%02X", screen.AttributeAt(column, row));
+      std::snprintf(hex, sizeof hex, "%02X", cells[cell(column, row) + 1]);
       dump += hex;
     }
     dump += '\n';
@@ -88,8 +90,8 @@ std::string ScreenDifferences(const std::string& expected, const std::string& ac
   return out.str();
 }
 
-void ExpectScreenMatchesGolden(const TextScreen& screen, std::string_view name) {
-  std::string actual = DumpScreen(screen);
+void ExpectCellsMatchGolden(const ScreenCells& cells, std::string_view name) {
+  std::string actual = DumpScreen(cells);
   std::filesystem::path path = GoldenPath(name);
   const char* update = std::getenv("UPDATE_GOLDEN");
   if (update != nullptr && std::string_view(update) == "1") {
