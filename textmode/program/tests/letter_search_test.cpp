@@ -115,6 +115,7 @@ TEST_F(ProgramTest, NotFoundKeepsTheKeysTypedDuringTheWait) {
   Start(FivePersons);
   console.Type("zb");
   Run();
+  ExpectCellsMatchGolden(console.ShownAtLastDelay(), "not_found");
   EXPECT_EQ(console.Beeps(), 1);
   EXPECT_EQ(console.KeyReadTimes(), (std::vector<long>{0, 3000}));
   EXPECT_EQ(State().Selected, 2) << "the b typed during the wait still acts";

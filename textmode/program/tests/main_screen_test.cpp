@@ -10,17 +10,8 @@ namespace {
 
 using MainScreenTest = ProgramTest;
 
-std::vector<Person> SmallDirectory() {
-  Person ada = Named("Byron", "Ada");
-  ada.Address = "12 St James's Square\r\nLondon SW1";
-  ada.Phone = "(020) 7946-0018";
-  ada.EMail = "ADA@ENGINE.ORG";
-  ada.Comments = "Notes on the analytical engine.\r\nWrites programs for it.";
-  return {Named("Turing", "Alan"), ada, Named("de la Cruz", "Ana"), Named("Hopper", "Grace")};
-}
-
 TEST_F(MainScreenTest, FinishedMainScreenWithTheFirstPersonHighlighted) {
-  Start(SmallDirectory());
+  Start(SampleDirectory());
   ExpectScreenMatchesGolden(screen, "main_screen");
 }
 
@@ -33,7 +24,7 @@ TEST_F(MainScreenTest, EmptyDirectoryShowsTheMarkerAndBlankFields) {
 
 TEST_F(MainScreenTest, StartUpSortsBySurnameAndHidesTheCursor) {
   screen.SetCursorVisible(true);
-  Start(SmallDirectory());
+  Start(SampleDirectory());
   EXPECT_TRUE(State().SortBySurname());
   EXPECT_EQ(Surnames(), (std::vector<std::string>{"Byron", "de la Cruz", "Hopper", "Turing"}));
   EXPECT_EQ(State().Selected, 1);

@@ -21,6 +21,24 @@ Person Named(std::string surname, std::string firstNames);
 // "P0001", "P0002", ... with the first names "F0001", ...
 std::vector<Person> NumberedPersons(int n);
 
+// SampleDirectory() is four persons, the first in surname order with all
+// four detail fields filled.
+std::vector<Person> SampleDirectory();
+
+// A scripted console that also keeps what it showed when the last wait
+// began: a box shown for a while is gone by the next key.
+class RecordingConsole : public ScriptedConsole {
+ public:
+  void Delay(int milliseconds) override {
+    shown_at_delay_ = Shown();
+    ScriptedConsole::Delay(milliseconds);
+  }
+  const ScreenCells& ShownAtLastDelay() const { return shown_at_delay_; }
+
+ private:
+  ScreenCells shown_at_delay_{};
+};
+
 // The text program on a scripted console, started on a directory.
 class ProgramTest : public ::testing::Test {
  protected:
@@ -40,7 +58,7 @@ class ProgramTest : public ::testing::Test {
   const Person& PersonAt(int i) { return program.State.Directory[i]; }
   std::vector<std::string> Surnames();
 
-  ScriptedConsole console;
+  RecordingConsole console;
   TextScreen screen;
   Program program;
 };

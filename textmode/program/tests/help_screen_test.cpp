@@ -1,0 +1,64 @@
+#include "textmode/program/help_screen.h"
+
+#include <gtest/gtest.h>
+
+#include "program_fixture.h"
+#include "screen_dump.h"
+#include "textmode/screen/keys.h"
+
+namespace tellora::textmode::testing {
+namespace {
+
+using HelpScreenTest = ProgramTest;
+
+TEST_F(HelpScreenTest, HelpGolden) {
+  Start(SampleDirectory());
+  Extended(ScanF1);
+  Run();
+  ExpectScreenMatchesGolden(screen, "help");
+  EXPECT_FALSE(console.ShownCursor().Visible);
+}
+
+// Any key closes the help screen and nothing of it reaches the main screen.
+class HelpClosingKeyTest : public ProgramTest, public ::testing::WithParamInterface<KeyPress> {};
+
+TEST_P(HelpClosingKeyTest, ClosesAndPutsTheScreenBack) {
+  Start(NumberedPersons(20));
+  Extended(ScanDown);
+  Run();
+  ScreenCells before = screen.Cells();
+  Extended(ScanF1);
+  console.Press(GetParam());
+  Run();
+  EXPECT_EQ(screen.Cells(), before);
+  EXPECT_EQ(State().Selected, 2);
+  EXPECT_EQ(State().ActiveField, NameListField);
+  EXPECT_EQ(console.Beeps(), 0);
+  EXPECT_EQ(console.KeysLeft(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, HelpClosingKeyTest,
+                         ::testing::Values(KeyPress::Char(13), KeyPress::Char(27),
+                                           KeyPress::Char('z'), KeyPress::Char(9),
+                                           KeyPress::Extended(ScanF1), KeyPress::Extended(ScanDown),
+                                           KeyPress::Extended(ScanAltX)));
+
+TEST_F(HelpScreenTest, OpensFromAFieldAndTypesNothingIntoIt) {
+  Start(SampleDirectory());
+  console.Type("\t\t");
+  Extended(ScanF1);
+  console.Type("5");
+  Run();
+  EXPECT_EQ(State().ActiveField, PhoneField);
+  EXPECT_EQ(PersonAt(1).Phone, "(020) 7946-0018");
+}
+
+TEST_F(HelpScreenTest, OpensWithAnEmptyDirectory) {
+  Start({});
+  Extended(ScanF1);
+  Run();
+  EXPECT_EQ(screen.CharacterAt(32, 3), 'T');
+}
+
+}  // namespace
+}  // namespace tellora::textmode::testing
