@@ -76,6 +76,38 @@ TEST_F(TextProgramTest, SaveFailureShowsItsScreenAndEndsWithOne) {
   EXPECT_EQ(console.Shown(), screen.Cells());
 }
 
+// A whole session: add with Ins, fill two fields, sort by first names,
+// remove another person, quit from the menu; then the file byte by byte,
+// and the same directory at the next start.
+TEST_F(TextProgramTest, SessionReachesTheFileAndTheNextStart) {
+  WritePersons({Named("Turing", "Alan"), Named("Byron", "Ada")});
+  console.PressExtended(ScanIns).Type("Grace\rHopper\r");
+  console.PressExtended(ScanDown).Type("\t1 Navy Way\rArlington\t555-0100\t\t\t");
+  console.PressExtended(ScanF10).Type("2");
+  console.PressExtended(ScanDel).Type("y");
+  console.PressExtended(ScanF10).Type("5");
+  EXPECT_EQ(Run(), 0);
+  using namespace std::string_literals;
+  EXPECT_EQ(ReadBytes(folder.File()),
+            "\0\2"
+            "Byron\0Ada\0\0\0\0\0"
+            "Hopper\0Grace\0"
+            "1 Navy Way\r\nArlington\0"
+            "555-0100\0\0\0"s);
+
+  ScriptedConsole next;
+  TextScreen nextScreen(next);
+  next.PressExtended(ScanDown);
+  DirectoryFile file(folder.File(), LoadRules::TextMode);
+  Program program{nextScreen, {}};
+  StartUp(program, file.Load());
+  EXPECT_EQ(program.State.Count(), 2);
+  EXPECT_EQ(program.State.Directory[2].Surname, "Hopper");
+  EXPECT_EQ(nextScreen.CharacterAt(6, 4), 'B');
+  EXPECT_EQ(nextScreen.CharacterAt(6, 5), 'H');
+  EXPECT_EQ(nextScreen.CharacterAt(38, 4), 0x20) << "Byron has no address";
+}
+
 // When no more keys come (terminal gone, hang-up), the program saves as
 // Alt-X does, from wherever it was waiting.
 struct ClosedKeyboardCase {
