@@ -56,11 +56,13 @@ void ShowNotFound(TextScreen& screen) {
   WriteRepeated(screen, SingleHorizontal, NotFoundInside);
   screen.WriteChar(SingleTopRight);
   screen.GoTo(NotFoundLeft, NotFoundTop + 1);
-  screen.WriteText("\xB3 ");
+  screen.WriteChar(SingleVertical);
+  screen.WriteChar(' ');
   screen.SetForeground(White + Blinking);
   screen.WriteText(NotFoundText);
   screen.SetForeground(White);
-  screen.WriteText(" \xB3");
+  screen.WriteChar(' ');
+  screen.WriteChar(SingleVertical);
   screen.GoTo(NotFoundLeft, NotFoundTop + 2);
   screen.WriteChar(SingleBottomLeft);
   WriteRepeated(screen, SingleHorizontal, NotFoundInside);

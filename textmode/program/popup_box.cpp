@@ -4,25 +4,22 @@ namespace tellora::textmode {
 
 namespace {
 
-void DrawEdge(TextScreen& screen, const BoxShape& box, int row, std::uint8_t left,
-              std::uint8_t line, std::uint8_t right) {
+void DrawEdge(TextScreen& screen, const BoxShape& box, int row, const EdgeCharacters& edge) {
   screen.GoTo(box.Left, row);
-  screen.WriteChar(left);
-  WriteRepeated(screen, line, box.Right - box.Left - 1);
-  screen.WriteChar(right);
+  screen.WriteChar(edge.Left);
+  WriteRepeated(screen, edge.Middle, box.Right - box.Left - 1);
+  screen.WriteChar(edge.Right);
 }
 
 }  // namespace
 
 void DrawBox(TextScreen& screen, const BoxShape& box) {
-  const BoxLines& lines = box.Lines;
   SetColours(screen, box.Foreground, box.Background);
-  DrawEdge(screen, box, box.Top, lines.TopLeft, lines.Horizontal, lines.TopRight);
-  for (int row = box.Top + 1; row < box.Bottom; ++row)
-    DrawEdge(screen, box, row, lines.Vertical, ' ', lines.Vertical);
-  DrawEdge(screen, box, box.Bottom, lines.BottomLeft, lines.Horizontal, lines.BottomRight);
+  DrawEdge(screen, box, box.Top, box.Lines.Top);
+  for (int row = box.Top + 1; row < box.Bottom; ++row) DrawEdge(screen, box, row, box.Lines.Side);
+  DrawEdge(screen, box, box.Bottom, box.Lines.Bottom);
   WriteAt(screen, box.Title);
-  DrawEdge(screen, box, box.DividerRow, lines.DividerLeft, lines.DividerLine, lines.DividerRight);
+  DrawEdge(screen, box, box.DividerRow, box.Lines.Divider);
 }
 
 }  // namespace tellora::textmode

@@ -6,26 +6,30 @@
 
 namespace tellora::textmode {
 
-// The line characters of a framed box and of the divider under its title.
+// One row of a frame: its first character, the one repeated, its last.
+struct EdgeCharacters {
+  std::uint8_t Left, Middle, Right;
+};
+
+// The rows of a framed box: top edge, sides (blank inside), bottom edge,
+// and the divider under the title.
 struct BoxLines {
-  std::uint8_t TopLeft, Horizontal, TopRight, Vertical, BottomLeft, BottomRight;
-  std::uint8_t DividerLeft, DividerLine, DividerRight;
+  EdgeCharacters Top, Side, Bottom, Divider;
 };
 
 inline constexpr BoxLines SingleLines = {
-    SingleTopLeft,           SingleHorizontal, SingleTopRight,
-    SingleVertical,          SingleBottomLeft, SingleBottomRight,
-    SingleVerticalRightJoin, SingleHorizontal, SingleVerticalLeftJoin};
+    {SingleTopLeft, SingleHorizontal, SingleTopRight},
+    {SingleVertical, ' ', SingleVertical},
+    {SingleBottomLeft, SingleHorizontal, SingleBottomRight},
+    {SingleVerticalRightJoin, SingleHorizontal, SingleVerticalLeftJoin},
+};
 
-inline constexpr BoxLines DoubleLinesSingleDivider = {DoubleTopLeft,
-                                                      DoubleHorizontal,
-                                                      DoubleTopRight,
-                                                      DoubleVertical,
-                                                      DoubleBottomLeft,
-                                                      DoubleBottomRight,
-                                                      DoubleVerticalSingleRightJoin,
-                                                      SingleHorizontal,
-                                                      DoubleVerticalSingleLeftJoin};
+inline constexpr BoxLines DoubleLinesSingleDivider = {
+    {DoubleTopLeft, DoubleHorizontal, DoubleTopRight},
+    {DoubleVertical, ' ', DoubleVertical},
+    {DoubleBottomLeft, DoubleHorizontal, DoubleBottomRight},
+    {DoubleVerticalSingleRightJoin, SingleHorizontal, DoubleVerticalSingleLeftJoin},
+};
 
 // A popup's frame: its corners, its title and the divider row under it.
 struct BoxShape {
