@@ -14,7 +14,8 @@ void StartUp(Program& program, tellora::Directory loaded) {
   program.Screen.SetCursorVisible(false);
   program.State = ProgramState{};
   ProgramState& state = program.State;
-  state.Directory = std::move(loaded);
+  // The list counts from 1 whatever base the loaded table came with.
+  state.Directory.Persons() = std::move(loaded.Persons());
   if (state.Count() > 0) state.Selected = 1;
   state.SortOrder.SortBySurnameOrder(state.Directory);
   DrawMainScreen(program.Screen);

@@ -12,8 +12,8 @@ namespace tellora::textmode {
 // save failed, with the save failure screen left showing.
 int RunTextProgram(TextScreen& screen, DirectoryFile& file);
 
-// StartUp() sets the state for a loaded directory (in file order, from
-// position 1), sorts it by surname and draws the main screen and the list.
+// StartUp() sets the state for a loaded directory (in file order), sorts
+// it by surname and draws the main screen and the list.
 void StartUp(Program& program, tellora::Directory loaded);
 
 // MainLoop() gives keys to the list or the active field until a quit is

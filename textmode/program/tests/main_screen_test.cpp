@@ -4,6 +4,7 @@
 
 #include "program_fixture.h"
 #include "screen_dump.h"
+#include "textmode/program/text_program.h"
 
 namespace tellora::textmode::testing {
 namespace {
@@ -30,6 +31,15 @@ TEST_F(MainScreenTest, StartUpSortsBySurnameAndHidesTheCursor) {
   EXPECT_EQ(State().Selected, 1);
   EXPECT_EQ(State().LastDrawn, 1);
   EXPECT_FALSE(screen.CursorVisible());
+}
+
+TEST_F(MainScreenTest, StartUpCountsFromOneWhateverTheLoadedBase) {
+  tellora::Directory loaded(IndexBase::FromZero);
+  loaded.Append(Named("Zorn", "Anna"));
+  loaded.Append(Named("Adams", "Bert"));
+  StartUp(program, std::move(loaded));
+  EXPECT_EQ(State().Directory.FirstPosition(), 1);
+  EXPECT_EQ(PersonAt(1).Surname, "Adams");
 }
 
 // The shade fills rows 1 to 24 and stops before the hint line, so the
