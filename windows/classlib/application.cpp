@@ -1,0 +1,132 @@
+#include "classlib/application.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QSessionManager>
+#include <QSocketNotifier>
+#include <csignal>
+#include <filesystem>
+
+#include "classlib/frame_window.h"
+#include "classlib/qt_widgets.h"
+
+namespace tellora::classlib {
+
+namespace {
+
+TApplication* CurrentApplication = nullptr;
+int TerminatePipeWrite = -1;
+
+extern "C" void OnTerminate(int) {
+  const char signalled = 1;
+  // Only a write is safe in a signal handler; the loop reads it.
+  [[maybe_unused]] ssize_t written = ::write(TerminatePipeWrite, &signalled, 1);
+}
+
+}  // namespace
+
+struct TApplication::Private {
+  std::unique_ptr<QApplication> OwnApplication;
+  QEventLoop* MainLoop = nullptr;
+  int TerminatePipe[2] = {-1, -1};
+  std::unique_ptr<QSocketNotifier> TerminateNotifier;
+  struct sigaction PreviousTerminate {};
+  QMetaObject::Connection SessionEnd;
+};
+
+TApplication::TApplication(const char*) : private_(std::make_unique<Private>()) {
+  if (QApplication::instance() == nullptr) {
+    static int argc = 1;
+    static char name[] = "tlrgui";
+    static char* argv[] = {name, nullptr};
+    private_->OwnApplication = std::make_unique<QApplication>(argc, argv);
+  }
+  QApplication::setQuitOnLastWindowClosed(false);
+  CurrentApplication = this;
+
+  // SIGTERM ends the run like a close of the main window, so that what was
+  // typed reaches the file.
+  if (::pipe2(private_->TerminatePipe, O_CLOEXEC | O_NONBLOCK) == 0) {
+    TerminatePipeWrite = private_->TerminatePipe[1];
+    private_->TerminateNotifier =
+        std::make_unique<QSocketNotifier>(private_->TerminatePipe[0], QSocketNotifier::Read);
+    QObject::connect(private_->TerminateNotifier.get(), &QSocketNotifier::activated, [this] {
+      char drained[16];
+      while (::read(private_->TerminatePipe[0], drained, sizeof drained) > 0) {
+      }
+      EndSession();
+    });
+    struct sigaction action {};
+    action.sa_handler = OnTerminate;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGTERM, &action, &private_->PreviousTerminate);
+  }
+  auto* guiApplication = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+  private_->SessionEnd =
+      QObject::connect(guiApplication, &QGuiApplication::commitDataRequest, guiApplication,
+                       [this](QSessionManager&) { EndSession(); });
+}
+
+TApplication::~TApplication() {
+  main_window_.reset();
+  if (private_->TerminateNotifier) {
+    sigaction(SIGTERM, &private_->PreviousTerminate, nullptr);
+    private_->TerminateNotifier.reset();
+    TerminatePipeWrite = -1;
+    ::close(private_->TerminatePipe[0]);
+    ::close(private_->TerminatePipe[1]);
+  }
+  if (CurrentApplication == this) CurrentApplication = nullptr;
+  QObject::disconnect(private_->SessionEnd);
+  private_->OwnApplication.reset();
+}
+
+int TApplication::Run() {
+  InitInstance();
+  return MessageLoop();
+}
+
+void TApplication::InitInstance() {
+  InitMainWindow();
+  if (main_window_ != nullptr) {
+    main_window_->Create();
+    main_window_->ShowWindow();
+  }
+}
+
+int TApplication::MessageLoop() {
+  if (closed_ || ending_) return 0;
+  QEventLoop loop;
+  private_->MainLoop = &loop;
+  int result = loop.exec();
+  private_->MainLoop = nullptr;
+  return result;
+}
+
+void TApplication::SetMainWindow(TFrameWindow* frame) { main_window_.reset(frame); }
+
+void TApplication::EndSession() {
+  ending_ = true;
+  for (auto loop = ModalLoops().rbegin(); loop != ModalLoops().rend(); ++loop) (*loop)->exit(0);
+  if (private_->MainLoop != nullptr) private_->MainLoop->exit(0);
+}
+
+void TApplication::MainWindowClosed() {
+  closed_ = true;
+  if (private_->MainLoop != nullptr) private_->MainLoop->exit(0);
+}
+
+TApplication* TApplication::Current() { return CurrentApplication; }
+
+std::string TApplication::ExecutablePath() {
+  std::error_code error;
+  std::filesystem::path path = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (!error) return path.string();
+  return QCoreApplication::applicationFilePath().toStdString();
+}
+
+}  // namespace tellora::classlib

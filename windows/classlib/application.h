@@ -1,0 +1,57 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+namespace tellora::classlib {
+
+class TFrameWindow;
+
+// The application: it owns the main window and runs the message loop.
+// When the desktop session ends or the process gets SIGTERM, the run ends
+// as if the main window had been closed, and every modal dialog or message
+// box still open returns its cancelling answer.
+class TApplication {
+ public:
+  explicit TApplication(const char* name = nullptr);
+  virtual ~TApplication();
+  TApplication(const TApplication&) = delete;
+  TApplication& operator=(const TApplication&) = delete;
+
+  // Run() creates and shows the main window, runs the message loop until
+  // the main window closes and gives the run's result.
+  int Run();
+  // InitInstance() creates and shows the main window without running the
+  // loop; Run() calls it.
+  void InitInstance();
+  // MessageLoop() runs until the main window closes or the session ends.
+  int MessageLoop();
+
+  TFrameWindow* GetMainWindow() const { return main_window_.get(); }
+  // SetMainWindow() makes a frame the main window; the application owns it.
+  void SetMainWindow(TFrameWindow* frame);
+
+  // EndSession() ends the run as a close of the main window would.
+  void EndSession();
+  bool IsEnding() const { return ending_; }
+  // MainWindowClosed() is called by the main window when it closes.
+  void MainWindowClosed();
+
+  // Current() is the application being run, or nullptr.
+  static TApplication* Current();
+  // ExecutablePath() is the full path of the program's own file.
+  static std::string ExecutablePath();
+
+ protected:
+  // InitMainWindow() creates the main window; called once by InitInstance().
+  virtual void InitMainWindow() {}
+
+ private:
+  struct Private;
+  std::unique_ptr<Private> private_;
+  std::unique_ptr<TFrameWindow> main_window_;
+  bool ending_ = false;
+  bool closed_ = false;
+};
+
+}  // namespace tellora::classlib

@@ -1,0 +1,188 @@
+#include "classlib/dialog.h"
+
+#include <QLabel>
+#include <QPushButton>
+
+#include "classlib/dialog_units.h"
+#include "classlib/edit.h"
+#include "classlib/frame_window.h"
+#include "classlib/qt_widgets.h"
+
+namespace tellora::classlib {
+
+namespace {
+
+constexpr char Alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+
+BaseUnits BaseUnitsOf(const QWidget& widget) {
+  QFontMetrics metrics(widget.font());
+  return BaseUnitsOfFont(metrics.horizontalAdvance(QString::fromLatin1(Alphabet)),
+                         metrics.height());
+}
+
+QRect ToQRect(const PixelRect& rect) { return {rect.X, rect.Y, rect.Width, rect.Height}; }
+
+Qt::WindowFlags PopupFlags(StyleBits style) {
+  Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint;
+  if ((style & WS_CAPTION) == WS_CAPTION) flags |= Qt::WindowTitleHint;
+  if ((style & WS_SYSMENU) != 0) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+  return flags;
+}
+
+QWidget* MakeEdit(const ControlTemplate& control, TDialog* dialog, QWidget* parent) {
+  auto changed = [dialog, id = control.Id] { dialog->Respond(Msg::EditChange, id); };
+  if ((control.Style & ES_MULTILINE) == 0) {
+    return new SingleLineEditWidget(control.Style, changed, parent);
+  }
+  auto* box = new MultiLineEditWidget(control.Style, changed, parent);
+  box->setVerticalScrollBarPolicy((control.Style & WS_VSCROLL) != 0 ? Qt::ScrollBarAlwaysOn
+                                                                    : Qt::ScrollBarAlwaysOff);
+  box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  return box;
+}
+
+QWidget* MakeButton(const ControlTemplate& control, TDialog* dialog, QWidget* parent) {
+  auto* button = new QPushButton(ResourceText(control.Text), parent);
+  button->setAutoDefault(true);
+  button->setDefault((control.Style & 0x0F) == BS_DEFPUSHBUTTON);
+  QObject::connect(button, &QPushButton::clicked, button,
+                   [dialog, id = control.Id] { dialog->Respond(Msg::Command, id); });
+  return button;
+}
+
+QWidget* MakeStatic(const ControlTemplate& control, QWidget* parent) {
+  auto* label = new QLabel(ResourceText(control.Text), parent);
+  label->setAlignment(((control.Style & 0x0F) == SS_CENTER ? Qt::AlignHCenter : Qt::AlignLeft) |
+                      Qt::AlignTop);
+  label->setTextFormat(Qt::PlainText);
+  label->setWordWrap(true);
+  return label;
+}
+
+QWidget* MakeControl(const ControlTemplate& control, TDialog* dialog, QWidget* parent) {
+  switch (control.Kind) {
+    case ControlKind::GroupBox: return new GroupBoxWidget(ResourceText(control.Text), parent);
+    case ControlKind::ListBox:
+      return new ListBoxWidget(
+          (control.Style & LBS_NOTIFY) != 0,
+          [dialog, id = control.Id] { dialog->Respond(Msg::ListSelChange, id); }, parent);
+    case ControlKind::Edit: return MakeEdit(control, dialog, parent);
+    case ControlKind::Static: return MakeStatic(control, parent);
+    case ControlKind::Frame:
+      return new FrameRectWidget(
+          (control.Style & 0x0F) == SS_WHITEFRAME ? QColor(Qt::white) : QColor(Qt::gray), parent);
+    case ControlKind::PushButton: return MakeButton(control, dialog, parent);
+    case ControlKind::Shade: {
+      auto* line = new QFrame(parent);
+      line->setFrameShape(control.Style == 2 ? QFrame::HLine : QFrame::VLine);
+      line->setFrameShadow(QFrame::Sunken);
+      return line;
+    }
+  }
+  return new QWidget(parent);
+}
+
+}  // namespace
+
+TDialog::TDialog(TWindow* parent, const DialogTemplate& dialogTemplate)
+    : TWindow(parent, dialogTemplate.ResourceId), template_(dialogTemplate) {
+  static const ResponseEntry<TDialog> Responses[] = {
+      {Msg::Command, IDOK, &TDialog::CmOk},
+      {Msg::Command, IDCANCEL, &TDialog::CmCancel},
+      {Msg::Close, NoId, &TDialog::EvClose},
+  };
+  SetResponseTable(this, Responses);
+}
+
+TDialog::~TDialog() = default;
+
+bool TDialog::Create() { return CreateWindow(nullptr); }
+
+bool TDialog::CreateWindow(QWidget* host) {
+  if (Widget() != nullptr) return true;
+  auto* dialog = new DialogWidget(this, host);
+  SetWidget(dialog, true);
+  if (host != nullptr) {
+    dialog->setWindowFlags(Qt::Widget);
+  } else {
+    dialog->setWindowFlags(PopupFlags(template_.Style));
+  }
+  dialog->setWindowTitle(ResourceText(template_.Caption));
+  const BaseUnits base = BaseUnitsOf(*dialog);
+  const PixelRect frame = DialogUnitsToPixels(template_.Rect, base);
+  dialog->setFixedSize(frame.Width, frame.Height);
+  if (host == nullptr) dialog->move(frame.X, frame.Y);
+
+  QWidget* lastTabStop = nullptr;
+  std::vector<GroupBoxWidget*> waitingForBuddy;
+  for (const ControlTemplate& control : template_.Controls) {
+    QWidget* widget = MakeControl(control, this, dialog);
+    widget->setGeometry(ToQRect(DialogUnitsToPixels(control.Rect, base)));
+    widget->setEnabled((control.Style & WS_DISABLED) == 0);
+    for (GroupBoxWidget* group : waitingForBuddy) group->SetBuddy(widget);
+    waitingForBuddy.clear();
+    if (control.Kind == ControlKind::GroupBox) {
+      waitingForBuddy.push_back(static_cast<GroupBoxWidget*>(widget));
+    }
+    if ((control.Style & WS_TABSTOP) != 0) {
+      widget->setFocusPolicy(Qt::StrongFocus);
+      if (lastTabStop != nullptr)
+        QWidget::setTabOrder(lastTabStop, widget);
+      else
+        widget->setFocus(Qt::OtherFocusReason);
+      lastTabStop = widget;
+    } else {
+      widget->setFocusPolicy(Qt::NoFocus);
+    }
+    controls_.push_back(widget);
+  }
+  BindControls();
+  SetupWindow();
+  return true;
+}
+
+void TDialog::BindControls() {
+  for (TWindow* child : Children()) {
+    QWidget* widget = ControlWidget(child->GetId());
+    if (widget == nullptr) continue;
+    child->SetWidget(widget, false);
+    auto* edit = dynamic_cast<TEdit*>(child);
+    auto* box = dynamic_cast<EditBox*>(widget);
+    if (edit != nullptr && box != nullptr && edit->TextLimit() > 0) {
+      box->SetLimit(edit->TextLimit() - 1);
+    }
+  }
+}
+
+QWidget* TDialog::ControlWidget(int id) const {
+  for (std::size_t i = 0; i < controls_.size(); ++i) {
+    if (template_.Controls[i].Id == id && id != NoId) return controls_[i];
+  }
+  return nullptr;
+}
+
+int TDialog::Execute() {
+  if (!CreateWindow(nullptr)) return -1;
+  running_modal_ = true;
+  result_ = RunModal(static_cast<QDialog*>(Widget()), IDCANCEL);
+  running_modal_ = false;
+  return result_;
+}
+
+void TDialog::CloseWindow(int result) {
+  if (!CanClose()) return;
+  result_ = result;
+  if (running_modal_) {
+    static_cast<QDialog*>(Widget())->done(result);
+  } else if (frame_ != nullptr) {
+    frame_->CloseWindow();
+  } else if (Widget() != nullptr) {
+    Widget()->hide();
+  }
+}
+
+void TDialog::CmOk() { CloseWindow(IDOK); }
+void TDialog::CmCancel() { CloseWindow(IDCANCEL); }
+void TDialog::EvClose() { CloseWindow(IDCANCEL); }
+
+}  // namespace tellora::classlib

@@ -1,0 +1,142 @@
+#include "classlib/frame_window.h"
+
+#include <QApplication>
+#include <QMenuBar>
+#include <QPainter>
+
+#include "classlib/command_enabler.h"
+#include "classlib/dialog.h"
+#include "classlib/qt_widgets.h"
+
+namespace tellora::classlib {
+
+namespace {
+
+// The standard 16 colours, in the order of their indices.
+constexpr QRgb StandardColours[16] = {
+    0xFF000000, 0xFF800000, 0xFF008000, 0xFF808000, 0xFF000080, 0xFF800080, 0xFF008080, 0xFFC0C0C0,
+    0xFF808080, 0xFFFF0000, 0xFF00FF00, 0xFFFFFF00, 0xFF0000FF, 0xFFFF00FF, 0xFF00FFFF, 0xFFFFFFFF};
+
+QIcon IconOf(const IconResource& icon) {
+  QImage image(32, 32, QImage::Format_ARGB32);
+  image.fill(Qt::transparent);
+  for (int y = 0; y < 32; ++y) {
+    const char* row = icon.Rows[y];
+    for (int x = 0; x < 32 && row[x] != '\0'; ++x) {
+      int index = QChar(row[x]).isDigit()            ? row[x] - '0'
+                  : (row[x] >= 'A' && row[x] <= 'F') ? row[x] - 'A' + 10
+                                                     : -1;
+      if (index >= 0) image.setPixel(x, y, StandardColours[index]);
+    }
+  }
+  return QIcon(QPixmap::fromImage(image));
+}
+
+}  // namespace
+
+TFrameWindow::TFrameWindow(TWindow* parent, const char* title, TDialog* client)
+    : TWindow(parent), title_(title), client_(client) {}
+
+TFrameWindow::~TFrameWindow() { delete client_; }
+
+bool TFrameWindow::Create() {
+  if (Widget() != nullptr) return true;
+  auto* frame = new FrameWidget(this);
+  SetWidget(frame, true);
+  Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint;
+  if ((Attr.Style & WS_CAPTION) == WS_CAPTION) flags |= Qt::WindowTitleHint;
+  if ((Attr.Style & WS_SYSMENU) != 0) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+  if ((Attr.Style & WS_MINIMIZEBOX) != 0) flags |= Qt::WindowMinimizeButtonHint;
+  if ((Attr.Style & WS_MAXIMIZEBOX) != 0) flags |= Qt::WindowMaximizeButtonHint;
+  frame->setWindowFlags(flags);
+  frame->setWindowTitle(ResourceText(title_));
+  if (icon_ != nullptr) frame->setWindowIcon(IconOf(*icon_));
+  BuildMenu();
+  if (client_ != nullptr) {
+    client_->frame_ = this;
+    client_->CreateWindow(frame);
+    frame->setCentralWidget(client_->Widget());
+  }
+  const QSize client = client_ != nullptr ? client_->Widget()->size() : QSize(200, 100);
+  const int menuHeight = menu_ != nullptr ? frame->menuBar()->sizeHint().height() : 0;
+  const QSize whole(client.width(), client.height() + menuHeight);
+  // Without a sizing border the frame keeps the size it was made with.
+  if ((Attr.Style & WS_THICKFRAME) == 0) {
+    frame->setFixedSize(shrink_to_client_ ? whole : frame->size());
+  } else {
+    frame->resize(whole);
+  }
+  return true;
+}
+
+void TFrameWindow::BuildMenu() {
+  if (menu_ == nullptr) return;
+  auto* frame = static_cast<FrameWidget*>(Widget());
+  int popupIndex = 0;
+  for (const PopupTemplate& popup : menu_->Popups) {
+    QMenu* menu = frame->menuBar()->addMenu(ResourceText(popup.Text));
+    for (const MenuItemTemplate& item : popup.Items) {
+      if (item.Text == nullptr) {
+        menu->addSeparator();
+        continue;
+      }
+      QAction* action = menu->addAction(ResourceText(item.Text));
+      action->setData(item.Id);
+      QObject::connect(action, &QAction::triggered, frame,
+                       [this, id = item.Id] { RouteCommand(id); });
+    }
+    QObject::connect(menu, &QMenu::aboutToShow, frame,
+                     [this, popupIndex] { EnableCommands(popupIndex); });
+    ++popupIndex;
+  }
+}
+
+namespace {
+
+// The command chain: the control with the focus, its dialog, the frame.
+std::vector<TWindow*> CommandChain(TFrameWindow& frame, TDialog* client) {
+  std::vector<TWindow*> chain;
+  if (client != nullptr) {
+    QWidget* focus = QApplication::focusWidget();
+    for (TWindow* control : client->Children())
+      if (focus != nullptr && control->Widget() == focus) chain.push_back(control);
+    chain.push_back(client);
+  }
+  chain.push_back(&frame);
+  return chain;
+}
+
+}  // namespace
+
+void TFrameWindow::EnableCommands(int popupIndex) {
+  auto* frame = static_cast<FrameWidget*>(Widget());
+  const QList<QAction*> popups = frame->menuBar()->actions();
+  if (popupIndex < 0 || popupIndex >= popups.size() || popups[popupIndex]->menu() == nullptr)
+    return;
+  const std::vector<TWindow*> chain = CommandChain(*this, client_);
+  for (QAction* action : popups[popupIndex]->menu()->actions()) {
+    if (action->isSeparator()) continue;
+    const int id = action->data().toInt();
+    TMenuItemEnabler enabler(id, action);
+    for (TWindow* window : chain)
+      if (window->RespondEnable(id, enabler)) break;
+    bool handled = false;
+    for (TWindow* window : chain) handled = handled || window->HasCommand(id);
+    action->setEnabled(enabler.WasAnswered() ? enabler.IsEnabled() : handled);
+  }
+}
+
+void TFrameWindow::RouteCommand(int id) {
+  for (TWindow* window : CommandChain(*this, client_))
+    if (window->Respond(Msg::Command, id)) return;
+}
+
+void TFrameWindow::ShowWindow() {
+  if (Widget() != nullptr) Widget()->show();
+}
+
+void TFrameWindow::CloseWindow() {
+  if (Widget() != nullptr) Widget()->close();
+}
+
+}  // namespace tellora::classlib

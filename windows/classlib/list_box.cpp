@@ -1,0 +1,90 @@
+#include "classlib/list_box.h"
+
+#include "classlib/qt_widgets.h"
+
+namespace tellora::classlib {
+
+namespace {
+
+// The capital of a letter of the Windows character set; other bytes stay.
+unsigned char FoldCase(unsigned char byte) {
+  if (byte >= 'a' && byte <= 'z') return byte - 32;
+  if (byte >= 0xE0 && byte <= 0xFE && byte != 0xF7) return byte - 32;
+  switch (byte) {
+    case 0x9A: return 0x8A;
+    case 0x9C: return 0x8C;
+    case 0x9E: return 0x8E;
+    case 0xFF: return 0x9F;
+    default: return byte;
+  }
+}
+
+bool BeginsWithAnyCase(std::string_view text, std::string_view prefix) {
+  if (prefix.size() > text.size()) return false;
+  for (std::size_t i = 0; i < prefix.size(); ++i) {
+    if (FoldCase(static_cast<unsigned char>(text[i])) !=
+        FoldCase(static_cast<unsigned char>(prefix[i])))
+      return false;
+  }
+  return true;
+}
+
+ListBoxWidget* ListOf(const TWindow& window) {
+  return static_cast<ListBoxWidget*>(window.Widget());
+}
+
+}  // namespace
+
+TListBox::TListBox(TWindow* parent, int id) : TWindow(parent, id) {}
+
+int TListBox::AddString(std::string_view bytes) {
+  entries_.emplace_back(bytes);
+  if (ListBoxWidget* list = ListOf(*this)) {
+    list->Quietly([&] { list->addItem(TextOfBytes(bytes, Lines::Single)); });
+  }
+  return GetCount() - 1;
+}
+
+void TListBox::ClearList() {
+  entries_.clear();
+  if (ListBoxWidget* list = ListOf(*this)) list->Quietly([list] { list->clear(); });
+}
+
+std::string TListBox::GetString(int index) const {
+  if (index < 0 || index >= GetCount()) return {};
+  return entries_[index];
+}
+
+int TListBox::GetSelIndex() const {
+  ListBoxWidget* list = ListOf(*this);
+  return list != nullptr ? list->currentRow() : -1;
+}
+
+int TListBox::SetSelIndex(int index) {
+  ListBoxWidget* list = ListOf(*this);
+  if (list == nullptr || index < -1 || index >= GetCount()) return -1;
+  list->SetRowQuietly(index);
+  return index;
+}
+
+int TListBox::FindString(int startIndex, std::string_view prefix) const {
+  const int count = GetCount();
+  if (startIndex < -1 || startIndex >= count) startIndex = -1;
+  for (int step = 1; step <= count; ++step) {
+    int index = (startIndex + step) % count;
+    if (BeginsWithAnyCase(entries_[index], prefix)) return index;
+  }
+  return -1;
+}
+
+int TListBox::FindExactText(std::string_view text) const {
+  const int first = FindString(-1, text);
+  for (int index = first; index >= 0;) {
+    if (entries_[index] == text) return index;
+    index = FindString(index, text);
+    if (index == first) break;
+  }
+  return -1;
+}
+
+}  // namespace tellora::classlib

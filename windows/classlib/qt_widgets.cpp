@@ -1,0 +1,239 @@
+#include "classlib/qt_widgets.h"
+
+#include <QKeyEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionFrame>
+#include <algorithm>
+
+#include "classlib/application.h"
+#include "classlib/dialog.h"
+
+namespace tellora::classlib {
+
+QString TextOfBytes(std::string_view bytes, Lines lines) {
+  return QString::fromStdU16String(BytesToText(bytes, lines));
+}
+
+std::string BytesOfText(const QString& text, Lines lines) {
+  return TextToBytes(std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()),
+                                         static_cast<std::size_t>(text.size())),
+                     lines);
+}
+
+QString ResourceText(std::string_view bytes) {
+  QString text;
+  text.reserve(static_cast<qsizetype>(bytes.size()));
+  for (char byte : bytes) text.append(QChar(CharacterOfByte(static_cast<unsigned char>(byte))));
+  return text;
+}
+
+std::vector<QEventLoop*>& ModalLoops() {
+  static std::vector<QEventLoop*> loops;
+  return loops;
+}
+
+int RunModal(QDialog* dialog, int cancel) {
+  TApplication* application = TApplication::Current();
+  if (application != nullptr && application->IsEnding()) return cancel;
+  dialog->setWindowModality(Qt::ApplicationModal);
+  QEventLoop loop;
+  int result = cancel;
+  auto connection = QObject::connect(dialog, &QDialog::finished, &loop, [&](int code) {
+    result = code;
+    loop.exit(0);
+  });
+  ModalLoops().push_back(&loop);
+  dialog->show();
+  loop.exec(QEventLoop::DialogExec);
+  ModalLoops().pop_back();
+  QObject::disconnect(connection);
+  if (application != nullptr && application->IsEnding()) {
+    dialog->hide();
+    return cancel;
+  }
+  return result;
+}
+
+DialogWidget::DialogWidget(TDialog* owner, QWidget* parent) : QDialog(parent), owner_(owner) {}
+
+void DialogWidget::reject() { owner_->Respond(Msg::Command, IDCANCEL); }
+
+void DialogWidget::keyPressEvent(QKeyEvent* event) {
+  bool plain = event->modifiers() == Qt::NoModifier ||
+               (event->modifiers() == Qt::KeypadModifier && event->key() == Qt::Key_Enter);
+  if (plain && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+    // Enter presses the focused push button, else the default one; a
+    // dialog without a default button takes it as IDOK.
+    if (auto* focused = qobject_cast<QPushButton*>(focusWidget());
+        focused && focused->isEnabled()) {
+      focused->click();
+      return;
+    }
+    const auto buttons = findChildren<QPushButton*>();
+    auto isDefault = [](QPushButton* button) { return button->isDefault(); };
+    auto found = std::find_if(buttons.begin(), buttons.end(), isDefault);
+    if (found == buttons.end()) {
+      owner_->Respond(Msg::Command, IDOK);
+    } else if ((*found)->isEnabled()) {
+      (*found)->click();
+    }
+    return;
+  }
+  if (plain && event->key() == Qt::Key_Escape) {
+    owner_->Respond(Msg::Command, IDCANCEL);
+    return;
+  }
+  QDialog::keyPressEvent(event);
+}
+
+void DialogWidget::closeEvent(QCloseEvent* event) {
+  event->ignore();
+  owner_->Respond(Msg::Close, NoId);
+}
+
+bool GroupBoxWidget::event(QEvent* event) {
+  if (event->type() == QEvent::Shortcut && buddy_ != nullptr) {
+    buddy_->setFocus(Qt::ShortcutFocusReason);
+    return true;
+  }
+  return QGroupBox::event(event);
+}
+
+void FrameRectWidget::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.setPen(colour_);
+  painter.drawRect(rect().adjusted(0, 0, -1, -1));
+}
+
+void EditBox::SetText(const QString& text) {
+  setting_ = true;
+  ReplaceText(text, 0);
+  accepted_ = text;
+  setting_ = false;
+  changed_();
+}
+
+void EditBox::UserChanged() {
+  if (setting_) return;
+  const QString text = Text();
+  const int cursor = Cursor();
+  QString kept;
+  kept.reserve(text.size());
+  int keptCursor = cursor;
+  for (int i = 0; i < text.size(); ++i) {
+    QChar character = text[i];
+    if (!IsTakeable(character.unicode(), LineKind())) {
+      if (i < cursor) --keptCursor;
+      continue;
+    }
+    if ((style_ & ES_UPPERCASE) != 0) {
+      QChar upper = character.toUpper();
+      if (ByteOfCharacter(upper.unicode())) character = upper;
+    }
+    kept.append(character);
+  }
+  const bool scrolls = (style_ & (ES_AUTOHSCROLL | ES_MULTILINE)) != 0;
+  auto tooLong = [&](const QString& candidate) {
+    return (limit_ > 0 && candidate.size() > limit_) || (!scrolls && !Fits(candidate));
+  };
+  if (tooLong(kept)) {
+    // Keep as much of what was inserted as the box can hold.
+    qsizetype prefix = 0;
+    qsizetype shorter = std::min(kept.size(), accepted_.size());
+    while (prefix < shorter && kept[prefix] == accepted_[prefix]) ++prefix;
+    qsizetype suffix = 0;
+    while (suffix < shorter - prefix &&
+           kept[kept.size() - 1 - suffix] == accepted_[accepted_.size() - 1 - suffix])
+      ++suffix;
+    QString inserted = kept.mid(prefix, kept.size() - prefix - suffix);
+    const QString head = kept.left(prefix);
+    const QString tail = kept.right(suffix);
+    while (!inserted.isEmpty() && tooLong(head + inserted + tail)) inserted.chop(1);
+    kept = head + inserted + tail;
+    keptCursor = static_cast<int>(prefix + inserted.size());
+  }
+  if (kept != text) {
+    setting_ = true;
+    ReplaceText(kept, keptCursor);
+    setting_ = false;
+  }
+  if (kept == accepted_) return;
+  accepted_ = kept;
+  changed_();
+}
+
+SingleLineEditWidget::SingleLineEditWidget(StyleBits style, std::function<void()> changed,
+                                           QWidget* parent)
+    : QLineEdit(parent), EditBox(style, std::move(changed)) {
+  setMaxLength(32767);
+  connect(this, &QLineEdit::textChanged, this, [this] { UserChanged(); });
+}
+
+void SingleLineEditWidget::ReplaceText(const QString& text, int cursor) {
+  setText(text);
+  setCursorPosition(cursor);
+}
+
+bool SingleLineEditWidget::Fits(const QString& text) const {
+  QStyleOptionFrame option;
+  initStyleOption(&option);
+  QRect contents = style()->subElementRect(QStyle::SE_LineEditContents, &option, this);
+  QMargins margins = textMargins();
+  // The line edit keeps two pixels free on either side, and one for the caret.
+  int room = contents.width() - margins.left() - margins.right() - 2 * 2 - 1;
+  return fontMetrics().horizontalAdvance(text) <= room;
+}
+
+MultiLineEditWidget::MultiLineEditWidget(StyleBits style, std::function<void()> changed,
+                                         QWidget* parent)
+    : QPlainTextEdit(parent), EditBox(style, std::move(changed)) {
+  setTabChangesFocus(true);
+  setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  connect(this, &QPlainTextEdit::textChanged, this, [this] { UserChanged(); });
+}
+
+void MultiLineEditWidget::ReplaceText(const QString& text, int cursor) {
+  setPlainText(text);
+  QTextCursor position(document());
+  position.setPosition(std::min(cursor, static_cast<int>(text.size())));
+  setTextCursor(position);
+}
+
+ListBoxWidget::ListBoxWidget(bool notify, std::function<void()> selectionChanged, QWidget* parent)
+    : QListWidget(parent) {
+  setSelectionMode(QAbstractItemView::SingleSelection);
+  setUniformItemSizes(true);
+  if (notify) {
+    connect(this, &QListWidget::currentRowChanged, this,
+            [this, changed = std::move(selectionChanged)] {
+              if (!quiet_) changed();
+            });
+  }
+}
+
+void ListBoxWidget::SetRowQuietly(int row) {
+  Quietly([&] {
+    if (row < 0) {
+      setCurrentRow(-1);
+      clearSelection();
+    } else {
+      setCurrentRow(row);
+    }
+  });
+}
+
+void ListBoxWidget::Quietly(const std::function<void()>& change) {
+  bool was = quiet_;
+  quiet_ = true;
+  change();
+  quiet_ = was;
+}
+
+void FrameWidget::closeEvent(QCloseEvent* event) {
+  event->accept();
+  if (TApplication* application = TApplication::Current()) application->MainWindowClosed();
+}
+
+}  // namespace tellora::classlib

@@ -1,0 +1,167 @@
+#pragma once
+
+// The screen windows behind the class library's objects. Only the class
+// library and its tests include this header.
+
+#include <QDialog>
+#include <QEventLoop>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMainWindow>
+#include <QPlainTextEdit>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "classlib/window_styles.h"
+#include "classlib/windows_charset.h"
+
+namespace tellora::classlib {
+
+class TDialog;
+class TFrameWindow;
+
+// Text of field bytes for a box, and back.
+QString TextOfBytes(std::string_view bytes, Lines lines);
+std::string BytesOfText(const QString& text, Lines lines);
+// ResourceText() is a text of the program's own (a caption, a message): each
+// byte as its character, a line feed as a line break, '&' left in place.
+QString ResourceText(std::string_view bytes);
+
+// RunModal() shows a dialog application-modal and runs a nested loop until
+// it is done; it gives the dialog's result, or `cancel` when the session
+// ends meanwhile.
+int RunModal(QDialog* dialog, int cancel);
+// ModalLoops() is the stack of nested loops RunModal() is running.
+std::vector<QEventLoop*>& ModalLoops();
+
+// The window of a TDialog: Enter and Escape act as the dialog manager's,
+// and closing asks the dialog's response table.
+class DialogWidget : public QDialog {
+  Q_OBJECT
+ public:
+  explicit DialogWidget(TDialog* owner, QWidget* parent);
+  void reject() override;
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  TDialog* owner_;
+};
+
+// A group box whose mnemonic moves the focus to the control after it in
+// template order.
+class GroupBoxWidget : public QGroupBox {
+  Q_OBJECT
+ public:
+  GroupBoxWidget(const QString& title, QWidget* parent) : QGroupBox(title, parent) {}
+  void SetBuddy(QWidget* buddy) { buddy_ = buddy; }
+
+ protected:
+  bool event(QEvent* event) override;
+
+ private:
+  QWidget* buddy_ = nullptr;
+};
+
+// A rectangle outline in white or grey.
+class FrameRectWidget : public QFrame {
+  Q_OBJECT
+ public:
+  FrameRectWidget(QColor colour, QWidget* parent) : QFrame(parent), colour_(colour) {}
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  QColor colour_;
+};
+
+// What both kinds of edit box do with what the user types: characters the
+// character set lacks are not taken, ES_UPPERCASE makes capitals, a limit
+// bounds the length, a box without ES_AUTOHSCROLL stops when full; then the
+// change is reported.
+class EditBox {
+ public:
+  EditBox(StyleBits style, std::function<void()> changed)
+      : style_(style), changed_(std::move(changed)) {}
+  virtual ~EditBox() = default;
+
+  virtual QString Text() const = 0;
+  // SetText() sets the text from the program and reports the change.
+  void SetText(const QString& text);
+  void SetLimit(int characters) { limit_ = characters; }
+  Lines LineKind() const { return (style_ & ES_MULTILINE) != 0 ? Lines::Multi : Lines::Single; }
+
+ protected:
+  // UserChanged() checks a change the user made against the rules.
+  void UserChanged();
+  virtual void ReplaceText(const QString& text, int cursor) = 0;
+  virtual int Cursor() const = 0;
+  virtual bool Fits(const QString& text) const = 0;
+
+ private:
+  StyleBits style_;
+  std::function<void()> changed_;
+  int limit_ = 0;
+  QString accepted_;
+  bool setting_ = false;
+};
+
+class SingleLineEditWidget : public QLineEdit, public EditBox {
+  Q_OBJECT
+ public:
+  SingleLineEditWidget(StyleBits style, std::function<void()> changed, QWidget* parent);
+  QString Text() const override { return text(); }
+
+ protected:
+  void ReplaceText(const QString& text, int cursor) override;
+  int Cursor() const override { return cursorPosition(); }
+  bool Fits(const QString& text) const override;
+};
+
+class MultiLineEditWidget : public QPlainTextEdit, public EditBox {
+  Q_OBJECT
+ public:
+  MultiLineEditWidget(StyleBits style, std::function<void()> changed, QWidget* parent);
+  QString Text() const override { return toPlainText(); }
+
+ protected:
+  void ReplaceText(const QString& text, int cursor) override;
+  int Cursor() const override { return textCursor().position(); }
+  bool Fits(const QString&) const override { return true; }
+};
+
+// A list box that reports the user's selection changes only.
+class ListBoxWidget : public QListWidget {
+  Q_OBJECT
+ public:
+  ListBoxWidget(bool notify, std::function<void()> selectionChanged, QWidget* parent);
+  // SetRowQuietly() selects a row without reporting it.
+  void SetRowQuietly(int row);
+  // Quietly() runs a change of the entries without reporting selections.
+  void Quietly(const std::function<void()>& change);
+
+ private:
+  bool quiet_ = false;
+};
+
+// The window of a TFrameWindow: closing it ends the application's run.
+class FrameWidget : public QMainWindow {
+  Q_OBJECT
+ public:
+  explicit FrameWidget(TFrameWindow* owner) : owner_(owner) {}
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  TFrameWindow* owner_;
+};
+
+}  // namespace tellora::classlib
