@@ -109,6 +109,37 @@ INSTANTIATE_TEST_SUITE_P(
                        ::testing::Values(Persistence::Once, Persistence::FromThenOn)),
     FaultName);
 
+// What makes a save survive a power cut, not only a killed program: the
+// new file's data reaches the disk before the rename, and the folder's
+// record of the rename after it.
+TEST(SaveOrder, SyncsTheDataBeforeTheRenameAndTheFolderAfterIt) {
+  SaveFixture fixture;
+  FaultyFileSystem fileSystem;
+  DirectoryFile file(fixture.Path(), LoadRules::TextMode, fileSystem);
+  file.Load();
+  ASSERT_TRUE(file.Save(fixture.New()).Ok());
+  EXPECT_EQ(fileSystem.Calls(),
+            (std::vector<std::string>{"remove TLRCARD.DAT.saving", "create TLRCARD.DAT.saving",
+                                      "mode", "write", "sync", "close",
+                                      "rename TLRCARD.DAT.saving TLRCARD.DAT", "sync folder"}));
+}
+
+// A failed step stops the save: nothing after it but closing and removing
+// the new file, so a failed sync is never followed by a rename.
+TEST(SaveOrder, AFailedStepIsFollowedOnlyByTheCleanUp) {
+  for (SaveStep step : {SaveStep::Write, SaveStep::Sync, SaveStep::Close}) {
+    SaveFixture fixture;
+    FaultyFileSystem fileSystem(step, EIO, Persistence::FromThenOn);
+    DirectoryFile file(fixture.Path(), LoadRules::TextMode, fileSystem);
+    file.Load();
+    ASSERT_FALSE(file.Save(fixture.New()).Ok());
+    const std::vector<std::string>& calls = fileSystem.Calls();
+    ASSERT_GE(calls.size(), 2u);
+    EXPECT_EQ(calls.back(), "remove TLRCARD.DAT.saving");
+    for (const std::string& call : calls) EXPECT_EQ(call.find("rename"), std::string::npos);
+  }
+}
+
 TEST(ShortWrites, AreFinishedIntoAWholeFile) {
   struct Case {
     std::size_t maxBytes;

@@ -2,8 +2,17 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <filesystem>
 
 namespace tellora::reliability {
+
+namespace {
+
+std::string NameOf(const std::string& path) {
+  return std::filesystem::path(path).filename().string();
+}
+
+}  // namespace
 
 FaultyFileSystem::FaultyFileSystem(SaveStep step, int error, Persistence persistence)
     : armed_(true), step_(step), error_(error), persistence_(persistence) {}
@@ -17,12 +26,14 @@ int FaultyFileSystem::Inject(SaveStep step) {
 
 int FaultyFileSystem::CreateNew(const std::string& path, mode_t mode, int& fd) {
   fd = -1;
+  Note("create " + NameOf(path));
   if (int error = Inject(SaveStep::Create)) return error;
   return real_.CreateNew(path, mode, fd);
 }
 
 int FaultyFileSystem::Write(int fd, const char* data, std::size_t size, std::size_t& written) {
   written = 0;
+  if (calls_.empty() || calls_.back() != "write") Note("write");
   if (WritesMakeNoProgress) return 0;
   if (writes_++ >= WritesBeforeFault)
     if (int error = Inject(SaveStep::Write)) return error;
@@ -31,16 +42,19 @@ int FaultyFileSystem::Write(int fd, const char* data, std::size_t size, std::siz
 }
 
 int FaultyFileSystem::SetMode(int fd, mode_t mode) {
+  Note("mode");
   if (int error = Inject(SaveStep::SetMode)) return error;
   return real_.SetMode(fd, mode);
 }
 
 int FaultyFileSystem::Sync(int fd) {
+  Note("sync");
   if (int error = Inject(SaveStep::Sync)) return error;
   return real_.Sync(fd);
 }
 
 int FaultyFileSystem::Close(int fd) {
+  Note("close");
   // A close that reports an error has still released the descriptor.
   int real = real_.Close(fd);
   if (int error = Inject(SaveStep::Close)) return error;
@@ -48,16 +62,19 @@ int FaultyFileSystem::Close(int fd) {
 }
 
 int FaultyFileSystem::Rename(const std::string& from, const std::string& to) {
+  Note("rename " + NameOf(from) + " " + NameOf(to));
   if (int error = Inject(SaveStep::Rename)) return error;
   return real_.Rename(from, to);
 }
 
 int FaultyFileSystem::SyncFolder(const std::string& folder) {
+  Note("sync folder");
   if (int error = Inject(SaveStep::FolderSync)) return error;
   return real_.SyncFolder(folder);
 }
 
 int FaultyFileSystem::Remove(const std::string& path) {
+  Note("remove " + NameOf(path));
   if (RemoveFails) return EIO;
   return real_.Remove(path);
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
+#include <vector>
 
 #include "core/file_system.h"
 
@@ -30,6 +32,11 @@ class FaultyFileSystem : public FileSystem {
   // Remove fails with EIO, so an abandoned new file stays behind.
   bool RemoveFails = false;
 
+  // Calls() is every call made, in order, as "create", "write", "mode",
+  // "sync", "close", "rename", "sync folder" and "remove" with the file
+  // names they were given (the name without its folder).
+  const std::vector<std::string>& Calls() const { return calls_; }
+
   // Faults() is how many calls were made to fail.
   int Faults() const { return faults_; }
 
@@ -45,6 +52,7 @@ class FaultyFileSystem : public FileSystem {
  private:
   // Inject() is the error a call of `step` returns now, or 0.
   int Inject(SaveStep step);
+  void Note(std::string call) { calls_.push_back(std::move(call)); }
 
   bool armed_ = false;
   SaveStep step_ = SaveStep::Create;
@@ -52,6 +60,7 @@ class FaultyFileSystem : public FileSystem {
   Persistence persistence_ = Persistence::Once;
   int writes_ = 0;
   int faults_ = 0;
+  std::vector<std::string> calls_;
   PosixFileSystem& real_ = PosixFileSystem::Instance();
 };
 
