@@ -1,0 +1,291 @@
+// TLRTEXT itself in tmux at 80 by 25: what a person sees, types and finds
+// in TLRCARD.DAT afterwards.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "core/directory_file.h"
+#include "textmode/terminal/tests/tmux_session.h"
+
+namespace tellora::textmode::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string EmptyMarker = "<< EMPTY TELLORA >>";
+const std::string FailureLine = "FATAL ERROR: Could not write to file TLRCARD.DAT!";
+
+Person Named(std::string surname, std::string firstNames) {
+  Person person;
+  person.Surname = std::move(surname);
+  person.FirstNames = std::move(firstNames);
+  return person;
+}
+
+// The persons P0001, F0001 to P0025, F0025 of the program's own tests.
+std::vector<Person> NumberedPersons(int n) {
+  std::vector<Person> persons;
+  for (int i = 1; i <= n; ++i) {
+    std::string number = std::to_string(i);
+    number.insert(0, 4 - number.size(), '0');
+    persons.push_back(Named("P" + number, "F" + number));
+  }
+  return persons;
+}
+
+std::string FileImage(const std::vector<Person>& persons) {
+  Directory directory(IndexBase::FromOne);
+  for (const Person& person : persons) directory.Append(person);
+  return DirectoryBytes(directory);
+}
+
+// The text rows of one of the program's golden screens.
+std::vector<std::string> GoldenRows(const std::string& name) {
+  std::ifstream in(fs::path(TELLORA_GOLDEN_FOLDER) / (name + ".txt"), std::ios::binary);
+  std::vector<std::string> rows;
+  for (std::string line; rows.size() < 25 && std::getline(in, line);) {
+    line.erase(line.find_last_not_of(' ') + 1);
+    rows.push_back(line);
+  }
+  return rows;
+}
+
+struct RunOptions {
+  std::string Terminal = "tmux-256color";
+  std::string Language = "C.UTF-8";
+  bool Unprivileged = false;  // as the user nobody
+};
+
+class TlrtextInTmux : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
+    std::string pattern = (fs::temp_directory_path() / "tlrtext-test-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    folder = pattern;
+  }
+
+  void TearDown() override {
+    session.reset();
+    if (!folder.empty()) fs::remove_all(folder);
+  }
+
+  void Start(const RunOptions& options = {}) {
+    std::string command = "env -u LC_ALL -u LC_CTYPE -u LC_MESSAGES TERM=" + options.Terminal +
+                          " LANG=" + options.Language + " " + ShellQuoted(TELLORA_TLRTEXT);
+    if (options.Unprivileged) {
+      command = "setpriv --reuid=65534 --regid=65534 --clear-groups " + command;
+    }
+    session.emplace(folder, command);
+  }
+
+  fs::path File() const { return folder / "TLRCARD.DAT"; }
+
+  void WriteFile(const std::string& bytes) const {
+    std::ofstream(File(), std::ios::binary) << bytes;
+  }
+
+  std::string FileBytes() const {
+    std::ifstream in(File(), std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+
+  bool WaitForFile(const std::string& bytes) const {
+    for (int tries = 0; tries < 500; ++tries) {
+      if (FileBytes() == bytes) return true;
+      usleep(20000);
+    }
+    return false;
+  }
+
+  // Given back: the program's alternate screen is gone and the cursor shows.
+  void ExpectTerminalGivenBack() const {
+    EXPECT_EQ(session->TerminalAfterExit(), "0 1") << "alternate screen and cursor flags";
+  }
+
+  void ExpectScreenIsGolden(const std::string& name) const {
+    std::vector<std::string> expected = GoldenRows(name);
+    ASSERT_EQ(expected.size(), 25U) << "no golden screen " << name;
+    std::vector<std::string> shown = session->Screen();
+    shown.resize(25);
+    for (std::size_t row = 0; row < 25; ++row) {
+      EXPECT_EQ(shown[row], expected[row]) << "row " << row + 1 << " of " << name;
+    }
+  }
+
+  fs::path folder;
+  std::optional<TmuxSession> session;
+};
+
+TEST_F(TlrtextInTmux, WithoutAFileShowsTheEmptyMarkerAndAltXWritesAnEmptyDirectory) {
+  Start();
+  ASSERT_TRUE(session->WaitForText(EmptyMarker)) << session->ScreenText();
+  ExpectScreenIsGolden("empty_directory");
+  session->SendKeys({"M-x"});
+  EXPECT_EQ(session->WaitForExit(), 0) << session->ScreenText();
+  EXPECT_EQ(FileBytes(), std::string("\0\0", 2));
+  ExpectTerminalGivenBack();
+  for (const std::string& row : session->ScreenAfterExit()) EXPECT_EQ(row, "");
+}
+
+TEST_F(TlrtextInTmux, BrowsesTwentyFivePersonsWithPageDownAndALetter) {
+  std::string image = FileImage(NumberedPersons(25));
+  WriteFile(image);
+  Start();
+  ASSERT_TRUE(session->WaitForText("P0001, F0001")) << session->ScreenText();
+  session->SendKeys({"PageDown"});
+  ASSERT_TRUE(session->WaitForText("P0011, F0011")) << session->ScreenText();
+  ExpectScreenIsGolden("list_scrolled");
+  // The highlight: white on red, in the bottom row of the pane.
+  std::string highlighted = session->Screen(true)[12];
+  EXPECT_NE(highlighted.find("41m"), std::string::npos) << highlighted;
+  EXPECT_NE(highlighted.find("P0011"), std::string::npos) << highlighted;
+
+  session->SendText("p");  // the first P: back to the top of the list
+  ASSERT_TRUE(session->WaitForNoText("P0011, F0011")) << session->ScreenText();
+  std::vector<std::string> rows = session->Screen();
+  for (int i = 1; i <= 10; ++i) {
+    std::string name = "P00" + std::string(i < 10 ? "0" : "") + std::to_string(i);
+    EXPECT_EQ(rows[static_cast<std::size_t>(2 + i)].substr(0, 3 * 3 + 2 + 12),
+              "░░║  " + name + ", F" + name.substr(1))
+        << "row " << 3 + i;
+  }
+
+  session->SendText("z");  // nobody: the blinking box for three seconds
+  ASSERT_TRUE(session->WaitForText("** NONE FOUND **")) << session->ScreenText();
+  std::string box;
+  for (const std::string& row : session->Screen(true)) {
+    if (row.find("NONE FOUND") != std::string::npos) box = row;
+  }
+  EXPECT_NE(box.find("5m"), std::string::npos) << "the box's text blinks: " << box;
+  ASSERT_TRUE(session->WaitForNoText("** NONE FOUND **")) << session->ScreenText();
+
+  session->SendKeys({"Escape", "x"});  // Esc and x at once are Alt-X
+  EXPECT_EQ(session->WaitForExit(), 0) << session->ScreenText();
+  EXPECT_EQ(FileBytes(), image);
+}
+
+// Ctrl-C is a key like any other: the program stays, and quits only on Alt-X.
+TEST_F(TlrtextInTmux, CtrlCDoesNotStopTheProgram) {
+  Start();
+  ASSERT_TRUE(session->WaitForText(EmptyMarker));
+  session->SendKeys({"C-c", "C-\\", "C-z"});
+  usleep(300000);
+  EXPECT_FALSE(session->WaitForExit(0ms).has_value());
+  session->SendKeys({"M-x"});
+  EXPECT_EQ(session->WaitForExit(), 0) << session->ScreenText();
+}
+
+struct EndingSignal {
+  const char* Name;
+  int Signal;
+};
+
+std::ostream& operator<<(std::ostream& out, const EndingSignal& s) { return out << s.Name; }
+
+class TlrtextSignalTest : public TlrtextInTmux,
+                          public ::testing::WithParamInterface<EndingSignal> {};
+
+// A hang-up or terminate saves as Alt-X does, with the edit typed before it.
+TEST_P(TlrtextSignalTest, SavesTheDirectoryAndEndsWithZero) {
+  WriteFile(FileImage({Named("Turing", "Alan"), Named("Byron", "Ada")}));
+  Start();
+  ASSERT_TRUE(session->WaitForText("BYRON, Ada")) << session->ScreenText();
+  session->SendKeys({"Tab", "Tab"});
+  session->SendText("0171");
+  ASSERT_TRUE(session->WaitForText("0171")) << session->ScreenText();
+  ASSERT_EQ(kill(session->ProgramId(), GetParam().Signal), 0);
+  EXPECT_EQ(session->WaitForExit(), 0) << session->ScreenText();
+  Person ada = Named("Byron", "Ada");
+  ada.Phone = "0171";
+  EXPECT_EQ(FileBytes(), FileImage({ada, Named("Turing", "Alan")}));
+  ExpectTerminalGivenBack();
+}
+
+INSTANTIATE_TEST_SUITE_P(HangUpAndTerminate, TlrtextSignalTest,
+                         ::testing::Values(EndingSignal{"SIGHUP", SIGHUP},
+                                           EndingSignal{"SIGTERM", SIGTERM}),
+                         [](const auto& test) { return std::string(test.param.Name); });
+
+TEST_F(TlrtextInTmux, ClosingTheWindowSavesTheDirectory) {
+  WriteFile(FileImage({Named("Turing", "Alan"), Named("Byron", "Ada")}));
+  Start();
+  ASSERT_TRUE(session->WaitForText("BYRON, Ada")) << session->ScreenText();
+  session->Close();
+  EXPECT_TRUE(WaitForFile(FileImage({Named("Byron", "Ada"), Named("Turing", "Alan")})));
+}
+
+TEST_F(TlrtextInTmux, AFailedSaveLeavesItsTextInTheTerminalAndEndsWithOne) {
+  std::string image = FileImage({Named("Turing", "Alan")});
+  WriteFile(image);
+  RunOptions options;
+  if (geteuid() == 0) {
+    // The user nobody may read the file but write neither it nor its folder.
+    if (system("command -v setpriv >/dev/null") != 0) GTEST_SKIP() << "setpriv is not installed";
+    ASSERT_EQ(chmod(folder.c_str(), 0755), 0);
+    options.Unprivileged = true;
+  } else {
+    ASSERT_EQ(chmod(File().c_str(), 0444), 0);
+  }
+  Start(options);
+  ASSERT_TRUE(session->WaitForText("TURING, Alan")) << session->ScreenText();
+  session->SendKeys({"M-x"});
+  EXPECT_EQ(session->WaitForExit(), 1) << session->ScreenText();
+  ExpectTerminalGivenBack();
+  std::vector<std::string> rows = session->ScreenAfterExit();
+  rows.resize(7);
+  EXPECT_EQ(
+      rows,
+      (std::vector<std::string>{
+          FailureLine, "", "Possible Reasons:", "     - TLRCARD.DAT has been set to read only",
+          "     - Sharing violation (file is already in use)", "     - Disk full", ""}));
+  EXPECT_EQ(FileBytes(), image);
+}
+
+TEST_F(TlrtextInTmux, ASmallWindowShowsANoticeAndTheScreenComesBackWhenLargeEnough) {
+  Start();
+  ASSERT_TRUE(session->WaitForText(EmptyMarker));
+  session->Resize(40, 10);
+  ASSERT_TRUE(session->WaitForText("80 x 25")) << session->ScreenText();
+  EXPECT_EQ(session->ScreenText().find(EmptyMarker), std::string::npos);
+  session->Resize(80, 25);
+  ASSERT_TRUE(session->WaitForText(EmptyMarker)) << session->ScreenText();
+  ExpectScreenIsGolden("empty_directory");
+  session->Resize(100, 30);  // larger: the screen stays at the top left
+  ASSERT_TRUE(session->WaitFor([](const std::vector<std::string>& rows) {
+    return rows.size() == 30 && rows[27].empty();
+  })) << session->ScreenText();
+  ExpectScreenIsGolden("empty_directory");
+  session->SendKeys({"M-x"});
+  EXPECT_EQ(session->WaitForExit(), 0) << session->ScreenText();
+}
+
+// Outside a UTF-8 locale the frame and the shading come from the
+// terminal's line-drawing set (tmux keeps its letters, shifted in with SO),
+// and with 8 colours the labels' yellow is brown made bold.
+TEST_F(TlrtextInTmux, DrawsWithLineCharactersAndEightColoursOnAPlainTerminal) {
+  Start({.Terminal = "screen", .Language = "C"});
+  ASSERT_TRUE(session->WaitForText(EmptyMarker)) << session->ScreenText();
+  std::vector<std::string> rows = session->Screen();
+  EXPECT_EQ(rows[1], "aal" + std::string(74, 'q') + "kaa");
+  EXPECT_EQ(rows[24], "  F1  - help on using Tellora          x  F10 - open the main menu");
+  std::string labels = session->Screen(true)[2];
+  EXPECT_NE(labels.find("\x0e"), std::string::npos) << labels;
+  EXPECT_NE(labels.find("\x1b[1m\x1b[33mName"), std::string::npos) << labels;
+  session->SendKeys({"M-x"});
+  EXPECT_EQ(session->WaitForExit(), 0) << session->ScreenText();
+  ExpectTerminalGivenBack();
+}
+
+}  // namespace
+}  // namespace tellora::textmode::testing
