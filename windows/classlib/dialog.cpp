@@ -118,6 +118,7 @@ bool TDialog::CreateWindow(QWidget* host) {
   for (const ControlTemplate& control : template_.Controls) {
     QWidget* widget = MakeControl(control, this, dialog);
     widget->setGeometry(ToQRect(DialogUnitsToPixels(control.Rect, base)));
+    widget->setProperty("controlId", control.Id);
     widget->setEnabled((control.Style & WS_DISABLED) == 0);
     for (GroupBoxWidget* group : waitingForBuddy) group->SetBuddy(widget);
     waitingForBuddy.clear();

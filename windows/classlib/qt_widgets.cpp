@@ -93,6 +93,19 @@ void DialogWidget::closeEvent(QCloseEvent* event) {
   owner_->Respond(Msg::Close, NoId);
 }
 
+GroupBoxWidget::GroupBoxWidget(const QString& title, QWidget* parent) : QGroupBox(title, parent) {
+  // The classic look: an etched frame whose top line runs through the
+  // middle of the caption, the caption breaking it near the left.
+  const int half = fontMetrics().height() / 2;
+  setStyleSheet(
+      QString("QGroupBox { border: 1px solid palette(mid); border-radius: 0px;"
+              " margin-top: %1px; }"
+              " QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left;"
+              " left: 6px; padding: 0px 2px; }")
+          .arg(half));
+  setFocusPolicy(Qt::NoFocus);
+}
+
 bool GroupBoxWidget::event(QEvent* event) {
   if (event->type() == QEvent::Shortcut && buddy_ != nullptr) {
     buddy_->setFocus(Qt::ShortcutFocusReason);
@@ -109,7 +122,7 @@ void FrameRectWidget::paintEvent(QPaintEvent*) {
 
 void EditBox::SetText(const QString& text) {
   setting_ = true;
-  ReplaceText(text, 0);
+  ReplaceText(text, static_cast<int>(text.size()));
   accepted_ = text;
   setting_ = false;
   changed_();

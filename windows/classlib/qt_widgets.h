@@ -59,7 +59,7 @@ class DialogWidget : public QDialog {
 class GroupBoxWidget : public QGroupBox {
   Q_OBJECT
  public:
-  GroupBoxWidget(const QString& title, QWidget* parent) : QGroupBox(title, parent) {}
+  GroupBoxWidget(const QString& title, QWidget* parent);
   void SetBuddy(QWidget* buddy) { buddy_ = buddy; }
 
  protected:

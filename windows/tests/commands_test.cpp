@@ -1,0 +1,280 @@
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+#include "classlib/message_box.h"
+#include "core/directory_file.h"
+#include "gui_test_support.h"
+#include "resources/ids.h"
+
+namespace tellora::testing {
+namespace {
+
+using namespace resources;
+
+constexpr int FileMenu = 0;
+constexpr int BookMenu = 1;
+constexpr int HelpMenu = 2;
+
+class CommandsTest : public ::testing::Test {
+ protected:
+  void Start(const Directory& directory) {
+    WriteBytes(folder_.Path() / "TLRCARD.DAT", DirectoryBytes(directory));
+    program_ = std::make_unique<RunningProgram>(folder_.Path());
+  }
+  RunningProgram& Program() { return *program_; }
+  Directory& Memory() { return program_->App().GetDirectory(); }
+
+  // AddName() chooses Book > Add name..., types into the dialog's boxes
+  // and ends it with OK (or Cancel).
+  void AddName(const QString& firstName, const QString& surname, bool ok = true) {
+    WhenModalOpens([&, ok](QWidget* dialog) {
+      main_window_enabled_ = Program().Frame()->isEnabled();
+      const auto boxes = dialog->findChildren<QLineEdit*>();
+      ASSERT_EQ(boxes.size(), 2);
+      dialog_first_name_has_focus_ = boxes[0]->hasFocus();
+      QTest::keyClicks(boxes[0], firstName);
+      QTest::keyClicks(boxes[1], surname);
+      QTest::keyClick(ok ? boxes[1] : static_cast<QWidget*>(dialog),
+                      ok ? Qt::Key_Return : Qt::Key_Escape);
+    });
+    Program().Choose(BookMenu, CM_ADDNAME);
+  }
+
+  // RemoveName() chooses Book > Remove Name... and answers the question,
+  // then OKs any refusal; it gives the messages seen.
+  std::vector<std::string> RemoveName(QMessageBox::StandardButton answer) {
+    std::vector<std::string> messages;
+    WhenModalOpens([&, answer](QWidget* box) {
+      messages.push_back(MessageText(box));
+      beeps_at_question_ = classlib::BeepLog().size();
+      if (answer == QMessageBox::Yes) {
+        WhenModalOpens([&](QWidget* refusal) {
+          messages.push_back(MessageText(refusal));
+          ClickButton(refusal, QMessageBox::Ok);
+        });
+      }
+      ClickButton(box, answer);
+    });
+    Program().Choose(BookMenu, CM_REMOVENAME);
+    return messages;
+  }
+
+  QString SortItemText() {
+    QMenu* menu = Program().OpenMenu(BookMenu);
+    QString text = Program().ItemOf(menu, CM_SORTORDER)->text();
+    menu->hide();
+    return text;
+  }
+
+  TemporaryFolder folder_;
+  std::unique_ptr<RunningProgram> program_;
+  bool main_window_enabled_ = true;
+  bool dialog_first_name_has_focus_ = false;
+  std::size_t beeps_at_question_ = 0;
+};
+
+TEST_F(CommandsTest, AddWithBothBoxesEmptyAddsAnEmptyNameAndSelectsIt) {
+  Start(NamesDirectory({{"Baker", "Bob"}}));
+  AddName("", "");
+  EXPECT_FALSE(main_window_enabled_);
+  EXPECT_TRUE(dialog_first_name_has_focus_);
+  EXPECT_TRUE(Program().Frame()->isEnabled());
+  EXPECT_EQ(Program().ListTexts(), (std::vector<std::string>{", ", "BAKER, Bob"}));
+  EXPECT_EQ(Program().NameList()->currentRow(), 0);
+  EXPECT_EQ(Program().Phone()->text(), "");
+}
+
+TEST_F(CommandsTest, AddWithASurnameAloneLeavesTheFirstNamesEmpty) {
+  Start(NamesDirectory({{"Baker", "Bob"}}));
+  Memory()[0].Phone = "bob";
+  AddName("", "Adams");
+  EXPECT_EQ(Memory().Count(), 2);
+  EXPECT_EQ(Program().SelectedText(), "ADAMS, ");
+  EXPECT_EQ(Memory()[0].Surname, "Adams");
+  EXPECT_EQ(Memory()[0].FirstNames, "");
+  EXPECT_EQ(Program().Phone()->text(), "");
+}
+
+TEST_F(CommandsTest, ATwentyFiveCharacterSurnameIsCutAtNineteen) {
+  Start(NamesDirectory({{"Baker", "Bob"}}));
+  AddName("Al", "Abcdefghijklmnopqrstuvwxy");
+  EXPECT_EQ(Memory()[0].Surname, "Abcdefghijklmnopqrs");
+}
+
+TEST_F(CommandsTest, ASecondJohnSmithIsAddedAfterTheFirstWhichIsSelected) {
+  Start(NamesDirectory({{"Smith", "John"}, {"Young", "Amy"}}));
+  Memory()[0].Phone = "old";
+  AddName("John", "Smith");
+  EXPECT_EQ(Program().ListTexts(),
+            (std::vector<std::string>{"SMITH, John", "SMITH, John", "YOUNG, Amy"}));
+  EXPECT_EQ(Program().NameList()->currentRow(), 0);
+  EXPECT_EQ(Program().Phone()->text(), "old");
+  EXPECT_EQ(Memory()[1].Phone, "");
+}
+
+TEST_F(CommandsTest, AddingInFirstNamesOrderPlacesThePersonThereAndKeepsTheItemText) {
+  Start(NamesDirectory({{"Adams", "Zoe"}, {"Baker", "Ann"}}));
+  Program().Choose(BookMenu, CM_SORTORDER);
+  AddName("Max", "Cole");
+  EXPECT_EQ(Program().ListTexts(),
+            (std::vector<std::string>{"Ann Baker", "Max Cole", "Zoe Adams"}));
+  EXPECT_EQ(Program().SelectedText(), "Max Cole");
+  EXPECT_EQ(SortItemText(), "&Sort by surname");
+}
+
+TEST_F(CommandsTest, CancelAfterTypingChangesNothing) {
+  Start(NamesDirectory({{"Adams", "Ann"}, {"Baker", "Bob"}}));
+  Memory()[1].Phone = "bob";
+  Program().ClickEntry(1);
+  AddName("Carl", "Cole", false);
+  EXPECT_EQ(Memory().Count(), 2);
+  EXPECT_EQ(Program().SelectedText(), "BAKER, Bob");
+  EXPECT_EQ(Program().Phone()->text(), "bob");
+}
+
+TEST_F(CommandsTest, AddAtTwoThousandIsRefusedWithAMessage) {
+  Directory full(IndexBase::FromZero);
+  for (int i = 0; i < DirectoryCapacity; ++i) {
+    Person person;
+    person.Surname = "Person" + std::to_string(i);
+    full.Append(person);
+  }
+  Start(full);
+  std::string message;
+  std::size_t beepsBefore = classlib::BeepLog().size();
+  std::size_t beepsWhenShown = 0;
+  WhenModalOpens([&](QWidget* box) {
+    message = MessageText(box);
+    beepsWhenShown = classlib::BeepLog().size();
+    ClickButton(box, QMessageBox::Ok);
+  });
+  Program().Choose(BookMenu, CM_ADDNAME);
+  EXPECT_EQ(message, "Add Name|No room for any more people\nThere is a limit of 2000");
+  EXPECT_EQ(beepsWhenShown, beepsBefore + 1);
+  EXPECT_EQ(Memory().Count(), DirectoryCapacity);
+  EXPECT_EQ(Program().NameList()->count(), DirectoryCapacity);
+}
+
+TEST_F(CommandsTest, RemoveWithOnePersonLeftAsksFirstThenRefuses) {
+  Start(NamesDirectory({{"Only", "One"}}));
+  std::size_t beepsBefore = classlib::BeepLog().size();
+  EXPECT_EQ(RemoveName(QMessageBox::Yes),
+            (std::vector<std::string>{"Remove Name|Really delete this person?",
+                                      "Remove Name|Can't delete last name in tellora!"}));
+  EXPECT_EQ(beeps_at_question_, beepsBefore + 1);
+  EXPECT_EQ(classlib::BeepLog().size(), beepsBefore + 2);
+  EXPECT_EQ(Memory().Count(), 1);
+}
+
+TEST_F(CommandsTest, RemoveAnsweredNoChangesNothing) {
+  Start(NamesDirectory({{"Adams", "Ann"}, {"Baker", "Bob"}}));
+  std::size_t beepsBefore = classlib::BeepLog().size();
+  Program().ClickEntry(1);
+  EXPECT_EQ(RemoveName(QMessageBox::No).size(), 1u);
+  EXPECT_EQ(beeps_at_question_, beepsBefore + 1);
+  EXPECT_EQ(Program().ListTexts(), (std::vector<std::string>{"ADAMS, Ann", "BAKER, Bob"}));
+  EXPECT_EQ(Program().SelectedText(), "BAKER, Bob");
+}
+
+struct RemoveCase {
+  int Row;
+  std::vector<std::string> Left;
+  std::string Selected;
+  std::string SelectedPhone;
+};
+
+class RemovePositionTest : public CommandsTest, public ::testing::WithParamInterface<RemoveCase> {};
+
+TEST_P(RemovePositionTest, LeavesTheRestSortedWithThePartsSelection) {
+  Start(NamesDirectory({{"Adams", "Ann"}, {"Baker", "Bob"}, {"Cole", "Cy"}, {"Dean", "Di"}}));
+  for (Person& person : Memory().Persons()) person.Phone = person.Surname;
+  Program().ClickEntry(GetParam().Row);
+  EXPECT_EQ(RemoveName(QMessageBox::Yes).size(), 1u);
+  EXPECT_EQ(Program().ListTexts(), GetParam().Left);
+  EXPECT_EQ(Program().SelectedText(), GetParam().Selected);
+  EXPECT_EQ(Program().Phone()->text().toStdString(), GetParam().SelectedPhone);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Remove, RemovePositionTest,
+    ::testing::Values(
+        // In the middle: the first person is selected afterwards.
+        RemoveCase{1, {"ADAMS, Ann", "COLE, Cy", "DEAN, Di"}, "ADAMS, Ann", "Adams"},
+        // The first: the last person moves into its slot and stays selected.
+        RemoveCase{0, {"BAKER, Bob", "COLE, Cy", "DEAN, Di"}, "DEAN, Di", "Dean"},
+        // The last: the first person is selected.
+        RemoveCase{3, {"ADAMS, Ann", "BAKER, Bob", "COLE, Cy"}, "ADAMS, Ann", "Adams"}));
+
+TEST_F(CommandsTest, TheSortItemOffersTheOrderNotInForce) {
+  Start(NamesDirectory({{"Adams", "Zoe"}}));
+  EXPECT_EQ(SortItemText(), "&Sort by first names");
+  Program().Choose(BookMenu, CM_SORTORDER);
+  EXPECT_EQ(SortItemText(), "&Sort by surname");
+  Program().Choose(BookMenu, CM_SORTORDER);
+  EXPECT_EQ(SortItemText(), "&Sort by first names");
+}
+
+TEST_F(CommandsTest, HelpContentsIsGreyWheneverTheHelpMenuOpens) {
+  Start(NamesDirectory({{"Adams", "Zoe"}}));
+  for (int opening = 0; opening < 2; ++opening) {
+    QMenu* menu = Program().OpenMenu(HelpMenu);
+    EXPECT_FALSE(Program().ItemOf(menu, CM_HELPCONTENTS)->isEnabled());
+    EXPECT_TRUE(Program().ItemOf(menu, CM_ABOUT)->isEnabled());
+    menu->hide();
+    Program().Choose(BookMenu, CM_SORTORDER);
+  }
+}
+
+class AboutTest : public CommandsTest, public ::testing::WithParamInterface<Qt::Key> {};
+
+TEST_P(AboutTest, OpensWithTheMainWindowDisabledAndCloses) {
+  Start(NamesDirectory({{"Adams", "Zoe"}}));
+  QStringList texts;
+  bool closed = false;
+  WhenModalOpens([&](QWidget* about) {
+    main_window_enabled_ = Program().Frame()->isEnabled();
+    EXPECT_EQ(about->windowTitle(), "About Tellora");
+    for (QLabel* label : about->findChildren<QLabel*>()) texts << label->text();
+    if (GetParam() == Qt::Key_unknown) {
+      about->findChild<QPushButton*>()->click();
+    } else {
+      QTest::keyClick(about, GetParam());
+    }
+    closed = !about->isVisible();
+  });
+  Program().Choose(HelpMenu, CM_ABOUT);
+  EXPECT_TRUE(closed);
+  EXPECT_FALSE(main_window_enabled_);
+  EXPECT_TRUE(Program().Frame()->isEnabled());
+  ASSERT_EQ(texts.size(), 2);
+  EXPECT_EQ(texts[0], "Tellora for Windows\nVersion 1.0");
+}
+
+// Qt::Key_unknown stands for a click on OK.
+INSTANTIATE_TEST_SUITE_P(Keys, AboutTest,
+                         ::testing::Values(Qt::Key_unknown, Qt::Key_Return, Qt::Key_Escape));
+
+TEST_F(CommandsTest, ExitEndsAtOnceWithEveryEditInTheFile) {
+  Start(NamesDirectory({{"Adams", "Zoe"}, {"Baker", "Ann"}}));
+  QTest::keyClicks(Program().Address(), "Flat 2");
+  QTest::keyClick(Program().Address(), Qt::Key_Return);
+  QTest::keyClicks(Program().Address(), "Hull");
+  Program().ClickEntry(1);
+  QTest::keyClicks(Program().EMail(), "ann@b.uk");
+  Program().Choose(BookMenu, CM_SORTORDER);
+  Program().Choose(FileMenu, CM_FILEEXIT);
+  EXPECT_FALSE(Program().Frame()->isVisible());
+  EXPECT_EQ(Program().App().MessageLoop(), 0);
+  Program().End();
+
+  Directory expected = NamesDirectory({{"Baker", "Ann"}, {"Adams", "Zoe"}});
+  expected[0].EMail = "ANN@B.UK";
+  expected[1].Address = "Flat 2\r\nHull";
+  EXPECT_EQ(ReadBytes(folder_.Path() / "TLRCARD.DAT"), DirectoryBytes(expected));
+}
+
+}  // namespace
+}  // namespace tellora::testing

@@ -1,0 +1,203 @@
+// The real tlrgui under Xvfb on the xcb platform, driven by xdotool as a
+// user would drive it.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "core/directory_file.h"
+
+namespace tellora {
+namespace {
+
+namespace fs = std::filesystem;
+
+bool OnPath(const char* program) {
+  return std::system((std::string("command -v ") + program + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+// The output of a shell command, without the last line end.
+std::string Output(const std::string& command) {
+  std::string output;
+  if (FILE* pipe = ::popen(command.c_str(), "r")) {
+    char buffer[256];
+    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) output += buffer;
+    ::pclose(pipe);
+  }
+  while (!output.empty() && output.back() == '\n') output.pop_back();
+  return output;
+}
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+// An X server of our own on a display number it picks itself.
+class PrivateDisplay {
+ public:
+  PrivateDisplay() {
+    int fds[2];
+    if (::pipe(fds) != 0) return;
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::close(fds[0]);
+      int null = ::open("/dev/null", O_WRONLY);
+      ::dup2(null, 1);
+      ::dup2(null, 2);
+      std::string fd = std::to_string(fds[1]);
+      ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten",
+               "tcp", static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    ::close(fds[1]);
+    char number[16] = {};
+    ssize_t got = ::read(fds[0], number, sizeof number - 1);
+    ::close(fds[0]);
+    if (got > 0)
+      display_ = ":" + std::string(number, std::strtol(number, nullptr, 10) >= 0 ? got : 0);
+    while (!display_.empty() && (display_.back() == '\n' || display_.back() == ' '))
+      display_.pop_back();
+  }
+  ~PrivateDisplay() {
+    if (pid_ > 0) {
+      ::kill(pid_, SIGTERM);
+      ::waitpid(pid_, nullptr, 0);
+    }
+  }
+  bool Started() const { return display_.size() > 1; }
+  const std::string& Name() const { return display_; }
+
+  // Run() runs an X client on this display and gives its output.
+  std::string Run(const std::string& command) const {
+    return Output("DISPLAY=" + display_ + " timeout 20 " + command + " 2>/dev/null");
+  }
+  void Screenshot(const std::string& window, const std::string& png) const {
+    Run("sh -c 'xwd -silent -id " + window + " | convert xwd:- " + png + "'");
+  }
+
+ private:
+  pid_t pid_ = -1;
+  std::string display_;
+};
+
+class EndToEndTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* tool : {"Xvfb", "xdotool", "xwd", "convert"})
+      if (!OnPath(tool)) GTEST_SKIP() << tool << " is not installed (make setup installs it)";
+    display_ = std::make_unique<PrivateDisplay>();
+    if (!display_->Started()) GTEST_SKIP() << "Xvfb could not start here";
+    char pattern[] = "/tmp/tlrgui-e2e-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    folder_ = pattern;
+    // The program keeps TLRCARD.DAT beside itself, so it runs from a copy.
+    fs::copy_file(TLRGUI_BINARY, folder_ / "tlrgui");
+  }
+  void TearDown() override {
+    if (program_ > 0) {
+      ::kill(program_, SIGKILL);
+      ::waitpid(program_, nullptr, 0);
+    }
+    display_.reset();
+    std::error_code error;
+    if (!folder_.empty()) fs::remove_all(folder_, error);
+  }
+
+  void StartProgram() {
+    program_ = ::fork();
+    if (program_ == 0) {
+      ::setenv("DISPLAY", display_->Name().c_str(), 1);
+      ::setenv("QT_QPA_PLATFORM", "xcb", 1);
+      // Started from elsewhere: the file must still land beside the program.
+      if (::chdir("/") != 0) ::_exit(126);
+      std::string binary = (folder_ / "tlrgui").string();
+      ::execl(binary.c_str(), "tlrgui", static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+  }
+
+  // WaitForExit() gives the exit code, or -1 when the program is still running.
+  int WaitForExit(std::chrono::seconds limit) {
+    auto end = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < end) {
+      int status = 0;
+      if (::waitpid(program_, &status, WNOHANG) == program_) {
+        program_ = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return -1;
+  }
+
+  std::string WaitForWindow(const std::string& title) {
+    return display_->Run("xdotool search --sync --onlyvisible --name '^" + title + "$'");
+  }
+  void Keys(const std::string& keys) { display_->Run("xdotool key --delay 80 " + keys); }
+  void Type(const std::string& text) { display_->Run("xdotool type --delay 60 '" + text + "'"); }
+  static void Pause(int milliseconds) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+  }
+
+  std::unique_ptr<PrivateDisplay> display_;
+  fs::path folder_;
+  pid_t program_ = -1;
+};
+
+TEST_F(EndToEndTest, AddANameTypeANumberExitAndFindItInTheFile) {
+  StartProgram();
+  std::string main = WaitForWindow("Tellora");
+  ASSERT_FALSE(main.empty()) << "the main window did not appear";
+  display_->Run("xdotool windowfocus --sync " + main);
+  Pause(500);
+  display_->Screenshot(main, TELLORA_TEST_OUTPUT_DIR "/tlrgui-main-window.png");
+
+  Keys("alt+b");
+  Pause(800);
+  Keys("a");
+  std::string add = WaitForWindow("Add Name");
+  ASSERT_FALSE(add.empty()) << "the Add Name dialog did not appear";
+  display_->Run("xdotool windowfocus --sync " + add);
+  Type("Ada");
+  Keys("Tab");
+  Type("Lovelace");
+  Pause(300);
+  display_->Screenshot(add, TELLORA_TEST_OUTPUT_DIR "/tlrgui-add-name.png");
+  Keys("Return");
+  Pause(500);
+
+  display_->Run("xdotool windowfocus --sync " + main);
+  Keys("alt+p");
+  Type("0123 456");
+  Pause(300);
+  display_->Screenshot(main, TELLORA_TEST_OUTPUT_DIR "/tlrgui-main-window-after-add.png");
+  Keys("alt+f");
+  Pause(800);
+  Keys("x");
+  ASSERT_EQ(WaitForExit(std::chrono::seconds(10)), 0) << "File > Exit did not end the program";
+
+  Directory directory = ParseDirectory(ReadFile(folder_ / "TLRCARD.DAT"), LoadRules::Windows);
+  ASSERT_EQ(directory.Count(), 2);
+  EXPECT_EQ(directory[0].Surname, "Lovelace");
+  EXPECT_EQ(directory[0].FirstNames, "Ada");
+  EXPECT_EQ(directory[0].Phone, "0123 456");
+  EXPECT_EQ(directory[1].Surname, "Nobody");
+  EXPECT_TRUE(fs::exists(TELLORA_TEST_OUTPUT_DIR "/tlrgui-main-window.png"));
+  EXPECT_TRUE(fs::exists(TELLORA_TEST_OUTPUT_DIR "/tlrgui-add-name.png"));
+}
+
+}  // namespace
+}  // namespace tellora

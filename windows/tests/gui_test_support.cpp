@@ -1,0 +1,159 @@
+#include "gui_test_support.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMenuBar>
+#include <QTest>
+#include <QTimer>
+#include <fstream>
+#include <sstream>
+
+#include "classlib/frame_window.h"
+
+namespace tellora::testing {
+
+TemporaryFolder::TemporaryFolder() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "tlrgui-test-XXXXXX").string();
+  if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+  path_ = pattern;
+}
+
+TemporaryFolder::~TemporaryFolder() {
+  std::error_code error;
+  std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
+                               std::filesystem::perm_options::add, error);
+  std::filesystem::remove_all(path_, error);
+}
+
+std::string ReadBytes(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+void WriteBytes(const std::filesystem::path& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+Directory NamesDirectory(std::initializer_list<std::pair<const char*, const char*>> names) {
+  Directory directory(IndexBase::FromZero);
+  for (const auto& [surname, firstNames] : names) {
+    Person person;
+    person.Surname = surname;
+    person.FirstNames = firstNames;
+    directory.Append(person);
+  }
+  return directory;
+}
+
+void TypeText(QWidget* widget, const QString& text) {
+  for (QChar character : text) {
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(character));
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(character));
+    QApplication::sendEvent(widget, &press);
+    QApplication::sendEvent(widget, &release);
+  }
+}
+
+void WhenModalOpens(std::function<void(QWidget*)> answer) {
+  QWidget* before = QApplication::activeModalWidget();
+  auto* poll = new QTimer;
+  QObject::connect(poll, &QTimer::timeout, [poll, before, answer = std::move(answer)] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal == nullptr || modal == before || !modal->isVisible()) return;
+    poll->stop();
+    poll->deleteLater();
+    answer(modal);
+  });
+  poll->start(5);
+}
+
+void ClickButton(QWidget* box, QMessageBox::StandardButton button) {
+  auto* messageBox = qobject_cast<QMessageBox*>(box);
+  ASSERT_NE(messageBox, nullptr) << "not a message box: " << box->metaObject()->className();
+  ASSERT_NE(messageBox->button(button), nullptr);
+  messageBox->button(button)->click();
+}
+
+std::string MessageText(QWidget* box) {
+  auto* messageBox = qobject_cast<QMessageBox*>(box);
+  if (messageBox == nullptr) return "(no message box)";
+  return (messageBox->windowTitle() + "|" + messageBox->text()).toStdString();
+}
+
+RunningProgram::RunningProgram(const std::filesystem::path& folder, FileSystem& fileSystem)
+    : app_(std::make_unique<TelloraApp>(folder, fileSystem)) {
+  app_->InitInstance();
+  Frame()->activateWindow();
+  [[maybe_unused]] bool active = QTest::qWaitForWindowActive(Frame());
+}
+
+RunningProgram::~RunningProgram() = default;
+
+QMainWindow* RunningProgram::Frame() const {
+  return static_cast<QMainWindow*>(app_->GetMainWindow()->Widget());
+}
+
+QWidget* RunningProgram::Control(int id) const { return app_->GetMainDialog()->ControlWidget(id); }
+
+QListWidget* RunningProgram::NameList() const {
+  return qobject_cast<QListWidget*>(Control(resources::IDC_NAMELIST));
+}
+QPlainTextEdit* RunningProgram::Address() const {
+  return qobject_cast<QPlainTextEdit*>(Control(resources::IDC_ADDRESS));
+}
+QLineEdit* RunningProgram::Phone() const {
+  return qobject_cast<QLineEdit*>(Control(resources::IDC_PHONE));
+}
+QLineEdit* RunningProgram::EMail() const {
+  return qobject_cast<QLineEdit*>(Control(resources::IDC_EMAIL));
+}
+QPlainTextEdit* RunningProgram::Comments() const {
+  return qobject_cast<QPlainTextEdit*>(Control(resources::IDC_COMMENTS));
+}
+
+std::vector<std::string> RunningProgram::ListTexts() const {
+  std::vector<std::string> texts;
+  for (int row = 0; row < NameList()->count(); ++row)
+    texts.push_back(NameList()->item(row)->text().toStdString());
+  return texts;
+}
+
+std::string RunningProgram::SelectedText() const {
+  QListWidgetItem* item = NameList()->currentItem();
+  return item != nullptr ? item->text().toStdString() : "(none)";
+}
+
+void RunningProgram::ClickEntry(int row) {
+  QListWidget* list = NameList();
+  list->scrollToItem(list->item(row));
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                    list->visualItemRect(list->item(row)).center());
+}
+
+QMenu* RunningProgram::OpenMenu(int popup) {
+  QMenu* menu = Frame()->menuBar()->actions().at(popup)->menu();
+  menu->popup(Frame()->mapToGlobal(QPoint(0, 0)));
+  return menu;
+}
+
+QAction* RunningProgram::ItemOf(QMenu* menu, int id) const {
+  for (QAction* action : menu->actions())
+    if (!action->isSeparator() && action->data().toInt() == id) return action;
+  return nullptr;
+}
+
+void RunningProgram::Choose(int popup, int id) {
+  QMenu* menu = OpenMenu(popup);
+  QAction* item = ItemOf(menu, id);
+  menu->hide();
+  ASSERT_NE(item, nullptr);
+  if (item->isEnabled()) item->trigger();
+}
+
+}  // namespace tellora::testing

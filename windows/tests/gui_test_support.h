@@ -1,0 +1,86 @@
+#pragma once
+
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "app/main_dialog.h"
+#include "app/tellora_app.h"
+#include "core/directory.h"
+#include "resources/ids.h"
+
+namespace tellora::testing {
+
+// A fresh folder under the system's temporary folder, removed at the end.
+class TemporaryFolder {
+ public:
+  TemporaryFolder();
+  ~TemporaryFolder();
+  const std::filesystem::path& Path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+std::string ReadBytes(const std::filesystem::path& path);
+void WriteBytes(const std::filesystem::path& path, const std::string& bytes);
+
+// A windowed directory of persons given as {surname, first names}.
+Directory NamesDirectory(std::initializer_list<std::pair<const char*, const char*>> names);
+
+// TypeText() types each character of a text as a key of its own, also
+// characters that have no key on the test keyboard.
+void TypeText(QWidget* widget, const QString& text);
+
+// WhenModalOpens() runs `answer` on the next modal window that opens, from
+// inside its loop.
+void WhenModalOpens(std::function<void(QWidget*)> answer);
+// ClickButton() clicks a message box's button.
+void ClickButton(QWidget* box, QMessageBox::StandardButton button);
+// MessageText() is a message box's caption and text, "caption|text".
+std::string MessageText(QWidget* box);
+
+// The running program on a test folder: TLRCARD.DAT there, the main window
+// shown, and handles on its controls.
+class RunningProgram {
+ public:
+  explicit RunningProgram(const std::filesystem::path& folder,
+                          FileSystem& fileSystem = PosixFileSystem::Instance());
+  ~RunningProgram();
+
+  TelloraApp& App() { return *app_; }
+  // End() destroys the application, which saves the file.
+  void End() { app_.reset(); }
+
+  QMainWindow* Frame() const;
+  QWidget* Control(int id) const;
+  QListWidget* NameList() const;
+  QPlainTextEdit* Address() const;
+  QLineEdit* Phone() const;
+  QLineEdit* EMail() const;
+  QPlainTextEdit* Comments() const;
+
+  // ListTexts() are the name list's entries as shown.
+  std::vector<std::string> ListTexts() const;
+  std::string SelectedText() const;
+  // ClickEntry() selects a list entry as the user does, with the mouse.
+  void ClickEntry(int row);
+  // OpenMenu() opens a drop-down menu of the menu bar and gives it.
+  QMenu* OpenMenu(int popup);
+  // ItemOf() is the item of a command in an open menu.
+  QAction* ItemOf(QMenu* menu, int id) const;
+  // Choose() opens the menu and chooses the command's item, if enabled.
+  void Choose(int popup, int id);
+
+ private:
+  std::unique_ptr<TelloraApp> app_;
+};
+
+}  // namespace tellora::testing

@@ -1,0 +1,299 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QTest>
+#include <QTimer>
+#include <csignal>
+
+#include "classlib/frame_window.h"
+#include "classlib/message_box.h"
+#include "core/directory_file.h"
+#include "gui_test_support.h"
+#include "resources/ids.h"
+
+namespace tellora::testing {
+namespace {
+
+using namespace resources;
+
+class MainDialogTest : public ::testing::Test {
+ protected:
+  std::filesystem::path File() const { return folder_.Path() / "TLRCARD.DAT"; }
+  void WriteDirectory(const Directory& directory) { WriteBytes(File(), DirectoryBytes(directory)); }
+  Directory FileDirectory() const { return ParseDirectory(ReadBytes(File()), LoadRules::Windows); }
+  // The person of the file whose surname this is.
+  Person FilePerson(const std::string& surname) const {
+    const Directory directory = FileDirectory();
+    for (const Person& person : directory.Persons())
+      if (person.Surname == surname) return person;
+    ADD_FAILURE() << "no " << surname << " in the file";
+    return {};
+  }
+
+  TemporaryFolder folder_;
+};
+
+TEST_F(MainDialogTest, WithoutAFileShowsTheDefaultPersonAndWritesIt) {
+  RunningProgram program(folder_.Path());
+  EXPECT_EQ(program.ListTexts(), std::vector<std::string>{"NOBODY, Neville"});
+  EXPECT_EQ(program.NameList()->currentRow(), 0);
+  EXPECT_EQ(program.Address()->toPlainText(), "");
+  EXPECT_EQ(program.Phone()->text(), "");
+  EXPECT_EQ(program.EMail()->text(), "");
+  EXPECT_EQ(program.Comments()->toPlainText(), "");
+  program.End();
+  EXPECT_EQ(ReadBytes(File()), std::string("\0\1Nobody\0Neville\0\0\0\0\0", 21));
+}
+
+TEST_F(MainDialogTest, AFileInFirstNamesOrderIsListedBySurnameWithEntryZeroShown) {
+  Directory directory = NamesDirectory({{"Smith", "Anna"}, {"Brown", "Zoe"}, {"Jones", "Zack"}});
+  directory[1].Phone = "0171 555";
+  WriteDirectory(directory);
+  RunningProgram program(folder_.Path());
+  EXPECT_EQ(program.ListTexts(),
+            (std::vector<std::string>{"BROWN, Zoe", "JONES, Zack", "SMITH, Anna"}));
+  EXPECT_EQ(program.NameList()->currentRow(), 0);
+  EXPECT_EQ(program.Phone()->text(), "0171 555");
+}
+
+TEST_F(MainDialogTest, TypingIntoEachBoxGoesIntoTheSelectedPersonAndTheFile) {
+  WriteDirectory(NamesDirectory({{"Adams", "Ann"}, {"Baker", "Bob"}}));
+  RunningProgram program(folder_.Path());
+  QTest::keyClicks(program.Address(), "1 High St");
+  QTest::keyClicks(program.Phone(), "555 12");
+  QTest::keyClicks(program.EMail(), "ann@x.org");
+  QTest::keyClicks(program.Comments(), "Met in Leeds");
+  program.ClickEntry(1);
+  EXPECT_EQ(program.Phone()->text(), "");
+  program.ClickEntry(0);
+  EXPECT_EQ(program.Address()->toPlainText(), "1 High St");
+  EXPECT_EQ(program.Phone()->text(), "555 12");
+  EXPECT_EQ(program.EMail()->text(), "ANN@X.ORG");
+  EXPECT_EQ(program.Comments()->toPlainText(), "Met in Leeds");
+  QTest::keyClick(program.Phone(), Qt::Key_Backspace);
+  program.End();
+  Person adams = FilePerson("Adams");
+  EXPECT_EQ(adams.Address, "1 High St");
+  EXPECT_EQ(adams.Phone, "555 1");
+  EXPECT_EQ(adams.EMail, "ANN@X.ORG");
+  EXPECT_EQ(adams.Comments, "Met in Leeds");
+  EXPECT_EQ(FilePerson("Baker").Phone, "");
+}
+
+TEST_F(MainDialogTest, KeysInTheListShowThePersonTheyReach) {
+  Directory directory = NamesDirectory({{"Adams", "Ann"}, {"Baker", "Bob"}, {"Cole", "Cy"}});
+  directory[2].Phone = "3";
+  WriteDirectory(directory);
+  RunningProgram program(folder_.Path());
+  QTest::keyClick(program.NameList(), Qt::Key_End);
+  EXPECT_EQ(program.Phone()->text(), "3");
+  QTest::keyClick(program.NameList(), Qt::Key_B);
+  EXPECT_EQ(program.SelectedText(), "BAKER, Bob");
+}
+
+TEST_F(MainDialogTest, APasteOf300CharactersKeeps255InThePerson) {
+  WriteDirectory(NamesDirectory({{"Adams", "Ann"}, {"Baker", "Bob"}}));
+  RunningProgram program(folder_.Path());
+  std::string pasted;
+  for (int i = 0; i < 300; ++i) pasted.push_back(static_cast<char>('a' + i % 26));
+  QApplication::clipboard()->setText(QString::fromStdString(pasted));
+  program.Comments()->paste();
+  EXPECT_EQ(program.App().GetDirectory()[0].Comments, pasted.substr(0, 255));
+  program.ClickEntry(1);
+  program.ClickEntry(0);
+  EXPECT_EQ(program.Comments()->toPlainText().toStdString(), pasted.substr(0, 255));
+}
+
+TEST_F(MainDialogTest, LettersTypedIntoTheEMailBoxAreCapitals) {
+  RunningProgram program(folder_.Path());
+  QTest::keyClicks(program.EMail(), "abc");
+  EXPECT_EQ(program.EMail()->text(), "ABC");
+  EXPECT_EQ(program.App().GetDirectory()[0].EMail, "ABC");
+}
+
+TEST_F(MainDialogTest, AnAddressOnTwoLinesIsStoredWithCarriageReturnAndLineFeed) {
+  WriteDirectory(NamesDirectory({{"Adams", "Ann"}, {"Baker", "Bob"}}));
+  RunningProgram program(folder_.Path());
+  QTest::keyClicks(program.Address(), "1 High St");
+  QTest::keyClick(program.Address(), Qt::Key_Return);
+  QTest::keyClicks(program.Address(), "Leeds");
+  EXPECT_EQ(program.App().GetDirectory()[0].Address, "1 High St\r\nLeeds");
+  program.ClickEntry(1);
+  program.ClickEntry(0);
+  EXPECT_EQ(program.Address()->toPlainText(), "1 High St\nLeeds");
+  EXPECT_EQ(program.Address()->document()->blockCount(), 2);
+}
+
+TEST_F(MainDialogTest, WindowsCharacterSetBytesAreShownAndKept) {
+  Directory directory = NamesDirectory({{"M\xFCller", "J\xFCrgen"}});
+  directory[0].Comments = std::string("\x80 5, \x81 kept", 11);
+  WriteDirectory(directory);
+  RunningProgram program(folder_.Path());
+  EXPECT_EQ(program.ListTexts(), std::vector<std::string>{"M\u00fcLLER, J\u00fcrgen"});
+  EXPECT_EQ(program.Comments()->toPlainText(), QString::fromUtf8("\u20ac 5, \u0081 kept"));
+  TypeText(program.Comments(), QString::fromUtf8(" \u00e9\u4e2d"));
+  EXPECT_EQ(program.App().GetDirectory()[0].Comments, std::string("\x80 5, \x81 kept \xE9", 13));
+}
+
+TEST_F(MainDialogTest, TheSortOrderSwitchedTwiceKeepsTheSelectedPerson) {
+  Directory directory = NamesDirectory({{"Adams", "Zoe"}, {"Baker", "Ann"}, {"Cole", "Max"}});
+  directory[0].Phone = "zoe";
+  WriteDirectory(directory);
+  RunningProgram program(folder_.Path());
+  program.ClickEntry(0);
+  program.Choose(1, CM_SORTORDER);
+  EXPECT_EQ(program.ListTexts(), (std::vector<std::string>{"Ann Baker", "Max Cole", "Zoe Adams"}));
+  EXPECT_EQ(program.SelectedText(), "Zoe Adams");
+  EXPECT_EQ(program.Phone()->text(), "zoe");
+  program.Choose(1, CM_SORTORDER);
+  EXPECT_EQ(program.ListTexts(),
+            (std::vector<std::string>{"ADAMS, Zoe", "BAKER, Ann", "COLE, Max"}));
+  EXPECT_EQ(program.SelectedText(), "ADAMS, Zoe");
+  EXPECT_EQ(program.Phone()->text(), "zoe");
+  program.End();
+  EXPECT_EQ(FileDirectory()[0].Surname, "Adams");
+}
+
+TEST_F(MainDialogTest, ASortWithTheSecondOfTwoSameNamesSelectedShowsTheFirst) {
+  Directory directory = NamesDirectory({{"Smith", "John"}, {"Smith", "John"}});
+  directory[0].Phone = "first";
+  directory[1].Phone = "second";
+  WriteDirectory(directory);
+  RunningProgram program(folder_.Path());
+  program.ClickEntry(1);
+  EXPECT_EQ(program.Phone()->text(), "second");
+  program.Choose(1, CM_SORTORDER);
+  EXPECT_EQ(program.NameList()->currentRow(), 0);
+  EXPECT_EQ(program.Phone()->text(), "first");
+}
+
+TEST_F(MainDialogTest, EnterInTheTelephoneBoxEndsTheProgramWithTheFileWritten) {
+  RunningProgram program(folder_.Path());
+  QTimer::singleShot(0, [&] {
+    QTest::keyClicks(program.Phone(), "999");
+    QTest::keyClick(program.Phone(), Qt::Key_Return);
+  });
+  EXPECT_EQ(program.App().MessageLoop(), 0);
+  EXPECT_FALSE(program.Frame()->isVisible());
+  program.End();
+  EXPECT_EQ(FilePerson("Nobody").Phone, "999");
+}
+
+TEST_F(MainDialogTest, EnterInTheMultiLineBoxesStartsANewLineInstead) {
+  RunningProgram program(folder_.Path());
+  QTest::keyClick(program.Comments(), Qt::Key_Return);
+  QTest::keyClick(program.Address(), Qt::Key_Return);
+  EXPECT_TRUE(program.Frame()->isVisible());
+  EXPECT_EQ(program.App().GetDirectory()[0].Comments, "\r\n");
+}
+
+TEST_F(MainDialogTest, EscapeAndTheCloseButtonEndTheProgram) {
+  for (bool escape : {true, false}) {
+    std::filesystem::remove(File());
+    RunningProgram program(folder_.Path());
+    QTimer::singleShot(0, [&] {
+      QTest::keyClicks(program.EMail(), escape ? "esc" : "close");
+      if (escape) {
+        QTest::keyClick(program.EMail(), Qt::Key_Escape);
+      } else {
+        program.Frame()->close();
+      }
+    });
+    program.App().MessageLoop();
+    program.End();
+    EXPECT_EQ(FilePerson("Nobody").EMail, escape ? "ESC" : "CLOSE");
+  }
+}
+
+TEST_F(MainDialogTest, SigtermEndsTheProgramWithTheFileWritten) {
+  RunningProgram program(folder_.Path());
+  QTimer::singleShot(0, [&] {
+    QTest::keyClicks(program.Phone(), "123");
+    std::raise(SIGTERM);
+  });
+  program.App().MessageLoop();
+  program.End();
+  EXPECT_EQ(FilePerson("Nobody").Phone, "123");
+}
+
+TEST_F(MainDialogTest, TheWindowHasAFixedSizeFittedToTheDialogAndNoMaximize) {
+  RunningProgram program(folder_.Path());
+  QMainWindow* frame = program.Frame();
+  EXPECT_EQ(frame->windowTitle(), "Tellora");
+  EXPECT_EQ(frame->minimumSize(), frame->maximumSize());
+  EXPECT_FALSE(frame->windowFlags() & Qt::WindowMaximizeButtonHint);
+  EXPECT_TRUE(frame->windowFlags() & Qt::WindowMinimizeButtonHint);
+  EXPECT_TRUE(frame->windowFlags() & Qt::WindowCloseButtonHint);
+  QWidget* client = frame->centralWidget();
+  EXPECT_EQ(client->size(), QSize(438, 438));
+  EXPECT_EQ(frame->height(), client->height() + frame->menuWidget()->height());
+  EXPECT_FALSE(frame->windowIcon().isNull());
+  std::filesystem::create_directories(TELLORA_TEST_OUTPUT_DIR);
+  EXPECT_TRUE(frame->grab().save(TELLORA_TEST_OUTPUT_DIR "/tlrgui-main-window-offscreen.png"));
+}
+
+// A file system whose first creations of the new file fail as on a full disk.
+class FullDisk : public FileSystem {
+ public:
+  explicit FullDisk(int failures) : failures_(failures) {}
+  int CreateNew(const std::string& path, mode_t mode, int& fd) override {
+    if (failures_-- > 0) return ENOSPC;
+    return Real().CreateNew(path, mode, fd);
+  }
+  int Write(int fd, const char* data, std::size_t size, std::size_t& written) override {
+    return Real().Write(fd, data, size, written);
+  }
+  int SetMode(int fd, mode_t mode) override { return Real().SetMode(fd, mode); }
+  int Sync(int fd) override { return Real().Sync(fd); }
+  int Close(int fd) override { return Real().Close(fd); }
+  int Rename(const std::string& from, const std::string& to) override {
+    return Real().Rename(from, to);
+  }
+  int SyncFolder(const std::string& folder) override { return Real().SyncFolder(folder); }
+  int Remove(const std::string& path) override { return Real().Remove(path); }
+
+ private:
+  static FileSystem& Real() { return PosixFileSystem::Instance(); }
+  int failures_;
+};
+
+TEST_F(MainDialogTest, AFailedSaveAsksAndRetrySavesOnceTheDiskHasRoom) {
+  FullDisk disk(1);
+  RunningProgram program(folder_.Path(), disk);
+  QTest::keyClicks(program.Phone(), "42");
+  std::string message;
+  std::size_t beepsBefore = classlib::BeepLog().size();
+  std::size_t beepsWhenShown = 0;
+  WhenModalOpens([&](QWidget* box) {
+    message = MessageText(box);
+    beepsWhenShown = classlib::BeepLog().size();
+    ClickButton(box, QMessageBox::Retry);
+  });
+  program.End();
+  EXPECT_EQ(beepsWhenShown, beepsBefore + 1);
+  EXPECT_EQ(message.substr(0, 44), "Tellora|Could not write to file TLRCARD.DAT!");
+  EXPECT_NE(message.find("read only"), std::string::npos);
+  EXPECT_NE(message.find("already in use"), std::string::npos);
+  EXPECT_NE(message.find("Disk full"), std::string::npos);
+  EXPECT_EQ(FilePerson("Nobody").Phone, "42");
+}
+
+TEST_F(MainDialogTest, AFailedSaveAnsweredWithCancelEndsWithoutWriting) {
+  WriteDirectory(NamesDirectory({{"Kept", "As it was"}}));
+  const std::string before = ReadBytes(File());
+  FullDisk disk(100);
+  RunningProgram program(folder_.Path(), disk);
+  QTest::keyClicks(program.Phone(), "42");
+  int boxes = 0;
+  WhenModalOpens([&](QWidget* box) {
+    ++boxes;
+    ClickButton(box, QMessageBox::Cancel);
+  });
+  program.End();
+  EXPECT_EQ(boxes, 1);
+  EXPECT_EQ(ReadBytes(File()), before);
+}
+
+}  // namespace
+}  // namespace tellora::testing

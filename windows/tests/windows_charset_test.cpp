@@ -1,0 +1,52 @@
+#include "classlib/windows_charset.h"
+
+#include <gtest/gtest.h>
+
+namespace tellora::classlib {
+namespace {
+
+struct CharsetCase {
+  std::string Bytes;
+  Lines LineKind;
+  std::u16string Text;
+};
+
+class CharsetRoundTripTest : public ::testing::TestWithParam<CharsetCase> {};
+
+TEST_P(CharsetRoundTripTest, BytesShowAsTheTextAndComeBackTheSame) {
+  EXPECT_EQ(BytesToText(GetParam().Bytes, GetParam().LineKind), GetParam().Text);
+  EXPECT_EQ(TextToBytes(GetParam().Text, GetParam().LineKind), GetParam().Bytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CharsetRoundTripTest,
+    ::testing::Values(
+        CharsetCase{"Plain ASCII 123", Lines::Single, u"Plain ASCII 123"},
+        CharsetCase{"\xE9t\xE9 \xDF\xFF", Lines::Single, u"\u00e9t\u00e9 \u00df\u00ff"},
+        CharsetCase{"\x80\x8A\x9F\x85", Lines::Single, u"\u20ac\u0160\u0178\u2026"},
+        // The five unused values stand for the control characters of their number.
+        CharsetCase{"\x81\x8D\x8F\x90\x9D", Lines::Single, u"\u0081\u008d\u008f\u0090\u009d"},
+        CharsetCase{"one\r\ntwo", Lines::Multi, u"one\ntwo"},
+        CharsetCase{"one\r\ntwo", Lines::Single, u"one\u240d\u240atwo"},
+        // A lone 13 or 10 in a multi-line box survives as its picture.
+        CharsetCase{"a\rb\nc\r\n", Lines::Multi, u"a\u240db\u240ac\n"}));
+
+TEST(CharsetTest, CharactersWithoutAByteAreNotTaken) {
+  EXPECT_FALSE(IsTakeable(u'\u4e2d', Lines::Multi));
+  EXPECT_FALSE(IsTakeable(u'\u0100', Lines::Single));
+  EXPECT_FALSE(IsTakeable(u'\0', Lines::Single));
+  EXPECT_FALSE(IsTakeable(u'\n', Lines::Single));
+  EXPECT_TRUE(IsTakeable(u'\n', Lines::Multi));
+  EXPECT_TRUE(IsTakeable(u'\u20ac', Lines::Single));
+  EXPECT_EQ(TextToBytes(u"a\u4e2db\u2029c", Lines::Multi), "ab\r\nc");
+}
+
+TEST(CharsetTest, EveryByteButZeroSurvivesARoundTrip) {
+  for (int byte = 1; byte < 256; ++byte) {
+    auto character = CharacterOfByte(static_cast<unsigned char>(byte));
+    ASSERT_EQ(ByteOfCharacter(character), byte) << byte;
+  }
+}
+
+}  // namespace
+}  // namespace tellora::classlib
