@@ -287,5 +287,73 @@ TEST_F(TlrtextInTmux, DrawsWithLineCharactersAndEightColoursOnAPlainTerminal) {
   ExpectTerminalGivenBack();
 }
 
+// A whole session: add, edit two fields, change the order, remove, quit
+// from the menu; the file holds exactly that, and the next run shows it.
+TEST_F(TlrtextInTmux, AddEditSortRemoveAndQuitFromTheMenuReachTheFile) {
+  WriteFile(FileImage({Named("Turing", "Alan"), Named("Byron", "Ada")}));
+  Start();
+  ASSERT_TRUE(session->WaitForText("BYRON, Ada")) << session->ScreenText();
+
+  session->SendKeys({"IC"});
+  ASSERT_TRUE(session->WaitForText("ADD PERSON")) << session->ScreenText();
+  session->SendText("Grace");
+  session->SendKeys({"Enter"});
+  session->SendText("Hopper");
+  session->SendKeys({"Enter"});
+  ASSERT_TRUE(session->WaitForText("HOPPER, Grace")) << session->ScreenText();
+
+  session->SendKeys({"Down", "Tab"});  // the new person's address
+  session->SendText("12 Navy Yard");
+  session->SendKeys({"Enter"});
+  session->SendText("Arlington");
+  session->SendKeys({"Tab"});
+  session->SendText("555-0100");
+  ASSERT_TRUE(session->WaitForText("555-0100")) << session->ScreenText();
+  EXPECT_TRUE(session->WaitForText("Arlington"));
+  session->SendKeys({"Tab", "Tab", "Tab"});  // e-mail, comments, the list
+
+  session->SendKeys({"F10"});
+  ASSERT_TRUE(session->WaitForText("MAIN  MENU")) << session->ScreenText();
+  session->SendText("2");
+  ASSERT_TRUE(session->WaitForText("Grace Hopper")) << session->ScreenText();
+
+  session->SendKeys({"Home", "Down", "DC"});  // Alan Turing, second by first names
+  ASSERT_TRUE(session->WaitForText("Are you sure?")) << session->ScreenText();
+  session->SendText("y");
+  ASSERT_TRUE(session->WaitForNoText("Alan Turing")) << session->ScreenText();
+
+  session->SendKeys({"F10"});
+  ASSERT_TRUE(session->WaitForText("MAIN  MENU")) << session->ScreenText();
+  session->SendText("5");
+  EXPECT_EQ(session->WaitForExit(), 0) << session->ScreenText();
+
+  Person grace = Named("Hopper", "Grace");
+  grace.Address = "12 Navy Yard\r\nArlington";
+  grace.Phone = "555-0100";
+  std::string image = FileImage({Named("Byron", "Ada"), grace});  // in first-names order
+  EXPECT_EQ(FileBytes(), image);
+
+  session.reset();
+  Start();
+  ASSERT_TRUE(session->WaitForText("HOPPER, Grace")) << session->ScreenText();
+  EXPECT_TRUE(session->WaitForText("BYRON, Ada"));
+  session->SendKeys({"Down"});
+  EXPECT_TRUE(session->WaitForText("Arlington")) << session->ScreenText();
+  EXPECT_TRUE(session->WaitForText("555-0100"));
+  session->SendKeys({"M-x"});
+  EXPECT_EQ(session->WaitForExit(), 0) << session->ScreenText();
+  EXPECT_EQ(FileBytes(), FileImage({Named("Byron", "Ada"), grace}));
+}
+
+// A crash gives the terminal its modes back, then the program dies of it.
+TEST_F(TlrtextInTmux, ACrashStillGivesTheTerminalBack) {
+  Start();
+  ASSERT_TRUE(session->WaitForText(EmptyMarker));
+  ASSERT_EQ(kill(session->ProgramId(), SIGSEGV), 0);
+  EXPECT_EQ(session->WaitForExit(), 128 + SIGSEGV);
+  ExpectTerminalGivenBack();
+  EXPECT_FALSE(fs::exists(File())) << "a crash saves nothing";
+}
+
 }  // namespace
 }  // namespace tellora::textmode::testing
