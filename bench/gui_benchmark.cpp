@@ -1,0 +1,110 @@
+// The windowed program with 2000 persons on Qt's offscreen platform: start-up
+// to the first shown window, a switch of the sort order with the rebuild of
+// the name list, and one character typed into the comments box.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <QApplication>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "app/main_dialog.h"
+#include "app/tellora_app.h"
+#include "classlib/frame_window.h"
+#include "core/directory_file.h"
+#include "resources/ids.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using tellora::TelloraApp;
+
+QApplication& Application() {
+  static int argc = 1;
+  static char name[] = "bench_gui";
+  static char* argv[] = {name, nullptr};
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  static QApplication application(argc, argv);
+  return application;
+}
+
+// A folder holding TLRCARD.DAT with 2000 persons of varied names, removed
+// when the benchmarks end.
+struct BenchFolder {
+  fs::path Path;
+  ~BenchFolder() {
+    std::error_code error;
+    fs::remove_all(Path, error);
+  }
+};
+
+const fs::path& FullFolder() {
+  static const BenchFolder folder{[] {
+    std::string pattern = (fs::temp_directory_path() / "tlrgui-bench-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) std::abort();
+    tellora::Directory directory(tellora::IndexBase::FromZero);
+    for (int i = 0; i < tellora::DirectoryCapacity; ++i) {
+      tellora::Person person;
+      person.Surname = "Surname" + std::to_string((i * 7919) % 2000);
+      person.FirstNames = "First" + std::to_string((i * 104729) % 2000);
+      person.Address = "House " + std::to_string(i) + "\r\nStreet\r\nTown";
+      person.Phone = "0123 " + std::to_string(100000 + i);
+      person.EMail = "PERSON" + std::to_string(i) + "@EXAMPLE.ORG";
+      person.Comments = std::string(120, 'c');
+      directory.Append(person);
+    }
+    std::ofstream(fs::path(pattern) / "TLRCARD.DAT", std::ios::binary)
+        << tellora::DirectoryBytes(directory);
+    return fs::path(pattern);
+  }()};
+  return folder.Path;
+}
+
+void StartUpToTheFirstShownWindow(benchmark::State& state) {
+  Application();
+  for (auto _ : state) {
+    auto app = std::make_unique<TelloraApp>(FullFolder());
+    app->InitInstance();
+    QCoreApplication::processEvents();
+    benchmark::DoNotOptimize(app->GetMainWindow());
+    state.PauseTiming();
+    app.reset();  // the save at the end is not part of the start
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(StartUpToTheFirstShownWindow)->Unit(benchmark::kMillisecond);
+
+void SortOrderSwitchWithListRebuild(benchmark::State& state) {
+  Application();
+  TelloraApp app(FullFolder());
+  app.InitInstance();
+  for (auto _ : state) {
+    app.GetMainWindow()->RouteCommand(tellora::resources::CM_SORTORDER);
+  }
+}
+BENCHMARK(SortOrderSwitchWithListRebuild)->Unit(benchmark::kMillisecond);
+
+void OneCharacterTypedIntoComments(benchmark::State& state) {
+  Application();
+  TelloraApp app(FullFolder());
+  app.InitInstance();
+  auto* comments = qobject_cast<QPlainTextEdit*>(
+      app.GetMainDialog()->ControlWidget(tellora::resources::IDC_COMMENTS));
+  int typed = 0;
+  for (auto _ : state) {
+    QTest::keyClick(comments, Qt::Key_A);
+    if (++typed == 100) {
+      state.PauseTiming();
+      comments->clear();
+      typed = 0;
+      state.ResumeTiming();
+    }
+  }
+}
+BENCHMARK(OneCharacterTypedIntoComments)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
