@@ -1,0 +1,139 @@
+// The windowed program when its save at the end fails: a beep and a
+// warning that names the failure, the choice to try again, and the old
+// file whole when the user gives up.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QPointer>
+#include <QTest>
+#include <QTimer>
+#include <cerrno>
+#include <cstring>
+
+#include "classlib/message_box.h"
+#include "gui_test_support.h"
+#include "tests/reliability/faulty_file_system.h"
+#include "tests/reliability/reliability_support.h"
+
+namespace tellora::reliability {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Answers every message box that opens while it lives, in turn with the
+// answers given and then with Cancel, and keeps their texts.
+class WarningAnswerer {
+ public:
+  explicit WarningAnswerer(std::vector<QMessageBox::StandardButton> answers)
+      : answers_(std::move(answers)) {
+    QObject::connect(&poll_, &QTimer::timeout, [this] { Poll(); });
+    poll_.start(5);
+  }
+
+  std::vector<std::string> Texts;
+
+ private:
+  void Poll() {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (box == nullptr || !box->isVisible() || box == answered_.data()) return;
+    answered_ = box;
+    Texts.push_back(box->text().toStdString());
+    const std::size_t n = Texts.size() - 1;
+    box->button(n < answers_.size() ? answers_[n] : QMessageBox::Cancel)->click();
+  }
+
+  std::vector<QMessageBox::StandardButton> answers_;
+  QTimer poll_;
+  QPointer<QMessageBox> answered_;
+};
+
+struct WindowedFault {
+  const char* name;
+  SaveStep step;
+  int error;
+  Persistence persistence;
+  QMessageBox::StandardButton answer;
+  const char* said;
+};
+
+const WindowedFault WindowedFaults[] = {
+    {"CreateEIOGivenUp", SaveStep::Create, EIO, Persistence::FromThenOn, QMessageBox::Cancel,
+     "the new file could not be created (Input/output error)"},
+    {"WriteENOSPCGivenUp", SaveStep::Write, ENOSPC, Persistence::FromThenOn, QMessageBox::Cancel,
+     "writing the new file failed (No space left on device)"},
+    {"SyncEIOGivenUp", SaveStep::Sync, EIO, Persistence::FromThenOn, QMessageBox::Cancel,
+     "could not be flushed to disk (Input/output error)"},
+    {"RenameEDQUOTGivenUp", SaveStep::Rename, EDQUOT, Persistence::FromThenOn, QMessageBox::Cancel,
+     "could not replace the old one (Disk quota exceeded)"},
+    {"WriteENOSPCTriedAgain", SaveStep::Write, ENOSPC, Persistence::Once, QMessageBox::Retry,
+     "writing the new file failed (No space left on device)"},
+};
+
+class WindowedProgramSaveFault : public ::testing::TestWithParam<WindowedFault> {};
+
+TEST_P(WindowedProgramSaveFault, WarnsAndKeepsTheOldFileOrSavesOnRetry) {
+  const WindowedFault& fault = GetParam();
+  TemporaryFolder folder;
+  const fs::path path = folder / DirectoryFileName;
+  const std::string oldBytes = DirectoryBytes(SmallDirectory(3, "Old"));
+  WriteFile(path, oldBytes);
+  FaultyFileSystem fileSystem(fault.step, fault.error, fault.persistence);
+  const std::size_t beeps = classlib::BeepLog().size();
+
+  testing::RunningProgram program(folder.Path(), fileSystem);
+  program.Phone()->setFocus();
+  program.Phone()->selectAll();
+  QTest::keyClicks(program.Phone(), "555");
+  WarningAnswerer answerer({fault.answer});
+  program.End();
+
+  ASSERT_EQ(answerer.Texts.size(), 1u) << "one warning, then the answer holds";
+  EXPECT_NE(answerer.Texts[0].find("Could not write to file TLRCARD.DAT!"), std::string::npos);
+  EXPECT_NE(answerer.Texts[0].find(fault.said), std::string::npos) << answerer.Texts[0];
+  EXPECT_EQ(classlib::BeepLog().size(), beeps + 1);
+  EXPECT_FALSE(fs::exists(TemporaryFileOf(path)));
+  if (fault.answer == QMessageBox::Retry) {
+    const Directory saved = ParseDirectory(ReadFile(path), LoadRules::Windows);
+    ASSERT_EQ(saved.Count(), 3);
+    EXPECT_EQ(saved[0].Phone, "555");
+  } else {
+    EXPECT_EQ(ReadFile(path), oldBytes);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, WindowedProgramSaveFault, ::testing::ValuesIn(WindowedFaults),
+                         [](const ::testing::TestParamInfo<WindowedFault>& param) {
+                           return std::string(param.param.name);
+                         });
+
+// Files the program may not replace: it warns once the user gives up, and
+// the file or folder stays as it was.
+TEST(WindowedProgramKeepsWhatItMayNotReplace, ReadOnlyFileAndFolderNamedLikeTheFile) {
+  TemporaryFolder readOnly;
+  const std::string oldBytes = DirectoryBytes(SmallDirectory(2, "Kept"));
+  WriteFile(readOnly / DirectoryFileName, oldBytes);
+  ::chmod((readOnly / DirectoryFileName).c_str(), 0444);
+  TemporaryFolder folderNamed;
+  fs::create_directory(folderNamed / DirectoryFileName);
+
+  struct Case {
+    const TemporaryFolder& folder;
+    const char* said;
+  };
+  for (const Case& c : {Case{readOnly, "it is read only"},
+                        Case{folderNamed, "it could not be read at start-up, so it is kept"}}) {
+    testing::RunningProgram program(c.folder.Path());
+    WarningAnswerer answerer({QMessageBox::Retry, QMessageBox::Cancel});
+    program.End();
+    ASSERT_EQ(answerer.Texts.size(), 2u) << "a retry that cannot help warns again";
+    EXPECT_NE(answerer.Texts[1].find(c.said), std::string::npos) << answerer.Texts[1];
+  }
+  EXPECT_EQ(ReadFile(readOnly / DirectoryFileName), oldBytes);
+  EXPECT_TRUE(fs::is_directory(folderNamed / DirectoryFileName));
+}
+
+}  // namespace
+}  // namespace tellora::reliability
