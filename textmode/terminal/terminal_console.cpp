@@ -3,6 +3,7 @@
 #include <curses.h>
 #include <langinfo.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 
 #include <algorithm>
 #include <atomic>
@@ -50,11 +51,11 @@ std::unique_ptr<TerminalConsole> TerminalConsole::Open(std::FILE* output, std::F
   SCREEN* terminal = newterm(terminalType, output, input);
   if (terminal == nullptr) return nullptr;
   terminal_taken = true;
-  return std::unique_ptr<TerminalConsole>(new TerminalConsole(terminal, input));
+  return std::unique_ptr<TerminalConsole>(new TerminalConsole(terminal, output, input));
 }
 
-TerminalConsole::TerminalConsole(screen* terminal, std::FILE* input)
-    : terminal_(terminal), input_descriptor_(fileno(input)) {
+TerminalConsole::TerminalConsole(screen* terminal, std::FILE* output, std::FILE* input)
+    : terminal_(terminal), output_descriptor_(fileno(output)), input_descriptor_(fileno(input)) {
   set_term(terminal_);
   raw();  // Ctrl-C and Ctrl-Break are keys, not signals
   noecho();
@@ -107,6 +108,15 @@ bool TerminalConsole::Closing() const { return restored_ || gone_ || QuitSignall
 
 bool TerminalConsole::TooSmall() const {
   return getmaxy(stdscr) < ScreenRows || getmaxx(stdscr) < ScreenColumns;
+}
+
+// The terminal library learns of a new size only when it reads the resize
+// among the keys, after the keys typed before it; the window itself says
+// at once whether the keys were typed at a readable screen.
+bool TerminalConsole::WindowTooSmall() const {
+  winsize size{};
+  if (ioctl(output_descriptor_, TIOCGWINSZ, &size) != 0 || size.ws_row == 0) return TooSmall();
+  return size.ws_row < ScreenRows || size.ws_col < ScreenColumns;
 }
 
 void TerminalConsole::Show(const ScreenCells& cells, const CursorState& cursor) {
@@ -246,7 +256,7 @@ void TerminalConsole::TakeInput(std::chrono::milliseconds longest) {
     case Input::KeyCode: keys = decoder_.KeyCode(value); break;
     case Input::Character: keys = decoder_.Character(static_cast<char32_t>(value)); break;
   }
-  if (TooSmall()) return;
+  if (WindowTooSmall()) return;
   keys_.insert(keys_.end(), keys.begin(), keys.end());
 }
 

@@ -45,11 +45,12 @@ class TerminalConsole : public Console {
   ColourDepth Depth() const { return depth_; }
 
  private:
-  TerminalConsole(screen* terminal, std::FILE* input);
+  TerminalConsole(screen* terminal, std::FILE* output, std::FILE* input);
 
   enum class Input { Nothing, Character, KeyCode, Resize };
   bool Closing() const;
   bool TooSmall() const;
+  bool WindowTooSmall() const;
   void SetUpColours();
   void Paint();
   void PaintCell(int column, int row, std::uint8_t character, std::uint8_t attribute);
@@ -61,6 +62,7 @@ class TerminalConsole : public Console {
   void TakeInput(std::chrono::milliseconds longest);
 
   screen* terminal_;
+  int output_descriptor_;
   int input_descriptor_;
   bool utf8_ = false;
   ColourDepth depth_ = ColourDepth::None;

@@ -1,0 +1,209 @@
+#include "textmode/terminal/terminal_console.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <clocale>
+#include <ctime>
+#include <string>
+#include <thread>
+
+#include "textmode/terminal/terminal_signals.h"
+
+namespace tellora::textmode {
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+ScreenCells Blank() {
+  ScreenCells cells;
+  for (std::size_t i = 0; i < cells.size(); i += 2) {
+    cells[i] = ' ';
+    cells[i + 1] = 0x07;
+  }
+  return cells;
+}
+
+// The console on a pseudo-terminal of 80 by 25 that the test types into
+// and whose output it reads.
+class TerminalConsoleTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::setlocale(LC_CTYPE, "C.UTF-8");
+    winsize size{25, 80, 0, 0};
+    ASSERT_EQ(openpty(&master_, &slave_, nullptr, nullptr, &size), 0);
+    output_ = fdopen(dup(slave_), "w");
+    input_ = fdopen(slave_, "r");
+    console_ = TerminalConsole::Open(output_, input_, "xterm-256color");
+    ASSERT_NE(console_, nullptr);
+    Sent();
+  }
+
+  void TearDown() override {
+    console_.reset();
+    ClearQuitSignal();
+    if (output_ != nullptr) std::fclose(output_);
+    if (input_ != nullptr) std::fclose(input_);
+    if (master_ >= 0) close(master_);
+  }
+
+  void Type(const std::string& bytes) const {
+    ASSERT_EQ(write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  }
+
+  // Sent() is what the console has written since the last call.
+  std::string Sent() const {
+    std::string sent;
+    pollfd ready{master_, POLLIN, 0};
+    char buffer[8192];
+    while (poll(&ready, 1, 50) > 0 && (ready.revents & POLLIN) != 0) {
+      ssize_t got = read(master_, buffer, sizeof buffer);
+      if (got <= 0) break;
+      sent.append(buffer, static_cast<std::size_t>(got));
+    }
+    return sent;
+  }
+
+  // ReadKey() reads a key, or gives up after two seconds with a terminate
+  // signal, so that a lost key fails the test instead of hanging it.
+  std::optional<KeyPress> ReadKey() const {
+    std::atomic<bool> done{false};
+    std::thread watchdog([&done] {
+      for (int i = 0; i < 200 && !done; ++i) std::this_thread::sleep_for(10ms);
+      if (!done) kill(getpid(), SIGTERM);
+    });
+    std::optional<KeyPress> key = console_->ReadKey();
+    done = true;
+    watchdog.join();
+    return key;
+  }
+
+  void Resize(unsigned short columns, unsigned short rows) const {
+    winsize size{rows, columns, 0, 0};
+    ioctl(master_, TIOCSWINSZ, &size);
+    raise(SIGWINCH);  // the test is not the terminal's foreground process
+  }
+
+  int master_ = -1;
+  int slave_ = -1;
+  std::FILE* output_ = nullptr;
+  std::FILE* input_ = nullptr;
+  std::unique_ptr<TerminalConsole> console_;
+};
+
+TEST_F(TerminalConsoleTest, ReadsTheTerminalsKeysAsThePcsCodes) {
+  // xterm's F1, PgDn and Home, Alt-X, Backspace as DEL, an accented letter.
+  Type("\x1bOP\x1b[6~\x1b[H\x1bx\x7f\xc3\xa9q");
+  std::vector<KeyPress> expected = {KeyPress::Extended(ScanF1),   KeyPress::Extended(ScanPgDn),
+                                    KeyPress::Extended(ScanHome), KeyPress::Extended(ScanAltX),
+                                    KeyPress::Char(KeyBackspace), KeyPress::Char(0x82),
+                                    KeyPress::Char('q')};
+  for (const KeyPress& key : expected) EXPECT_EQ(ReadKey(), key);
+}
+
+TEST_F(TerminalConsoleTest, ALoneEscIsTheEscKeyAfterAShortWait) {
+  Type("\x1b");
+  auto start = Clock::now();
+  EXPECT_EQ(ReadKey(), KeyPress::Char(KeyEsc));
+  EXPECT_LT(Clock::now() - start, 500ms);
+}
+
+TEST_F(TerminalConsoleTest, KeysTypedDuringADelayStayQueued) {
+  Type("ab");
+  console_->Delay(100);
+  EXPECT_EQ(ReadKey(), KeyPress::Char('a'));
+  EXPECT_EQ(ReadKey(), KeyPress::Char('b'));
+}
+
+TEST_F(TerminalConsoleTest, AHangUpOrTerminateSignalClosesTheKeyboard) {
+  for (int signal : {SIGHUP, SIGTERM}) {
+    ClearQuitSignal();
+    Type("k");
+    raise(signal);
+    auto start = Clock::now();
+    EXPECT_EQ(console_->ReadKey(), std::nullopt) << signal;
+    EXPECT_LT(Clock::now() - start, 100ms);
+  }
+}
+
+TEST_F(TerminalConsoleTest, ASignalWhileWaitingForAKeyIsSeenSoon) {
+  std::thread signaller([] {
+    std::this_thread::sleep_for(100ms);
+    kill(getpid(), SIGTERM);
+  });
+  auto start = Clock::now();
+  EXPECT_EQ(console_->ReadKey(), std::nullopt);
+  EXPECT_LT(Clock::now() - start, 1s);
+  signaller.join();
+}
+
+TEST_F(TerminalConsoleTest, AClosedTerminalClosesTheKeyboardWithoutSpinning) {
+  close(master_);
+  master_ = -1;
+  auto start = Clock::now();
+  std::clock_t cpu = std::clock();
+  EXPECT_EQ(ReadKey(), std::nullopt);
+  EXPECT_TRUE(console_->TerminalGone());
+  EXPECT_LT(Clock::now() - start, 1s);
+  EXPECT_LT(std::clock() - cpu, CLOCKS_PER_SEC / 4);
+  console_->Delay(10000);  // returns at once: nobody is there to wait for
+  EXPECT_LT(Clock::now() - start, 2s);
+}
+
+TEST_F(TerminalConsoleTest, SendsOnlyTheCellsThatChanged) {
+  ScreenCells cells = Blank();
+  console_->Show(cells, {});
+  std::string full = Sent();
+  console_->Show(cells, {});
+  EXPECT_EQ(Sent(), "") << "nothing changed";
+  cells[(10 * 80 + 40) * 2] = 'Q';
+  cells[(10 * 80 + 40) * 2 + 1] = 0x4F;
+  console_->Show(cells, {});
+  std::string one = Sent();
+  EXPECT_NE(one.find('Q'), std::string::npos);
+  EXPECT_LT(one.size(), 64U) << "one cell, its position and colours: " << one;
+  EXPECT_GT(full.size(), one.size());
+}
+
+TEST_F(TerminalConsoleTest, AWindowTooSmallShowsANoticeAndDropsKeysUntilLargeEnough) {
+  ScreenCells cells = Blank();
+  cells[0] = 'T';
+  console_->Show(cells, {});
+  Sent();
+  Resize(40, 10);
+  console_->Delay(100);  // takes in the resize
+  console_->Show(cells, {});
+  EXPECT_NE(Sent().find("Tellora needs a window"), std::string::npos);
+  Type("x");
+  console_->Delay(100);
+  Resize(80, 25);
+  Type("y");
+  EXPECT_EQ(ReadKey(), KeyPress::Char('y')) << "the x typed while small is dropped";
+  std::string redrawn = Sent();
+  EXPECT_NE(redrawn.find('T'), std::string::npos) << "the whole screen is drawn again";
+}
+
+TEST_F(TerminalConsoleTest, RestoreGivesTheTerminalBackAndShowsNothingAfterwards) {
+  console_->Show(Blank(), {1, 1, false});
+  Sent();
+  console_->Restore();
+  std::string restored = Sent();
+  EXPECT_NE(restored.find("\x1b[?1049l"), std::string::npos) << "the alternate screen is left";
+  EXPECT_NE(restored.find("\x1b[?25h"), std::string::npos) << "the cursor shows again";
+  ScreenCells cells = Blank();
+  cells[0] = 'Z';
+  console_->Show(cells, {});
+  EXPECT_EQ(Sent(), "");
+  EXPECT_EQ(console_->ReadKey(), std::nullopt);
+}
+
+}  // namespace
+}  // namespace tellora::textmode
