@@ -7,11 +7,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <iterator>
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "core/directory_file.h"
@@ -353,6 +356,94 @@ TEST_F(TlrtextInTmux, ACrashStillGivesTheTerminalBack) {
   EXPECT_EQ(session->WaitForExit(), 128 + SIGSEGV);
   ExpectTerminalGivenBack();
   EXPECT_FALSE(fs::exists(File())) << "a crash saves nothing";
+}
+
+// Ten thousand random keys: printable and control characters, the named
+// keys and raw escape sequences, reaching every screen. Left out are the
+// keys that would end the program (x after Esc, 5 in the menu) and y, so
+// that nobody is removed and every letter search finds someone (a miss
+// waits three seconds). Afterwards Alt-X still ends the program, the
+// terminal is given back and the file it wrote loads whole.
+TEST_F(TlrtextInTmux, ABurstOfRandomKeysLeavesAWorkingProgramAndAWholeFile) {
+  std::vector<Person> persons;
+  for (char letter = 'A'; letter <= 'Z'; ++letter) {
+    persons.push_back(Named(std::string(1, letter) + "urname", std::string(1, letter) + "irst"));
+  }
+  WriteFile(FileImage(persons));
+  Start();
+  ASSERT_TRUE(session->WaitForText("AURNAME, Airst")) << session->ScreenText();
+
+  const std::vector<std::string> named = {"Up",     "Down",     "Left",   "Right",  "Home", "End",
+                                          "PageUp", "PageDown", "IC",     "DC",     "F1",   "F10",
+                                          "Tab",    "Enter",    "BSpace", "Escape", "C-c",  "C-a"};
+  const std::vector<std::string> raw = {"\x1b[1;5A", "\x1bOw", "\x1b[[A", "\x1b[21~", "\x1b[3~"};
+  std::string printable;
+  for (char c = ' '; c <= '~'; ++c) {
+    if (c != 'x' && c != 'X' && c != '5' && c != 'y' && c != 'Y') printable += c;
+  }
+  printable += "\xc3\xa9";  // one accented letter, sent as a whole below
+  std::mt19937 random(20261222);
+  std::uniform_int_distribution<int> kind(0, 9);
+  std::vector<std::string> batch;
+  for (int key = 0; key < 10000; ++key) {
+    int k = kind(random);
+    if (k < 6) {
+      std::size_t at = std::uniform_int_distribution<std::size_t>(0, printable.size() - 2)(random);
+      batch.push_back(printable[at] == '\xc3' ? "\xc3\xa9" : std::string(1, printable[at]));
+    } else if (k < 9) {
+      batch.push_back(
+          named[std::uniform_int_distribution<std::size_t>(0, named.size() - 1)(random)]);
+    } else {
+      session->SendKeys(batch);
+      batch.clear();
+      session->SendText(raw[std::uniform_int_distribution<std::size_t>(0, raw.size() - 1)(random)]);
+    }
+    if (batch.size() >= 100) {
+      session->SendKeys(batch);
+      batch.clear();
+    }
+  }
+  session->SendKeys(batch);
+
+  // Back to where Alt-X is read: Esc closes the menu, n answers the remove
+  // box or names the person being added, Enter ends the add screen; any
+  // key closes the help screen.
+  std::optional<int> status;
+  int round = 0;
+  for (; round < 10 && !status; ++round) {
+    session->SendKeys({"M-x"});
+    status = session->WaitForExit(4s);
+    if (status) break;
+    session->SendKeys({"Escape"});
+    usleep(100000);
+    session->SendKeys({"n", "Enter", "Enter"});
+  }
+  ASSERT_EQ(status, 0) << session->ScreenText();
+  ExpectTerminalGivenBack();
+  for (const std::string& row : session->ScreenAfterExit()) EXPECT_EQ(row, "");
+
+  std::string bytes = FileBytes();
+  Directory saved = ParseDirectory(bytes, LoadRules::TextMode);
+  EXPECT_GE(saved.Count(), 26);
+  EXPECT_EQ(DirectoryBytes(saved), bytes) << "the file is read whole";
+  std::cout << "after the burst: " << saved.Count() << " persons, " << bytes.size()
+            << " bytes; Alt-X ended the program in round " << round << "\n";
+
+  session.reset();  // and the program starts on it again
+  Start();
+  ASSERT_TRUE(session->WaitForText("Name")) << session->ScreenText();
+  session->SendKeys({"M-x"});
+  EXPECT_EQ(session->WaitForExit(), 0) << session->ScreenText();
+  Directory again = ParseDirectory(FileBytes(), LoadRules::TextMode);
+  std::vector<Person> before = saved.Persons();
+  std::vector<Person> after = again.Persons();
+  auto byFields = [](const Person& a, const Person& b) {
+    return std::tie(a.Surname, a.FirstNames, a.Address, a.Phone, a.EMail, a.Comments) <
+           std::tie(b.Surname, b.FirstNames, b.Address, b.Phone, b.EMail, b.Comments);
+  };
+  std::sort(before.begin(), before.end(), byFields);
+  std::sort(after.begin(), after.end(), byFields);
+  EXPECT_EQ(after, before) << "the same persons, whatever their order";
 }
 
 }  // namespace
