@@ -35,7 +35,17 @@ constexpr std::array<std::string_view, 3> SizeNotice = {
     "Please enlarge it.",
 };
 
+// The cursor style of DECSCUSR that the PC's cursor looks like.
+constexpr int BlinkingUnderline = 3;
+
 std::atomic<bool> terminal_taken{false};
+
+// The terminal's string for a capability, or nothing when it has none.
+const char* CursorShapeCapability(const char* name) {
+  char* value = tigetstr(name);
+  if (value == nullptr || value == reinterpret_cast<char*>(-1)) return nullptr;
+  return value;
+}
 
 void RestoreAfterCrash() {
   if (terminal_taken.exchange(false)) endwin();
@@ -55,7 +65,10 @@ std::unique_ptr<TerminalConsole> TerminalConsole::Open(std::FILE* output, std::F
 }
 
 TerminalConsole::TerminalConsole(screen* terminal, std::FILE* output, std::FILE* input)
-    : terminal_(terminal), output_descriptor_(fileno(output)), input_descriptor_(fileno(input)) {
+    : terminal_(terminal),
+      output_(output),
+      output_descriptor_(fileno(output)),
+      input_descriptor_(fileno(input)) {
   set_term(terminal_);
   raw();  // Ctrl-C and Ctrl-Break are keys, not signals
   noecho();
@@ -100,7 +113,14 @@ void TerminalConsole::Restore() {
   restored_ = true;
   terminal_taken = false;
   set_term(terminal_);
-  if (!gone_) curs_set(1);
+  if (!gone_) {
+    const char* usual = CursorShapeCapability("Se");
+    if (underline_cursor_ && usual != nullptr) {
+      std::fputs(usual, output_);
+      std::fflush(output_);
+    }
+    curs_set(1);
+  }
   endwin();
 }
 
@@ -147,6 +167,7 @@ void TerminalConsole::Paint() {
   PaintCursor();
   wnoutrefresh(stdscr);
   doupdate();
+  ShapeCursor();
 }
 
 void TerminalConsole::PaintCell(int column, int row, std::uint8_t character,
@@ -177,9 +198,20 @@ void TerminalConsole::PaintCursor() {
 
 void TerminalConsole::SetCursorShown(bool visible) {
   if (cursor_shown_ == static_cast<int>(visible)) return;
-  // The PC's cursor is an underline; a terminal shows its normal cursor.
   curs_set(visible ? 1 : 0);
   cursor_shown_ = static_cast<int>(visible);
+}
+
+// The PC's cursor is a blinking underline; terminals that can set the
+// cursor's shape (Ss) get one, the others show their usual cursor. Sent
+// after the library's own output, which it has flushed.
+void TerminalConsole::ShapeCursor() {
+  if (underline_cursor_ || !wanted_cursor_.Visible) return;
+  if (const char* shape = CursorShapeCapability("Ss")) {
+    std::fputs(tiparm(shape, BlinkingUnderline), output_);
+    std::fflush(output_);
+    underline_cursor_ = true;
+  }
 }
 
 void TerminalConsole::ShowSizeNotice() {

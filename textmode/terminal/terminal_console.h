@@ -58,10 +58,12 @@ class TerminalConsole : public Console {
   void ShowSizeNotice();
   void Resized();
   void SetCursorShown(bool visible);
+  void ShapeCursor();
   Input NextInput(int timeoutMilliseconds, int& value);
   void TakeInput(std::chrono::milliseconds longest);
 
   screen* terminal_;
+  std::FILE* output_;
   int output_descriptor_;
   int input_descriptor_;
   bool utf8_ = false;
@@ -76,6 +78,7 @@ class TerminalConsole : public Console {
   bool shown_valid_ = false;
   bool notice_shown_ = false;
   int cursor_shown_ = -1;  // unknown
+  bool underline_cursor_ = false;
   int failed_reads_ = 0;
   bool gone_ = false;
   bool restored_ = false;

@@ -191,6 +191,18 @@ TEST_F(TerminalConsoleTest, AWindowTooSmallShowsANoticeAndDropsKeysUntilLargeEno
   EXPECT_NE(redrawn.find('T'), std::string::npos) << "the whole screen is drawn again";
 }
 
+TEST_F(TerminalConsoleTest, TheCursorIsAnUnderlineAtItsPositionOrHidden) {
+  console_->Show(Blank(), {5, 7, true});
+  std::string shown = Sent();
+  EXPECT_NE(shown.find("\x1b[?25h"), std::string::npos) << "visible";
+  EXPECT_NE(shown.find("\x1b[3 q"), std::string::npos) << "a blinking underline";
+  EXPECT_NE(shown.rfind("\x1b[7;5H"), std::string::npos) << "at column 5, row 7";
+  console_->Show(Blank(), {5, 7, false});
+  EXPECT_NE(Sent().find("\x1b[?25l"), std::string::npos) << "hidden";
+  console_->Restore();
+  EXPECT_NE(Sent().find("\x1b[2 q"), std::string::npos) << "the terminal's usual shape again";
+}
+
 TEST_F(TerminalConsoleTest, RestoreGivesTheTerminalBackAndShowsNothingAfterwards) {
   console_->Show(Blank(), {1, 1, false});
   Sent();
