@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <ostream>
 #include <tuple>
 
 #include "tests/reliability/faulty_file_system.h"
@@ -57,6 +58,9 @@ class SaveFixture {
   Directory old_;
   Directory new_;
 };
+
+// Test names in the output show the case by its name.
+std::ostream& operator<<(std::ostream& out, const StepCase& c) { return out << c.name; }
 
 using FaultParameters = std::tuple<StepCase, int, Persistence>;
 

@@ -14,6 +14,10 @@ std::string NameOf(const std::string& path) {
 
 }  // namespace
 
+std::ostream& operator<<(std::ostream& out, Persistence persistence) {
+  return out << (persistence == Persistence::Once ? "once" : "from then on");
+}
+
 FaultyFileSystem::FaultyFileSystem(SaveStep step, int error, Persistence persistence)
     : armed_(true), step_(step), error_(error), persistence_(persistence) {}
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@ enum class SaveStep { Create, SetMode, Write, Sync, Close, Rename, FolderSync };
 // How long an injected fault lasts: the first call only (a passing
 // fault), or that call and every one after it (a broken disk).
 enum class Persistence { Once, FromThenOn };
+std::ostream& operator<<(std::ostream& out, Persistence persistence);
 
 // The real file system with one step made to fail with a given errno.
 // Write can also be made short (at most `MaxWriteBytes` a call), fail only

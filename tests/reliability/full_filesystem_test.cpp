@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <ostream>
 
 #include "tests/reliability/reliability_support.h"
 
@@ -31,6 +32,9 @@ const DiskCase DiskCases[] = {
     {"NewSmallerThanOldButNoRoomForBoth", 1100, 600, false},
     {"BothFit", 300, 300, true},
 };
+
+// Test names in the output show the case by its name.
+std::ostream& operator<<(std::ostream& out, const DiskCase& c) { return out << c.name; }
 
 class FullDisk : public ::testing::TestWithParam<DiskCase> {
  protected:

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 
 #include "fuzz/load_invariants.h"
 #include "tests/reliability/reliability_support.h"
@@ -138,6 +139,9 @@ std::string MakeFile(const HostileCase& c, const TemporaryFolder& folder) {
   }
   return "";
 }
+
+// Test names in the output show the case by its name.
+std::ostream& operator<<(std::ostream& out, const HostileCase& c) { return out << c.name; }
 
 class HostileFile : public ::testing::TestWithParam<HostileCase> {};
 

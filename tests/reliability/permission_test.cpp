@@ -8,6 +8,7 @@
 
 #include <cctype>
 #include <cstdio>
+#include <ostream>
 
 #include "tests/reliability/reliability_support.h"
 
@@ -58,6 +59,9 @@ const PermissionCase PermissionCases[] = {
      "the new file could not be created (Permission denied)"},
     {"own file in own folder", true, true, 0640, 0, "loaded 3 persons, file read", "saved"},
 };
+
+// Test names in the output show the case by its name.
+std::ostream& operator<<(std::ostream& out, const PermissionCase& c) { return out << c.name; }
 
 class Permissions : public ::testing::TestWithParam<PermissionCase> {};
 

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <ostream>
 
 #include "tests/reliability/faulty_file_system.h"
 #include "tests/reliability/reliability_support.h"
@@ -62,6 +63,9 @@ const ProgramFault ProgramFaults[] = {
     {"RenameEDQUOT", SaveStep::Rename, EDQUOT},
     {"FolderSyncEIO", SaveStep::FolderSync, EIO},
 };
+
+// Test names in the output show the case by its name.
+std::ostream& operator<<(std::ostream& out, const ProgramFault& c) { return out << c.name; }
 
 class TextProgramSaveFault : public ::testing::TestWithParam<ProgramFault> {};
 

@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <cerrno>
 #include <cstring>
+#include <ostream>
 
 #include "classlib/message_box.h"
 #include "gui_test_support.h"
@@ -71,6 +72,9 @@ const WindowedFault WindowedFaults[] = {
     {"WriteENOSPCTriedAgain", SaveStep::Write, ENOSPC, Persistence::Once, QMessageBox::Retry,
      "writing the new file failed (No space left on device)"},
 };
+
+// Test names in the output show the case by its name.
+std::ostream& operator<<(std::ostream& out, const WindowedFault& c) { return out << c.name; }
 
 class WindowedProgramSaveFault : public ::testing::TestWithParam<WindowedFault> {};
 
