@@ -290,6 +290,52 @@ TEST_F(TlrtextInTmux, DrawsWithLineCharactersAndEightColoursOnAPlainTerminal) {
   ExpectTerminalGivenBack();
 }
 
+class TlrtextKeysTest : public TlrtextInTmux, public ::testing::WithParamInterface<std::string> {};
+
+// Every key of the program, under the terminal descriptions of xterm, tmux,
+// screen and the Linux console. tmux sends its own (xterm) sequences, so
+// under the others some arrive undecoded by the library: F1 is Esc O P
+// where the Linux console's description says Esc [ [ A.
+TEST_P(TlrtextKeysTest, ReachTheProgram) {
+  WriteFile(FileImage(NumberedPersons(25)));
+  Start({.Terminal = GetParam()});
+  ASSERT_TRUE(session->WaitForText("P0001, F0001")) << session->ScreenText();
+  auto expectAfter = [this](std::initializer_list<std::string> keys, const std::string& shown) {
+    session->SendKeys(keys);
+    EXPECT_TRUE(session->WaitForText(shown, 5s)) << shown << "\n" << session->ScreenText();
+  };
+  expectAfter({"End"}, "P0025, F0025");
+  expectAfter({"Home"}, "P0001, F0001");
+  expectAfter({"PageDown"}, "P0011, F0011");
+  expectAfter({"PageDown"}, "P0021, F0021");
+  expectAfter({"PageUp", "PageUp", "Down", "Up", "Up"}, "P0001, F0001");
+  expectAfter({"F1"}, "TELLORA HELP");
+  expectAfter({"Enter"}, "P0010, F0010");
+  expectAfter({"F10"}, "MAIN  MENU");
+  session->SendKeys({"Escape"});
+  EXPECT_TRUE(session->WaitForNoText("MAIN  MENU"));
+  expectAfter({"DC"}, "Are you sure?");
+  session->SendText("n");
+  EXPECT_TRUE(session->WaitForNoText("Are you sure?"));
+  expectAfter({"IC"}, "ADD PERSON");
+  session->SendText("Zoe");
+  session->SendKeys({"Enter", "Enter"});
+  EXPECT_TRUE(session->WaitForNoText("ADD PERSON"));
+  session->SendKeys({"M-x"});
+  EXPECT_EQ(session->WaitForExit(), 0) << session->ScreenText();
+  std::vector<Person> persons = NumberedPersons(25);
+  persons.insert(persons.begin(), Named("", "Zoe"));  // an empty surname sorts first
+  EXPECT_EQ(FileBytes(), FileImage(persons));
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminals, TlrtextKeysTest,
+                         ::testing::Values("xterm-256color", "tmux-256color", "screen", "linux"),
+                         [](const auto& test) {
+                           std::string name = test.param;
+                           std::replace(name.begin(), name.end(), '-', '_');
+                           return name;
+                         });
+
 // A whole session: add, edit two fields, change the order, remove, quit
 // from the menu; the file holds exactly that, and the next run shows it.
 TEST_F(TlrtextInTmux, AddEditSortRemoveAndQuitFromTheMenuReachTheFile) {
