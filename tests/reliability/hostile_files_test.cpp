@@ -190,5 +190,27 @@ INSTANTIATE_TEST_SUITE_P(BothLoaders, HostileFile, ::testing::ValuesIn(HostileCa
                            return std::string(param.param.name);
                          });
 
+// Whatever is left where the save writes its new file: a leftover link
+// is taken away without touching what it leads to, and a folder there
+// fails the save, with the caller told and the file whole.
+TEST(LeftoverBesideTheFile, IsNeverWrittenThrough) {
+  TemporaryFolder folder;
+  const fs::path path = folder / DirectoryFileName;
+  const std::string oldBytes = Numbered(2, 2);
+  WriteFile(path, oldBytes);
+  WriteFile(folder / "elsewhere", "not a directory");
+  fs::create_symlink("elsewhere", TemporaryFileOf(path));
+  DirectoryFile file(path, LoadRules::TextMode);
+  const Directory loaded = file.Load();
+  ASSERT_TRUE(file.Save(loaded).Ok());
+  EXPECT_EQ(ReadFile(folder / "elsewhere"), "not a directory");
+  EXPECT_FALSE(fs::exists(fs::symlink_status(TemporaryFileOf(path))));
+
+  fs::create_directory(TemporaryFileOf(path));
+  SaveResult result = file.Save(loaded);
+  EXPECT_EQ(result.Error, SaveError::Create);
+  EXPECT_EQ(ReadFile(path), oldBytes);
+}
+
 }  // namespace
 }  // namespace tellora::reliability
