@@ -180,11 +180,14 @@ TEST_F(CommandsTest, RemoveAnsweredNoChangesNothing) {
 }
 
 struct RemoveCase {
+  const char* Name;
   int Row;
   std::vector<std::string> Left;
   std::string Selected;
   std::string SelectedPhone;
 };
+
+void PrintTo(const RemoveCase& removal, std::ostream* out) { *out << removal.Name; }
 
 class RemovePositionTest : public CommandsTest, public ::testing::WithParamInterface<RemoveCase> {};
 
@@ -202,11 +205,12 @@ INSTANTIATE_TEST_SUITE_P(
     Remove, RemovePositionTest,
     ::testing::Values(
         // In the middle: the first person is selected afterwards.
-        RemoveCase{1, {"ADAMS, Ann", "COLE, Cy", "DEAN, Di"}, "ADAMS, Ann", "Adams"},
+        RemoveCase{"Middle", 1, {"ADAMS, Ann", "COLE, Cy", "DEAN, Di"}, "ADAMS, Ann", "Adams"},
         // The first: the last person moves into its slot and stays selected.
-        RemoveCase{0, {"BAKER, Bob", "COLE, Cy", "DEAN, Di"}, "DEAN, Di", "Dean"},
+        RemoveCase{"First", 0, {"BAKER, Bob", "COLE, Cy", "DEAN, Di"}, "DEAN, Di", "Dean"},
         // The last: the first person is selected.
-        RemoveCase{3, {"ADAMS, Ann", "BAKER, Bob", "COLE, Cy"}, "ADAMS, Ann", "Adams"}));
+        RemoveCase{"Last", 3, {"ADAMS, Ann", "BAKER, Bob", "COLE, Cy"}, "ADAMS, Ann", "Adams"}),
+    [](const auto& testInfo) { return std::string(testInfo.param.Name); });
 
 TEST_F(CommandsTest, TheSortItemOffersTheOrderNotInForce) {
   Start(NamesDirectory({{"Adams", "Zoe"}}));
@@ -255,7 +259,12 @@ TEST_P(AboutTest, OpensWithTheMainWindowDisabledAndCloses) {
 
 // Qt::Key_unknown stands for a click on OK.
 INSTANTIATE_TEST_SUITE_P(Keys, AboutTest,
-                         ::testing::Values(Qt::Key_unknown, Qt::Key_Return, Qt::Key_Escape));
+                         ::testing::Values(Qt::Key_unknown, Qt::Key_Return, Qt::Key_Escape),
+                         [](const auto& testInfo) {
+                           return std::string(testInfo.param == Qt::Key_unknown  ? "OkButton"
+                                              : testInfo.param == Qt::Key_Return ? "Enter"
+                                                                                 : "Escape");
+                         });
 
 TEST_F(CommandsTest, ExitEndsAtOnceWithEveryEditInTheFile) {
   Start(NamesDirectory({{"Adams", "Zoe"}, {"Baker", "Ann"}}));

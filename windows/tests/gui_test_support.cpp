@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMenuBar>
+#include <QPointer>
 #include <QTest>
 #include <QTimer>
 #include <fstream>
@@ -60,17 +61,36 @@ void TypeText(QWidget* widget, const QString& text) {
   }
 }
 
+namespace {
+
+std::vector<QTimer*>& PendingAnswers() {
+  static std::vector<QTimer*> pending;
+  return pending;
+}
+
+}  // namespace
+
 void WhenModalOpens(std::function<void(QWidget*)> answer) {
-  QWidget* before = QApplication::activeModalWidget();
+  // The window open now is not the one to answer, even when the next box
+  // is made at the same address once this one is gone.
+  QPointer<QWidget> before = QApplication::activeModalWidget();
   auto* poll = new QTimer;
+  PendingAnswers().push_back(poll);
   QObject::connect(poll, &QTimer::timeout, [poll, before, answer = std::move(answer)] {
     QWidget* modal = QApplication::activeModalWidget();
-    if (modal == nullptr || modal == before || !modal->isVisible()) return;
+    if (modal == nullptr || !modal->isVisible() || (!before.isNull() && modal == before.data()))
+      return;
     poll->stop();
+    std::erase(PendingAnswers(), poll);
     poll->deleteLater();
     answer(modal);
   });
   poll->start(5);
+}
+
+void CancelPendingAnswers() {
+  for (QTimer* poll : PendingAnswers()) delete poll;
+  PendingAnswers().clear();
 }
 
 void ClickButton(QWidget* box, QMessageBox::StandardButton button) {

@@ -42,6 +42,8 @@ void TypeText(QWidget* widget, const QString& text);
 // WhenModalOpens() runs `answer` on the next modal window that opens, from
 // inside its loop.
 void WhenModalOpens(std::function<void(QWidget*)> answer);
+// CancelPendingAnswers() drops the answers no modal window has taken.
+void CancelPendingAnswers();
 // ClickButton() clicks a message box's button.
 void ClickButton(QWidget* box, QMessageBox::StandardButton button);
 // MessageText() is a message box's caption and text, "caption|text".
