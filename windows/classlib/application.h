@@ -27,12 +27,14 @@ class TApplication {
   // MessageLoop() runs until the main window closes or the session ends.
   int MessageLoop();
 
+  // GetMainWindow() is the main window, or nullptr before InitMainWindow().
   TFrameWindow* GetMainWindow() const { return main_window_.get(); }
   // SetMainWindow() makes a frame the main window; the application owns it.
   void SetMainWindow(TFrameWindow* frame);
 
   // EndSession() ends the run as a close of the main window would.
   void EndSession();
+  // IsEnding() tells whether the session is ending.
   bool IsEnding() const { return ending_; }
   // MainWindowClosed() is called by the main window when it closes.
   void MainWindowClosed();

@@ -11,12 +11,14 @@ class TCommandEnabler {
   explicit TCommandEnabler(int id) : id_(id) {}
   virtual ~TCommandEnabler() = default;
 
+  // GetId() is the command asked about.
   int GetId() const { return id_; }
   // Enable() enables or greys the command and marks the question answered.
   virtual void Enable(bool enable = true);
   // SetText() gives the command's item a new text ('&' marks the mnemonic).
   virtual void SetText(const char* text) = 0;
 
+  // WasAnswered() tells whether a handler called Enable(), IsEnabled() what it chose.
   bool WasAnswered() const { return answered_; }
   bool IsEnabled() const { return enabled_; }
 

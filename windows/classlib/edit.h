@@ -21,6 +21,7 @@ class TEdit : public TWindow {
   // bufferSize - 1 bytes of it.
   std::string GetText(int bufferSize) const;
 
+  // TextLimit() is the limit the box was made with.
   int TextLimit() const { return text_limit_; }
 
  private:

@@ -37,6 +37,7 @@ class TFrameWindow : public TWindow {
   // CloseWindow() closes the frame, which ends the application's run.
   void CloseWindow();
 
+  // GetClientWindow() is the client dialog; Title() the caption.
   TDialog* GetClientWindow() const { return client_; }
   const std::string& Title() const { return title_; }
 

@@ -19,6 +19,7 @@ class TListBox : public TWindow {
   int AddString(std::string_view bytes);
   // ClearList() removes every entry.
   void ClearList();
+  // GetCount() is the number of entries.
   int GetCount() const { return static_cast<int>(entries_.size()); }
   // GetString() is the text of an entry, empty for an index out of range.
   std::string GetString(int index) const;

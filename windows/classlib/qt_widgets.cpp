@@ -128,17 +128,14 @@ void EditBox::SetText(const QString& text) {
   changed_();
 }
 
-void EditBox::UserChanged() {
-  if (setting_) return;
-  const QString text = Text();
-  const int cursor = Cursor();
+QString EditBox::Takeable(const QString& text, int& cursor) const {
   QString kept;
   kept.reserve(text.size());
-  int keptCursor = cursor;
+  const int typedCursor = cursor;
   for (int i = 0; i < text.size(); ++i) {
     QChar character = text[i];
     if (!IsTakeable(character.unicode(), LineKind())) {
-      if (i < cursor) --keptCursor;
+      if (i < typedCursor) --cursor;
       continue;
     }
     if ((style_ & ES_UPPERCASE) != 0) {
@@ -147,29 +144,40 @@ void EditBox::UserChanged() {
     }
     kept.append(character);
   }
+  return kept;
+}
+
+bool EditBox::TooLong(const QString& text) const {
   const bool scrolls = (style_ & (ES_AUTOHSCROLL | ES_MULTILINE)) != 0;
-  auto tooLong = [&](const QString& candidate) {
-    return (limit_ > 0 && candidate.size() > limit_) || (!scrolls && !Fits(candidate));
-  };
-  if (tooLong(kept)) {
-    // Keep as much of what was inserted as the box can hold.
-    qsizetype prefix = 0;
-    qsizetype shorter = std::min(kept.size(), accepted_.size());
-    while (prefix < shorter && kept[prefix] == accepted_[prefix]) ++prefix;
-    qsizetype suffix = 0;
-    while (suffix < shorter - prefix &&
-           kept[kept.size() - 1 - suffix] == accepted_[accepted_.size() - 1 - suffix])
-      ++suffix;
-    QString inserted = kept.mid(prefix, kept.size() - prefix - suffix);
-    const QString head = kept.left(prefix);
-    const QString tail = kept.right(suffix);
-    while (!inserted.isEmpty() && tooLong(head + inserted + tail)) inserted.chop(1);
-    kept = head + inserted + tail;
-    keptCursor = static_cast<int>(prefix + inserted.size());
-  }
+  return (limit_ > 0 && text.size() > limit_) || (!scrolls && !Fits(text));
+}
+
+QString EditBox::KeepWhatFits(const QString& text, int& cursor) const {
+  // Keep as much of what was inserted as the box can hold.
+  qsizetype prefix = 0;
+  const qsizetype shorter = std::min(text.size(), accepted_.size());
+  while (prefix < shorter && text[prefix] == accepted_[prefix]) ++prefix;
+  qsizetype suffix = 0;
+  while (suffix < shorter - prefix &&
+         text[text.size() - 1 - suffix] == accepted_[accepted_.size() - 1 - suffix])
+    ++suffix;
+  QString inserted = text.mid(prefix, text.size() - prefix - suffix);
+  const QString head = text.left(prefix);
+  const QString tail = text.right(suffix);
+  while (!inserted.isEmpty() && TooLong(head + inserted + tail)) inserted.chop(1);
+  cursor = static_cast<int>(prefix + inserted.size());
+  return head + inserted + tail;
+}
+
+void EditBox::UserChanged() {
+  if (setting_) return;
+  const QString text = Text();
+  int cursor = Cursor();
+  QString kept = Takeable(text, cursor);
+  if (TooLong(kept)) kept = KeepWhatFits(kept, cursor);
   if (kept != text) {
     setting_ = true;
-    ReplaceText(kept, keptCursor);
+    ReplaceText(kept, cursor);
     setting_ = false;
   }
   if (kept == accepted_) return;

@@ -106,6 +106,14 @@ class EditBox {
   virtual bool Fits(const QString& text) const = 0;
 
  private:
+  // Takeable() drops the characters the box cannot take and makes capitals
+  // where it should, moving the cursor with the text.
+  QString Takeable(const QString& text, int& cursor) const;
+  bool TooLong(const QString& text) const;
+  // KeepWhatFits() cuts what was inserted into the accepted text until the
+  // box can hold it.
+  QString KeepWhatFits(const QString& text, int& cursor) const;
+
   StyleBits style_;
   std::function<void()> changed_;
   int limit_ = 0;

@@ -42,7 +42,9 @@ class TWindow {
   TWindow(const TWindow&) = delete;
   TWindow& operator=(const TWindow&) = delete;
 
+  // Parent() is the window this one was created in, or nullptr.
   TWindow* Parent() const { return parent_; }
+  // GetId() is the control or resource id, NoId for none.
   int GetId() const { return id_; }
 
   // Respond() runs the handler of the first entry for the message and id,

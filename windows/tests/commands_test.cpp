@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <csignal>
 
 #include "classlib/message_box.h"
 #include "core/directory_file.h"
@@ -133,6 +134,24 @@ TEST_F(CommandsTest, CancelAfterTypingChangesNothing) {
   EXPECT_EQ(Memory().Count(), 2);
   EXPECT_EQ(Program().SelectedText(), "BAKER, Bob");
   EXPECT_EQ(Program().Phone()->text(), "bob");
+}
+
+TEST_F(CommandsTest, SigtermWhileAddNameIsOpenCancelsItAndSavesWhatWasTyped) {
+  Start(NamesDirectory({{"Baker", "Bob"}}));
+  QTest::keyClicks(Program().Phone(), "77");
+  WhenModalOpens([](QWidget* dialog) {
+    QTest::keyClicks(dialog->findChildren<QLineEdit*>()[0], "Half typed");
+    std::raise(SIGTERM);
+  });
+  Program().Choose(BookMenu, CM_ADDNAME);
+  EXPECT_EQ(Memory().Count(), 1);
+  EXPECT_EQ(Program().App().MessageLoop(), 0);  // the run is over already
+  Program().End();
+  EXPECT_EQ(ReadBytes(folder_.Path() / "TLRCARD.DAT"), DirectoryBytes([] {
+              Directory directory = NamesDirectory({{"Baker", "Bob"}});
+              directory[0].Phone = "77";
+              return directory;
+            }()));
 }
 
 TEST_F(CommandsTest, AddAtTwoThousandIsRefusedWithAMessage) {
