@@ -1,11 +1,14 @@
 #include "directory_file.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -104,6 +107,32 @@ fs::path FollowLinks(fs::path path) {
 std::string FolderOf(const fs::path& file) {
   fs::path folder = file.parent_path();
   return folder.empty() ? std::string(".") : folder.string();
+}
+
+// Each save writes its new file under a name no other save uses: the
+// file's name, ".saving.", the process and the save's number in it.
+std::string TemporaryName(const fs::path& target) {
+  static std::atomic<unsigned> saves{0};
+  return target.string() + ".saving." + std::to_string(::getpid()) + "-" + std::to_string(saves++);
+}
+
+// A leftover is what a killed or failed save left beside the file:
+// "<name>.saving", or "<name>.saving.<process>-<n>" of this process (its
+// saves run one at a time) or of one that has ended. The new file of a
+// save still running in another program is left alone.
+bool IsLeftover(const std::string& name, const std::string& prefix) {
+  if (name == prefix) return true;
+  if (name.rfind(prefix + ".", 0) != 0) return false;
+  const pid_t process = static_cast<pid_t>(std::atol(name.c_str() + prefix.size() + 1));
+  return process <= 0 || process == ::getpid() || (::kill(process, 0) != 0 && errno == ESRCH);
+}
+
+void RemoveLeftovers(FileSystem& fileSystem, const fs::path& target) {
+  const std::string prefix = target.filename().string() + ".saving";
+  std::error_code error;
+  for (const fs::directory_entry& entry : fs::directory_iterator(FolderOf(target), error))
+    if (IsLeftover(entry.path().filename().string(), prefix))
+      fileSystem.Remove(entry.path().string());
 }
 
 // Writes all of `bytes`, going on after a write that came back short.
@@ -207,9 +236,11 @@ SaveResult DirectoryFile::Save(const Directory& directory) {
     keepMode = true;
   }
 
-  // A fixed name beside the file: what a killed save left there is removed.
-  const std::string temporary = target.string() + ".saving";
-  file_system_.Remove(temporary);
+  // A name of this save's own beside the file, so that a save running at
+  // the same moment (another program ending in this folder) can never
+  // rename this one's half-written file into place, nor this one its.
+  RemoveLeftovers(file_system_, target);
+  const std::string temporary = TemporaryName(target);
   int fd = -1;
   if (int error = file_system_.CreateNew(temporary, mode, fd))
     return fail(SaveError::Create, error);
