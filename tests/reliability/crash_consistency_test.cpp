@@ -84,7 +84,7 @@ class CrashHarness {
     } else {
       ++tally.torn;
     }
-    if (fs::exists(TemporaryFileOf(path_))) {
+    if (NewFileLeftBeside(path_)) {
       ++tally.newFileLeft;
       ClearLeftover(tally);
     }
@@ -118,8 +118,7 @@ class CrashHarness {
     EXPECT_EQ(file.State(), FileState::Read);
     SaveResult result = file.Save(loaded);
     EXPECT_TRUE(result.Ok()) << result.Message();
-    if (result.Ok() && !fs::exists(TemporaryFileOf(path_)) &&
-        ReadFile(path_) == DirectoryBytes(loaded))
+    if (result.Ok() && !NewFileLeftBeside(path_) && ReadFile(path_) == DirectoryBytes(loaded))
       ++tally.leftoversCleared;
   }
 

@@ -51,7 +51,7 @@ class SaveFixture {
   std::string NewBytes() const { return DirectoryBytes(new_); }
   const Directory& Old() const { return old_; }
   const Directory& New() const { return new_; }
-  bool TemporaryLeft() const { return fs::exists(TemporaryFileOf(Path())); }
+  bool TemporaryLeft() const { return NewFileLeftBeside(Path()); }
 
  private:
   TemporaryFolder folder_;
@@ -123,8 +123,7 @@ TEST(SaveOrder, SyncsTheDataBeforeTheRenameAndTheFolderAfterIt) {
   file.Load();
   ASSERT_TRUE(file.Save(fixture.New()).Ok());
   EXPECT_EQ(fileSystem.Calls(),
-            (std::vector<std::string>{"remove TLRCARD.DAT.saving", "create TLRCARD.DAT.saving",
-                                      "mode", "write", "sync", "close",
+            (std::vector<std::string>{"create TLRCARD.DAT.saving", "mode", "write", "sync", "close",
                                       "rename TLRCARD.DAT.saving TLRCARD.DAT", "sync folder"}));
 }
 

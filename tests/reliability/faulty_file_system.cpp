@@ -8,8 +8,12 @@ namespace tellora::reliability {
 
 namespace {
 
+// The file name alone, with a save's own new-file name shown as
+// "<name>.saving" whatever number it carries.
 std::string NameOf(const std::string& path) {
-  return std::filesystem::path(path).filename().string();
+  std::string name = std::filesystem::path(path).filename().string();
+  const std::size_t saving = name.find(".saving");
+  return saving == std::string::npos ? name : name.substr(0, saving + 7);
 }
 
 }  // namespace

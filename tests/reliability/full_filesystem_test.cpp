@@ -81,7 +81,7 @@ TEST_P(FullDisk, OldFileStaysWhole) {
     EXPECT_EQ(ReadFile(path), oldBytes);
     EXPECT_EQ(FreeBlocks(), freeBefore) << "the abandoned new file's space was not given back";
   }
-  EXPECT_FALSE(fs::exists(TemporaryFileOf(path)));
+  EXPECT_FALSE(NewFileLeftBeside(path));
 }
 
 INSTANTIATE_TEST_SUITE_P(Tmpfs, FullDisk, ::testing::ValuesIn(DiskCases),

@@ -175,7 +175,7 @@ TEST_P(HostileFile, LoadsByTheRulesAndLosesNothingAtTheNextSave) {
     ASSERT_TRUE(result.Ok()) << result.Message();
     DirectoryFile again(path, rules);
     EXPECT_EQ(again.Load().Persons(), loaded.Persons());
-    EXPECT_FALSE(fs::exists(TemporaryFileOf(path)));
+    EXPECT_FALSE(NewFileLeftBeside(path));
     if (c.kind == Kind::LinkElsewhere || c.kind == Kind::DanglingLink) {
       // The link still leads where it did, and the file there was written.
       ASSERT_TRUE(fs::is_symlink(fs::symlink_status(path)));
@@ -190,26 +190,27 @@ INSTANTIATE_TEST_SUITE_P(BothLoaders, HostileFile, ::testing::ValuesIn(HostileCa
                            return std::string(param.param.name);
                          });
 
-// Whatever is left where the save writes its new file: a leftover link
-// is taken away without touching what it leads to, and a folder there
-// fails the save, with the caller told and the file whole.
+// Whatever is left where a save once wrote its new file: a leftover link
+// is taken away without touching what it leads to, and a folder there is
+// left alone while the save writes its new file under its own name.
 TEST(LeftoverBesideTheFile, IsNeverWrittenThrough) {
   TemporaryFolder folder;
   const fs::path path = folder / DirectoryFileName;
-  const std::string oldBytes = Numbered(2, 2);
-  WriteFile(path, oldBytes);
+  WriteFile(path, Numbered(2, 2));
   WriteFile(folder / "elsewhere", "not a directory");
   fs::create_symlink("elsewhere", TemporaryFileOf(path));
   DirectoryFile file(path, LoadRules::TextMode);
   const Directory loaded = file.Load();
   ASSERT_TRUE(file.Save(loaded).Ok());
   EXPECT_EQ(ReadFile(folder / "elsewhere"), "not a directory");
-  EXPECT_FALSE(fs::exists(fs::symlink_status(TemporaryFileOf(path))));
+  EXPECT_FALSE(NewFileLeftBeside(path));
 
   fs::create_directory(TemporaryFileOf(path));
-  SaveResult result = file.Save(loaded);
-  EXPECT_EQ(result.Error, SaveError::Create);
-  EXPECT_EQ(ReadFile(path), oldBytes);
+  const Directory next = SmallDirectory(2, "Next");
+  SaveResult result = file.Save(next);
+  EXPECT_TRUE(result.Ok()) << result.Message();
+  EXPECT_EQ(ReadFile(path), DirectoryBytes(next));
+  EXPECT_TRUE(fs::is_directory(TemporaryFileOf(path)));
 }
 
 }  // namespace

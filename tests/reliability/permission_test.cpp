@@ -105,7 +105,7 @@ TEST_P(Permissions, SaveAsAnotherUser) {
     struct stat status {};
     ASSERT_EQ(::stat(file.c_str(), &status), 0);
     EXPECT_EQ(status.st_mode & 07777, c.fileMode);
-    EXPECT_FALSE(fs::exists(TemporaryFileOf(file)));
+    EXPECT_FALSE(NewFileLeftBeside(file));
   }
 }
 

@@ -45,6 +45,16 @@ void WriteFile(const fs::path& path, const std::string& bytes) {
 
 fs::path TemporaryFileOf(const fs::path& file) { return file.string() + ".saving"; }
 
+bool NewFileLeftBeside(const fs::path& file) {
+  const std::string prefix = file.filename().string() + ".saving";
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator(file.parent_path(), error)) {
+    const std::string name = entry.path().filename().string();
+    if (name == prefix || name.rfind(prefix + ".", 0) == 0) return true;
+  }
+  return false;
+}
+
 Directory FullDirectory(int count, std::uint32_t seed) {
   constexpr std::array<std::size_t, 6> capacities = {30, 30, 255, 38, 38, 255};
   std::mt19937 random(seed);

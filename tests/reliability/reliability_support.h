@@ -31,8 +31,12 @@ std::string ReadFile(const std::filesystem::path& path);
 // WriteFile() replaces a file's bytes in place (no safe save: a fixture).
 void WriteFile(const std::filesystem::path& path, const std::string& bytes);
 
-// TemporaryFileOf() is where a save writes its new file before the rename.
+// TemporaryFileOf() is the name a save's new file had before each save
+// got a name of its own; a leftover of that name is still cleaned up.
 std::filesystem::path TemporaryFileOf(const std::filesystem::path& file);
+// NewFileLeftBeside() is true when a save's new file ("<name>.saving" or
+// "<name>.saving.*") is beside the file.
+bool NewFileLeftBeside(const std::filesystem::path& file);
 
 // FullDirectory() is a text-mode directory of `count` persons whose fields
 // are filled to the text program's capacities (30, 30, 255, 38, 38, 255),

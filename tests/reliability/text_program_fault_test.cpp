@@ -84,7 +84,7 @@ TEST_P(TextProgramSaveFault, ShowsTheFailureScreenAndEndsWithOne) {
   EXPECT_EQ(RunProgram(path, fileSystem, screen), 1);
   ExpectFailureScreen(screen, console);
   EXPECT_EQ(console.Beeps(), 1);
-  EXPECT_FALSE(fs::exists(TemporaryFileOf(path)));
+  EXPECT_FALSE(NewFileLeftBeside(path));
   if (fault.step == SaveStep::FolderSync) {
     // Renamed but perhaps not durable: the new file is whole, with the edit.
     const Directory saved = ParseDirectory(ReadFile(path), LoadRules::TextMode);
@@ -117,7 +117,7 @@ TEST(TextProgramOnAFullDisk, ShowsTheFailureScreenAndKeepsTheOldFile) {
   console.PressExtended(ScanAltX);
   const int code = RunProgram(path, PosixFileSystem::Instance(), screen);
   const std::string found = ReadFile(path);
-  const bool leftover = fs::exists(TemporaryFileOf(path));
+  const bool leftover = NewFileLeftBeside(path);
   ::umount2(disk.c_str(), MNT_DETACH);
 
   EXPECT_EQ(code, 1);

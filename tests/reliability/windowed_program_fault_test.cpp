@@ -98,7 +98,7 @@ TEST_P(WindowedProgramSaveFault, WarnsAndKeepsTheOldFileOrSavesOnRetry) {
   EXPECT_NE(answerer.Texts[0].find("Could not write to file TLRCARD.DAT!"), std::string::npos);
   EXPECT_NE(answerer.Texts[0].find(fault.said), std::string::npos) << answerer.Texts[0];
   EXPECT_EQ(classlib::BeepLog().size(), beeps + 1);
-  EXPECT_FALSE(fs::exists(TemporaryFileOf(path)));
+  EXPECT_FALSE(NewFileLeftBeside(path));
   if (fault.answer == QMessageBox::Retry) {
     const Directory saved = ParseDirectory(ReadFile(path), LoadRules::Windows);
     ASSERT_EQ(saved.Count(), 3);

@@ -1,0 +1,118 @@
+// Two saves of the same file at once (two programs ending together in one
+// folder). Nothing locks the file, so one of them may fail and say so, but
+// the file must end as one whole directory, never a mix of both.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <functional>
+
+#include "tests/reliability/faulty_file_system.h"
+#include "tests/reliability/reliability_support.h"
+
+namespace tellora::reliability {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The real file system, with a hook run in place of one call.
+class HookedFileSystem : public FaultyFileSystem {
+ public:
+  using FaultyFileSystem::FaultyFileSystem;
+  std::function<int(const std::string&, const std::string&)> OnRename;
+  std::function<void()> OnWrite;
+  int Rename(const std::string& from, const std::string& to) override {
+    if (OnRename) return std::exchange(OnRename, nullptr)(from, to);
+    return FaultyFileSystem::Rename(from, to);
+  }
+  int Write(int fd, const char* data, std::size_t size, std::size_t& written) override {
+    if (OnWrite) std::exchange(OnWrite, nullptr)();
+    return FaultyFileSystem::Write(fd, data, size, written);
+  }
+};
+
+// The worst interleaving: the first save renames its new file just after
+// the second one has started writing its own, and the second then fails
+// (a disk that fills up).
+TEST(ConcurrentSaves, EndInOneWholeDirectory) {
+  TemporaryFolder folder;
+  const fs::path path = folder / DirectoryFileName;
+  const std::string oldBytes = DirectoryBytes(SmallDirectory(3, "Old"));
+  WriteFile(path, oldBytes);
+  const Directory first = FullDirectory(50, 1);
+  const Directory second = FullDirectory(60, 2);
+
+  HookedFileSystem firstFileSystem;
+  HookedFileSystem secondFileSystem(SaveStep::Write, ENOSPC, Persistence::FromThenOn);
+  secondFileSystem.MaxWriteBytes = 1000;
+  secondFileSystem.WritesBeforeFault = 3;
+  SaveResult secondResult;
+  firstFileSystem.OnRename = [&](const std::string& from, const std::string& to) {
+    int renamed = -1;
+    // The first save's rename lands while the second is writing.
+    secondFileSystem.OnWrite = [&] {
+      secondFileSystem.OnWrite = [&] { renamed = PosixFileSystem::Instance().Rename(from, to); };
+    };
+    DirectoryFile secondFile(path, LoadRules::TextMode, secondFileSystem);
+    secondFile.Load();
+    secondResult = secondFile.Save(second);
+    return renamed;
+  };
+  DirectoryFile firstFile(path, LoadRules::TextMode, firstFileSystem);
+  firstFile.Load();
+  const SaveResult firstResult = firstFile.Save(first);
+
+  EXPECT_EQ(secondResult.Error, SaveError::Write);
+  const std::string found = ReadFile(path);
+  EXPECT_TRUE(found == oldBytes || found == DirectoryBytes(first))
+      << "the file holds " << found.size() << " bytes of neither the old nor the new directory";
+  if (firstResult.Ok()) {
+    EXPECT_TRUE(found == DirectoryBytes(first)) << "a save that says it worked is in the file";
+  }
+}
+
+// Two processes saving the same file over and over while a third reads
+// it: every read finds one whole directory, every save works (the last
+// rename wins), and no new file is left behind.
+TEST(ConcurrentSaves, OfTwoProgramsBothWorkAndNeverTearTheFile) {
+  TemporaryFolder folder;
+  const fs::path path = folder / DirectoryFileName;
+  const std::string firstBytes = DirectoryBytes(FullDirectory(2000, 1));
+  const std::string secondBytes = DirectoryBytes(FullDirectory(2000, 2));
+  WriteFile(path, firstBytes);
+  pid_t savers[2];
+  for (int s = 0; s < 2; ++s) {
+    savers[s] = ::fork();
+    ASSERT_GE(savers[s], 0);
+    if (savers[s] == 0) {
+      const Directory mine = ParseDirectory(s == 0 ? firstBytes : secondBytes, LoadRules::TextMode);
+      int failed = 0;
+      for (int i = 0; i < 100; ++i) {
+        DirectoryFile file(path, LoadRules::TextMode);
+        file.Load();
+        if (!file.Save(mine).Ok()) ++failed;
+      }
+      ::_exit(failed == 0 ? 0 : 1);
+    }
+  }
+  int reads = 0;
+  int torn = 0;
+  for (int running = 2; running > 0;) {
+    const std::string found = ReadFile(path);
+    ++reads;
+    if (found != firstBytes && found != secondBytes) ++torn;
+    int status = 0;
+    while (running > 0 && ::waitpid(-1, &status, WNOHANG) > 0) {
+      --running;
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a save failed";
+    }
+  }
+  EXPECT_EQ(torn, 0) << "of " << reads << " reads";
+  const std::string last = ReadFile(path);
+  EXPECT_TRUE(last == firstBytes || last == secondBytes);
+  EXPECT_FALSE(NewFileLeftBeside(path));
+}
+
+}  // namespace
+}  // namespace tellora::reliability
