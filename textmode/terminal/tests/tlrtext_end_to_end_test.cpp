@@ -8,11 +8,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
 #include <random>
+#include <sstream>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -52,13 +54,71 @@ std::string FileImage(const std::vector<Person>& persons) {
   return DirectoryBytes(directory);
 }
 
-// The text rows of one of the program's golden screens.
+// The rows of one of the program's golden screens: 25 of text, then 25 of
+// attributes.
 std::vector<std::string> GoldenRows(const std::string& name) {
   std::ifstream in(fs::path(TELLORA_GOLDEN_FOLDER) / (name + ".txt"), std::ios::binary);
   std::vector<std::string> rows;
-  for (std::string line; rows.size() < 25 && std::getline(in, line);) {
-    line.erase(line.find_last_not_of(' ') + 1);
+  for (std::string line; rows.size() < 50 && std::getline(in, line);) {
+    if (rows.size() < 25) line.erase(line.find_last_not_of(' ') + 1);
     rows.push_back(line);
+  }
+  return rows;
+}
+
+// The PC colour that a terminal colour shows (red is 1 there, 4 here).
+int PcColour(int terminalColour) {
+  constexpr int Base[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+  return Base[terminalColour & 7] + (terminalColour & 8);
+}
+
+// AttributeRows() reads the attribute byte of every cell back from the
+// colour codes of a pane captured with them, two hex digits a cell, as
+// the golden files write them. The codes carry over from row to row.
+std::vector<std::string> AttributeRows(const std::vector<std::string>& coded) {
+  int foreground = 7;
+  int background = 0;
+  bool blink = false;
+  std::vector<std::string> rows;
+  for (const std::string& line : coded) {
+    std::string row;
+    for (std::size_t at = 0; at < line.size();) {
+      if (line.compare(at, 2, "\x1b[") == 0) {
+        std::size_t end = line.find('m', at);
+        std::istringstream codes(line.substr(at + 2, end - at - 2));
+        std::vector<int> numbers;
+        for (std::string code; std::getline(codes, code, ';');) {
+          numbers.push_back(code.empty() ? 0 : std::stoi(code));
+        }
+        for (std::size_t i = 0; i < numbers.size(); ++i) {
+          int n = numbers[i];
+          if (n == 0) foreground = 7, background = 0, blink = false;
+          if (n == 5) blink = true;
+          if (n == 25) blink = false;
+          if (n >= 30 && n <= 37) foreground = PcColour(n - 30);
+          if (n == 39) foreground = 7;
+          if (n >= 40 && n <= 47) background = PcColour(n - 40);
+          if (n == 49) background = 0;
+          if (n >= 90 && n <= 97) foreground = PcColour(n - 90 + 8);
+          if ((n == 38 || n == 48) && i + 2 < numbers.size() && numbers[i + 1] == 5) {
+            (n == 38 ? foreground : background) = PcColour(numbers[i + 2]);
+            i += 2;
+          }
+        }
+        at = end + 1;
+        continue;
+      }
+      if (line[at] == '\x1b' || line[at] == '\x0e' || line[at] == '\x0f') {
+        ++at;  // a character set change: no cell
+        continue;
+      }
+      do ++at;  // the rest of this character's UTF-8 bytes
+      while (at < line.size() && (static_cast<unsigned char>(line[at]) & 0xC0) == 0x80);
+      char hex[3];
+      std::snprintf(hex, sizeof hex, "%02X", (blink ? 0x80 : 0) | background << 4 | foreground);
+      row += hex;
+    }
+    rows.push_back(row);
   }
   return rows;
 }
@@ -116,13 +176,18 @@ class TlrtextInTmux : public ::testing::Test {
     EXPECT_EQ(session->TerminalAfterExit(), "0 1") << "alternate screen and cursor flags";
   }
 
+  // The pane shows the golden screen, characters and attributes.
   void ExpectScreenIsGolden(const std::string& name) const {
     std::vector<std::string> expected = GoldenRows(name);
-    ASSERT_EQ(expected.size(), 25U) << "no golden screen " << name;
+    ASSERT_EQ(expected.size(), 50U) << "no golden screen " << name;
     std::vector<std::string> shown = session->Screen();
     shown.resize(25);
+    std::vector<std::string> attributes = AttributeRows(session->Screen(true));
+    attributes.resize(25);
     for (std::size_t row = 0; row < 25; ++row) {
-      EXPECT_EQ(shown[row], expected[row]) << "row " << row + 1 << " of " << name;
+      EXPECT_EQ(shown[row], expected[row]) << "characters of row " << row + 1 << " of " << name;
+      EXPECT_EQ(attributes[row], expected[25 + row])
+          << "attributes of row " << row + 1 << " of " << name;
     }
   }
 
@@ -139,6 +204,23 @@ TEST_F(TlrtextInTmux, WithoutAFileShowsTheEmptyMarkerAndAltXWritesAnEmptyDirecto
   EXPECT_EQ(FileBytes(), std::string("\0\0", 2));
   ExpectTerminalGivenBack();
   for (const std::string& row : session->ScreenAfterExit()) EXPECT_EQ(row, "");
+}
+
+// The main screen with the details of the first person, colours and all,
+// as the program's own golden file has it.
+TEST_F(TlrtextInTmux, ShowsTheFinishedMainScreen) {
+  Person ada = Named("Byron", "Ada");
+  ada.Address = "12 St James's Square\r\nLondon SW1";
+  ada.Phone = "(020) 7946-0018";
+  ada.EMail = "ADA@ENGINE.ORG";
+  ada.Comments = "Notes on the analytical engine.\r\nWrites programs for it.";
+  WriteFile(FileImage(
+      {Named("Turing", "Alan"), ada, Named("de la Cruz", "Ana"), Named("Hopper", "Grace")}));
+  Start();
+  ASSERT_TRUE(session->WaitForText("Writes programs for it.")) << session->ScreenText();
+  ExpectScreenIsGolden("main_screen");
+  session->SendKeys({"M-x"});
+  EXPECT_EQ(session->WaitForExit(), 0) << session->ScreenText();
 }
 
 TEST_F(TlrtextInTmux, BrowsesTwentyFivePersonsWithPageDownAndALetter) {

@@ -34,11 +34,11 @@ std::string RunCapturingOutput(const std::string& commandLine) {
   return output;
 }
 
-std::vector<std::string> Lines(const std::string& text) {
+std::vector<std::string> Lines(const std::string& text, bool cutTrailingBlanks = true) {
   std::vector<std::string> lines;
   std::istringstream in(text);
   for (std::string line; std::getline(in, line);) {
-    line.erase(line.find_last_not_of(' ') + 1);
+    if (cutTrailingBlanks) line.erase(line.find_last_not_of(' ') + 1);
     lines.push_back(line);
   }
   return lines;
@@ -88,7 +88,7 @@ std::string TmuxSession::Tmux(const std::vector<std::string>& arguments) const {
 }
 
 std::vector<std::string> TmuxSession::Screen(bool attributes) const {
-  if (attributes) return Lines(Tmux({"capture-pane", "-p", "-e", "-t", Target}));
+  if (attributes) return Lines(Tmux({"capture-pane", "-p", "-e", "-N", "-t", Target}), false);
   return Lines(Tmux({"capture-pane", "-p", "-t", Target}));
 }
 

@@ -29,7 +29,7 @@ class TmuxSession {
   static bool Available();
 
   // Screen() is the pane's rows, trailing blanks cut; with `attributes`
-  // they carry the terminal's colour and blink codes.
+  // they carry the terminal's colour and blink codes and keep every cell.
   std::vector<std::string> Screen(bool attributes = false) const;
   std::string ScreenText() const;
   // WaitFor() polls the screen until `done` holds or the time is up.
