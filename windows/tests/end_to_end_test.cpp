@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -63,13 +64,18 @@ class PrivateDisplay {
       ::_exit(127);
     }
     ::close(fds[1]);
-    char number[16] = {};
-    ssize_t got = ::read(fds[0], number, sizeof number - 1);
+    // Xvfb writes its display number and a line end once it takes clients.
+    std::string number;
+    char byte = 0;
+    while (::read(fds[0], &byte, 1) == 1 && byte != '\n') number.push_back(byte);
     ::close(fds[0]);
-    if (got > 0)
-      display_ = ":" + std::string(number, std::strtol(number, nullptr, 10) >= 0 ? got : 0);
-    while (!display_.empty() && (display_.back() == '\n' || display_.back() == ' '))
-      display_.pop_back();
+    if (!number.empty()) display_ = ":" + number;
+    // A client may still be refused for a moment; wait until one gets in.
+    for (int wait = 0; wait < 100 && Started(); ++wait) {
+      if (!Run("xdotool getdisplaygeometry").empty()) return;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    display_.clear();
   }
   ~PrivateDisplay() {
     if (pid_ > 0) {
@@ -146,6 +152,20 @@ class EndToEndTest : public ::testing::Test {
   std::string WaitForWindow(const std::string& title) {
     return display_->Run("xdotool search --sync --onlyvisible --name '^" + title + "$'");
   }
+  // OpenMenu() presses the menu's Alt key and waits until the drop-down
+  // menu is on the screen, a second window of the program.
+  bool OpenMenu(const std::string& altKey) {
+    Keys(altKey);
+    for (int wait = 0; wait < 100; ++wait) {
+      std::string windows = display_->Run("xdotool search --onlyvisible --classname tlrgui");
+      if (std::count(windows.begin(), windows.end(), '\n') >= 1) {
+        Pause(300);  // the menu needs a moment to be painted and take keys
+        return true;
+      }
+      Pause(50);
+    }
+    return false;
+  }
   void Keys(const std::string& keys) { display_->Run("xdotool key --delay 80 " + keys); }
   void Type(const std::string& text) { display_->Run("xdotool type --delay 60 '" + text + "'"); }
   static void Pause(int milliseconds) {
@@ -165,8 +185,7 @@ TEST_F(EndToEndTest, AddANameTypeANumberExitAndFindItInTheFile) {
   Pause(500);
   display_->Screenshot(main, TELLORA_TEST_OUTPUT_DIR "/tlrgui-main-window.png");
 
-  Keys("alt+b");
-  Pause(800);
+  ASSERT_TRUE(OpenMenu("alt+b")) << "the Book menu did not open";
   Keys("a");
   std::string add = WaitForWindow("Add Name");
   ASSERT_FALSE(add.empty()) << "the Add Name dialog did not appear";
@@ -184,8 +203,7 @@ TEST_F(EndToEndTest, AddANameTypeANumberExitAndFindItInTheFile) {
   Type("0123 456");
   Pause(300);
   display_->Screenshot(main, TELLORA_TEST_OUTPUT_DIR "/tlrgui-main-window-after-add.png");
-  Keys("alt+f");
-  Pause(800);
+  ASSERT_TRUE(OpenMenu("alt+f")) << "the File menu did not open";
   Keys("x");
   ASSERT_EQ(WaitForExit(std::chrono::seconds(10)), 0) << "File > Exit did not end the program";
 
