@@ -28,7 +28,7 @@ run-gui: build
 	@$(BUILD_DIR)/bin/tlrgui
 
 test: build
-	@ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
+	@ctest --test-dir $(BUILD_DIR) --output-on-failure --timeout 300 -j $(JOBS)
 
 bench: build
 	@for b in $(BUILD_DIR)/bin/bench_*; do echo "== $$b"; $$b || exit 1; done
@@ -39,7 +39,7 @@ asan: setup
 	@cmake -S . -B $(ASAN_DIR) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DTELLORA_SANITIZE=ON \
 		-DTELLORA_BENCHMARKS=OFF >/dev/null
 	@cmake --build $(ASAN_DIR) -j $(JOBS)
-	@UBSAN_OPTIONS=print_stacktrace=1 ctest --test-dir $(ASAN_DIR) --output-on-failure -j $(JOBS)
+	@UBSAN_OPTIONS=print_stacktrace=1 ctest --test-dir $(ASAN_DIR) --output-on-failure --timeout 300 -j $(JOBS)
 
 # Each loader's fuzzer for FUZZ_SECONDS, in build-fuzz (clang).
 fuzz: setup
