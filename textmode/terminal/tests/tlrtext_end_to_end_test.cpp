@@ -123,6 +123,15 @@ std::vector<std::string> AttributeRows(const std::vector<std::string>& coded) {
   return rows;
 }
 
+// Running() is false once a process has ended, also while it waits, a
+// zombie, for a parent to collect its status.
+bool Running(int process) {
+  std::ifstream status("/proc/" + std::to_string(process) + "/stat");
+  std::string id, name, state;
+  if (!(status >> id >> name >> state)) return false;
+  return state != "Z" && state != "X";
+}
+
 struct RunOptions {
   std::string Terminal = "tmux-256color";
   std::string Language = "C.UTF-8";
@@ -302,12 +311,22 @@ INSTANTIATE_TEST_SUITE_P(HangUpAndTerminate, TlrtextSignalTest,
                                            EndingSignal{"SIGTERM", SIGTERM}),
                          [](const auto& test) { return std::string(test.param.Name); });
 
-TEST_F(TlrtextInTmux, ClosingTheWindowSavesTheDirectory) {
+// Closing the window hangs the terminal up: the program saves and ends
+// rather than waiting on a terminal that is no longer there.
+TEST_F(TlrtextInTmux, ClosingTheWindowSavesTheDirectoryAndEnds) {
   WriteFile(FileImage({Named("Turing", "Alan"), Named("Byron", "Ada")}));
   Start();
   ASSERT_TRUE(session->WaitForText("BYRON, Ada")) << session->ScreenText();
+  int program = session->ProgramId();
+  ASSERT_GT(program, 0);
   session->Close();
   EXPECT_TRUE(WaitForFile(FileImage({Named("Byron", "Ada"), Named("Turing", "Alan")})));
+  bool ended = false;
+  for (int tries = 0; tries < 250 && !ended; ++tries) {
+    ended = !Running(program);
+    if (!ended) usleep(20000);
+  }
+  EXPECT_TRUE(ended) << "the program is still running";
 }
 
 TEST_F(TlrtextInTmux, AFailedSaveLeavesItsTextInTheTerminalAndEndsWithOne) {
