@@ -210,7 +210,7 @@ void PrintTo(const RemoveCase& removal, std::ostream* out) { *out << removal.Nam
 
 class RemovePositionTest : public CommandsTest, public ::testing::WithParamInterface<RemoveCase> {};
 
-TEST_P(RemovePositionTest, LeavesTheRestSortedWithThePartsSelection) {
+TEST_P(RemovePositionTest, LeavesTheRestSortedWithTheRightPersonSelected) {
   Start(NamesDirectory({{"Adams", "Ann"}, {"Baker", "Bob"}, {"Cole", "Cy"}, {"Dean", "Di"}}));
   for (Person& person : Memory().Persons()) person.Phone = person.Surname;
   Program().ClickEntry(GetParam().Row);
