@@ -66,6 +66,12 @@ std::vector<std::string> GoldenRows(const std::string& name) {
   return rows;
 }
 
+std::string Repeated(const std::string& text, int times) {
+  std::string repeated;
+  for (int i = 0; i < times; ++i) repeated += text;
+  return repeated;
+}
+
 // The PC colour that a terminal colour shows (red is 1 there, 4 here).
 int PcColour(int terminalColour) {
   constexpr int Base[8] = {0, 4, 2, 6, 1, 5, 3, 7};
@@ -240,28 +246,25 @@ TEST_F(TlrtextInTmux, BrowsesTwentyFivePersonsWithPageDownAndALetter) {
   session->SendKeys({"PageDown"});
   ASSERT_TRUE(session->WaitForText("P0011, F0011")) << session->ScreenText();
   ExpectScreenIsGolden("list_scrolled");
-  // The highlight: white on red, in the bottom row of the pane.
-  std::string highlighted = session->Screen(true)[12];
-  EXPECT_NE(highlighted.find("41m"), std::string::npos) << highlighted;
-  EXPECT_NE(highlighted.find("P0011"), std::string::npos) << highlighted;
 
   session->SendText("p");  // the first P: back to the top of the list
   ASSERT_TRUE(session->WaitForNoText("P0011, F0011")) << session->ScreenText();
   std::vector<std::string> rows = session->Screen();
   for (int i = 1; i <= 10; ++i) {
-    std::string name = "P00" + std::string(i < 10 ? "0" : "") + std::to_string(i);
+    std::string number = std::string(i < 10 ? "000" : "00") + std::to_string(i);
     EXPECT_EQ(rows[static_cast<std::size_t>(2 + i)].substr(0, 3 * 3 + 2 + 12),
-              "░░║  " + name + ", F" + name.substr(1))
+              "░░║  P" + number + ", F" + number)
         << "row " << 3 + i;
   }
+  std::vector<std::string> attributes = AttributeRows(session->Screen(true));
+  EXPECT_EQ(attributes[3].substr(2 * 4, 2 * 30), Repeated("4F", 30)) << "highlight in row 4";
+  EXPECT_EQ(attributes[4].substr(2 * 4, 2 * 30), Repeated("0F", 30));
 
   session->SendText("z");  // nobody: the blinking box for three seconds
   ASSERT_TRUE(session->WaitForText("** NONE FOUND **")) << session->ScreenText();
-  std::string box;
-  for (const std::string& row : session->Screen(true)) {
-    if (row.find("NONE FOUND") != std::string::npos) box = row;
-  }
-  EXPECT_NE(box.find("5m"), std::string::npos) << "the box's text blinks: " << box;
+  attributes = AttributeRows(session->Screen(true));
+  EXPECT_EQ(attributes[11].substr(2 * 29, 2 * 20), "4F4F" + Repeated("CF", 16) + "4F4F")
+      << "the box's text blinks";
   ASSERT_TRUE(session->WaitForNoText("** NONE FOUND **")) << session->ScreenText();
 
   session->SendKeys({"Escape", "x"});  // Esc and x at once are Alt-X
