@@ -62,6 +62,14 @@ std::string LoadInvariantBroken(std::string_view bytes, LoadRules rules) {
   const Directory again = ParseDirectory(saved, rules);
   if (again.Persons() != loaded.Persons()) return "a save and a load change the persons";
   if (DirectoryBytes(again) != saved) return "a second save gives other bytes";
+  // Every file either program writes is read whole by the other (the
+  // windowed one shows its default person for an empty directory).
+  const LoadRules other = rules == LoadRules::Windows ? LoadRules::TextMode : LoadRules::Windows;
+  const Directory across = ParseDirectory(saved, other);
+  const bool defaultOnly = other == LoadRules::Windows && loaded.IsEmpty() && across.Count() == 1 &&
+                           across[0] == DefaultPerson();
+  if (!defaultOnly && across.Persons() != loaded.Persons())
+    return "the other program reads other persons from the saved file";
   return "";
 }
 
