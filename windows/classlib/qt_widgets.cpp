@@ -215,6 +215,13 @@ MultiLineEditWidget::MultiLineEditWidget(StyleBits style, std::function<void()> 
   connect(this, &QPlainTextEdit::textChanged, this, [this] { UserChanged(); });
 }
 
+QString MultiLineEditWidget::Text() const {
+  QString text = document()->toRawText();
+  text.replace(QChar::ParagraphSeparator, u'\n');
+  text.replace(QChar::LineSeparator, u'\n');
+  return text;
+}
+
 void MultiLineEditWidget::ReplaceText(const QString& text, int cursor) {
   setPlainText(text);
   QTextCursor position(document());

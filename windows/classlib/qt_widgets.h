@@ -137,7 +137,9 @@ class MultiLineEditWidget : public QPlainTextEdit, public EditBox {
   Q_OBJECT
  public:
   MultiLineEditWidget(StyleBits style, std::function<void()> changed, QWidget* parent);
-  QString Text() const override { return toPlainText(); }
+  // Text() is the text with its line breaks as '\n' and every other
+  // character as it is; toPlainText() would turn a no-break space into a blank.
+  QString Text() const override;
 
  protected:
   void ReplaceText(const QString& text, int cursor) override;

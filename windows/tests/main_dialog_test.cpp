@@ -4,6 +4,7 @@
 #include <QClipboard>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <csignal>
 
 #include "classlib/frame_window.h"
@@ -134,6 +135,28 @@ TEST_F(MainDialogTest, WindowsCharacterSetBytesAreShownAndKept) {
   EXPECT_EQ(program.Comments()->toPlainText(), QString::fromUtf8("\u20ac 5, \u0081 kept"));
   TypeText(program.Comments(), QString::fromUtf8(" \u00e9\u4e2d"));
   EXPECT_EQ(program.App().GetDirectory()[0].Comments, std::string("\x80 5, \x81 kept \xE9", 13));
+}
+
+// Showing a person writes each box back into it, so a box must give back
+// every byte it was given, the no-break space 0xA0 among them.
+TEST_F(MainDialogTest, EveryByteOfAFieldSurvivesBeingShownInItsBox) {
+  std::string everyByte;
+  for (int byte = 1; byte < 256; ++byte) everyByte.push_back(static_cast<char>(byte));
+  const Field fields[] = {Field::Address, Field::Phone, Field::EMail, Field::Comments};
+  Directory directory = NamesDirectory({{"Adams", "Ann"}, {"Baker", "Bob"}});
+  for (Field field : fields) directory[0].FieldText(field) = everyByte;
+  WriteDirectory(directory);
+  RunningProgram program(folder_.Path());
+  program.ClickEntry(1);
+  program.ClickEntry(0);
+  program.End();
+  const Person adams = FilePerson("Adams");
+  for (Field field : fields) {
+    const std::string& kept = adams.FieldText(field);
+    auto differs = std::mismatch(kept.begin(), kept.end(), everyByte.begin(), everyByte.end());
+    EXPECT_EQ(kept, everyByte) << "field " << static_cast<int>(field) << " first differs at byte "
+                               << (differs.first - kept.begin());
+  }
 }
 
 TEST_F(MainDialogTest, TheSortOrderSwitchedTwiceKeepsTheSelectedPerson) {
