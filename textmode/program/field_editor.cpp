@@ -23,7 +23,7 @@ void ShowLine(TextScreen& screen, const std::string& text, const TextArea& area)
   SetColours(screen, White, Black);
   screen.GoTo(area.FirstColumn, area.FirstRow);
   std::size_t width = static_cast<std::size_t>(area.LastColumn - area.FirstColumn + 1);
-  screen.WriteText(std::string_view(text).substr(0, width));
+  WriteStoredText(screen, std::string_view(text).substr(0, width));
   FinishEcho(screen);
 }
 
@@ -41,7 +41,7 @@ void ShowLines(TextScreen& screen, const std::string& text, const TextArea& area
       break;
     }
     screen.GoTo(nextColumn, nextRow);
-    if (ch != CarriageReturn && ch != LineFeed) screen.WriteChar(ch);
+    if (ch != CarriageReturn && ch != LineFeed) WriteStoredText(screen, std::string_view(&c, 1));
   }
   FinishEcho(screen);
 }

@@ -87,7 +87,7 @@ void ShowList(Program& program) {
                                          : std::string(ListRowWidth, ' ');
     screen.GoTo(ListLeft, ListTop + i - state.Top);
     screen.SetBackground(i == state.Selected ? Red : Black);
-    screen.WriteText(row);
+    WriteStoredText(screen, row);
   }
   ShowDetails(program, state.Selected);
 }

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "program_fixture.h"
+#include "screen_dump.h"
+#include "textmode/program/text_program.h"
 #include "textmode/screen/keys.h"
 
 namespace tellora::textmode::testing {
@@ -162,6 +164,33 @@ TEST_F(FieldScreenTest, OverLongStoredFieldsStayInsideTheirAreas) {
   EXPECT_EQ(screen.CharacterAt(75, 16), 'c');
   EXPECT_EQ(screen.CharacterAt(6, 17), ' ') << "no wrap to the next line";
   EXPECT_EQ(PersonAt(1).Phone.size(), 45u) << "drawing keeps the text whole";
+}
+
+// A stored text can hold bytes that the screen would take as a beep or a
+// cursor move; they show as blanks, so the text stays in its cells, the
+// list row in the pane and nothing sounds.
+TEST_F(FieldScreenTest, StoredControlBytesShowAsBlanks) {
+  Person withBytes = Named("Ab\rc", "D\ae");
+  withBytes.Phone = "12\r\n3\b4\a";
+  withBytes.EMail = "X\bY\nZ";
+  withBytes.Address = "a\bb\ac";
+  withBytes.Comments = "\a\b\b\bz";
+  Start({withBytes});
+  EXPECT_EQ(console.Beeps(), 0);
+
+  Person withBlanks = Named("Ab c", "D e");
+  withBlanks.Phone = "12  3 4 ";
+  withBlanks.EMail = "X Y Z";
+  withBlanks.Address = "a b c";
+  withBlanks.Comments = "    z";
+  ScriptedConsole otherConsole;
+  TextScreen other(otherConsole);
+  Program blanks{other, {}};
+  tellora::Directory directory(IndexBase::FromOne);
+  directory.Append(withBlanks);
+  StartUp(blanks, std::move(directory));
+  EXPECT_EQ(ScreenDifferences(DumpScreen(other.Cells()), DumpScreen(screen.Cells())), "");
+  EXPECT_EQ(PersonAt(1).Phone, withBytes.Phone) << "drawing keeps the text as stored";
 }
 
 // With the last person removed from a field, the field has nobody to edit:
