@@ -42,7 +42,7 @@ void TelloraApp::SaveDirectory() {
     // free the file or the disk and try again.
     std::string text =
         "Could not write to file TLRCARD.DAT!\n\n"
-        "Possible reasons:\n"
+        "Possible Reasons:\n"
         "  - TLRCARD.DAT has been set to read only\n"
         "  - Sharing violation (file is already in use)\n"
         "  - Disk full\n\n" +

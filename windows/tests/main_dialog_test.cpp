@@ -295,10 +295,15 @@ TEST_F(MainDialogTest, AFailedSaveAsksAndRetrySavesOnceTheDiskHasRoom) {
   });
   program.End();
   EXPECT_EQ(beepsWhenShown, beepsBefore + 1);
-  EXPECT_EQ(message.substr(0, 44), "Tellora|Could not write to file TLRCARD.DAT!");
-  EXPECT_NE(message.find("read only"), std::string::npos);
-  EXPECT_NE(message.find("already in use"), std::string::npos);
-  EXPECT_NE(message.find("Disk full"), std::string::npos);
+  // The reasons the text program lists, then what the save met.
+  const std::string reasons =
+      "Tellora|Could not write to file TLRCARD.DAT!\n\n"
+      "Possible Reasons:\n"
+      "  - TLRCARD.DAT has been set to read only\n"
+      "  - Sharing violation (file is already in use)\n"
+      "  - Disk full\n\n";
+  EXPECT_EQ(message.substr(0, reasons.size()), reasons);
+  EXPECT_NE(message.find("No space left on device", reasons.size()), std::string::npos) << message;
   EXPECT_EQ(FilePerson("Nobody").Phone, "42");
 }
 
