@@ -84,16 +84,28 @@ TEST_F(AddScreenTest, FirstPersonOfAnEmptyDirectoryIsHighlighted) {
   EXPECT_EQ(screen.AttributeAt(5, 4), 0x4F);
 }
 
+// Two empty names start again at the first names, not at the surname.
 TEST_F(AddScreenTest, BothNamesEmptyAreAskedAgain) {
   Start(SampleDirectory());
   Extended(ScanIns);
-  console.Press(KeyEsc).Type("\r\r\x1b\rDoe\r");
+  console.Press(KeyEsc).Type("\r\r\x1bJohn\rDoe\r");
   Run();
   EXPECT_EQ(State().Count(), 5);
   EXPECT_EQ(Surnames().front(), "Byron");
   EXPECT_EQ(PersonAt(3).Surname, "Doe");
-  EXPECT_EQ(PersonAt(3).FirstNames, "");
+  EXPECT_EQ(PersonAt(3).FirstNames, "John");
   EXPECT_FALSE(screen.CursorVisible());
+}
+
+TEST_F(AddScreenTest, BackspaceIsWipedOutByTheBlankAfterTheName) {
+  Start(SampleDirectory());
+  Extended(ScanIns);
+  console.Type("Ann\b");
+  Run();
+  EXPECT_EQ(screen.CharacterAt(27, 14), 'n');
+  EXPECT_EQ(screen.CharacterAt(28, 14), ' ');
+  EXPECT_EQ(screen.AttributeAt(28, 14), 0x0F);
+  EXPECT_EQ(console.ShownCursor().Column, 28);
 }
 
 TEST_F(AddScreenTest, NamesTakeOnlyTheirCharacters) {
