@@ -120,6 +120,18 @@ TEST_F(MainMenuTest, AddFromTheMenuIntoAnEmptyDirectory) {
   EXPECT_EQ(screen.CharacterAt(9, 8), ' ') << "the empty marker is gone";
 }
 
+// Add and remove chosen from the menu take the menu box away before they
+// draw their own: the screen is the one their keys open.
+TEST_F(MainMenuTest, AddAndRemoveFromTheMenuDrawOverThePlainScreen) {
+  for (auto [item, golden] : {std::pair{'3', "add_empty"}, std::pair{'4', "remove_box"}}) {
+    Start(SampleDirectory());
+    Extended(ScanF10);
+    console.Press(static_cast<std::uint8_t>(item));
+    Run();
+    ExpectScreenMatchesGolden(screen, golden);
+  }
+}
+
 TEST_F(MainMenuTest, MenuOpensFromAField) {
   Start(SampleDirectory());
   console.Type("\t\t");
