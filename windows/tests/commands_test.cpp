@@ -35,7 +35,9 @@ class CommandsTest : public ::testing::Test {
       main_window_enabled_ = Program().Frame()->isEnabled();
       const auto boxes = dialog->findChildren<QLineEdit*>();
       ASSERT_EQ(boxes.size(), 2);
-      dialog_first_name_has_focus_ = boxes[0]->hasFocus();
+      // The focus is only there once the window is active, which takes a
+      // while on a loaded machine.
+      dialog_first_name_has_focus_ = QTest::qWaitForWindowActive(dialog) && boxes[0]->hasFocus();
       QTest::keyClicks(boxes[0], firstName);
       QTest::keyClicks(boxes[1], surname);
       QTest::keyClick(ok ? boxes[1] : static_cast<QWidget*>(dialog),
