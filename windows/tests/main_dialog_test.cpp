@@ -106,6 +106,48 @@ TEST_F(MainDialogTest, APasteOf300CharactersKeeps255InThePerson) {
   EXPECT_EQ(program.Comments()->toPlainText().toStdString(), pasted.substr(0, 255));
 }
 
+// Wide letters fill the telephone box long before 80 of them; the e-mail
+// box scrolls sideways and takes them all.
+TEST_F(MainDialogTest, TheTelephoneBoxStopsWhenFullAndTheEMailBoxScrolls) {
+  RunningProgram program(folder_.Path());
+  const QString wide(80, 'W');
+  QTest::keyClicks(program.Phone(), wide);
+  QTest::keyClicks(program.EMail(), wide);
+  const Person& person = program.App().GetDirectory()[0];
+  EXPECT_GT(person.Phone.size(), 5u);
+  EXPECT_LT(person.Phone.size(), 80u);
+  EXPECT_EQ(person.Phone, program.Phone()->text().toStdString());
+  EXPECT_EQ(person.EMail, std::string(80, 'W'));
+}
+
+TEST_F(MainDialogTest, MnemonicsReachTheirBoxesAndTabFollowsTheTemplate) {
+  RunningProgram program(folder_.Path());
+  ASSERT_TRUE(QTest::qWaitForWindowActive(program.Frame()));
+  auto focusedId = [] {
+    QWidget* focus = QApplication::focusWidget();
+    return focus != nullptr ? focus->property("controlId").toInt() : 0;
+  };
+  EXPECT_EQ(focusedId(), IDC_NAMELIST);
+  const std::pair<Qt::Key, int> mnemonics[] = {{Qt::Key_D, IDC_ADDRESS},
+                                               {Qt::Key_P, IDC_PHONE},
+                                               {Qt::Key_E, IDC_EMAIL},
+                                               {Qt::Key_C, IDC_COMMENTS},
+                                               {Qt::Key_N, IDC_NAMELIST}};
+  for (auto [key, id] : mnemonics) {
+    QTest::keyClick(QApplication::focusWidget(), key, Qt::AltModifier);
+    EXPECT_EQ(focusedId(), id) << "Alt+" << QKeySequence(key).toString().toStdString();
+  }
+  std::vector<int> forward;
+  for (int step = 0; step < 5; ++step) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    forward.push_back(focusedId());
+  }
+  EXPECT_EQ(forward,
+            (std::vector<int>{IDC_ADDRESS, IDC_PHONE, IDC_EMAIL, IDC_COMMENTS, IDC_NAMELIST}));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+  EXPECT_EQ(focusedId(), IDC_COMMENTS);
+}
+
 TEST_F(MainDialogTest, LettersTypedIntoTheEMailBoxAreCapitals) {
   RunningProgram program(folder_.Path());
   QTest::keyClicks(program.EMail(), "abc");
@@ -209,6 +251,18 @@ TEST_F(MainDialogTest, EnterInTheMultiLineBoxesStartsANewLineInstead) {
   QTest::keyClick(program.Address(), Qt::Key_Return);
   EXPECT_TRUE(program.Frame()->isVisible());
   EXPECT_EQ(program.App().GetDirectory()[0].Comments, "\r\n");
+}
+
+TEST_F(MainDialogTest, EnterInTheNameListEndsTheProgramToo) {
+  RunningProgram program(folder_.Path());
+  bool ended = false;
+  QTimer::singleShot(0, [&] {
+    QTest::keyClick(program.NameList(), Qt::Key_Return);
+    ended = !program.Frame()->isVisible();
+    if (!ended) program.Frame()->close();
+  });
+  program.App().MessageLoop();
+  EXPECT_TRUE(ended);
 }
 
 TEST_F(MainDialogTest, EscapeAndTheCloseButtonEndTheProgram) {
