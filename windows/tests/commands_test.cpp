@@ -33,6 +33,9 @@ class CommandsTest : public ::testing::Test {
   void AddName(const QString& firstName, const QString& surname, bool ok = true) {
     WhenModalOpens([&, ok](QWidget* dialog) {
       main_window_enabled_ = Program().Frame()->isEnabled();
+      dialog_has_close_button_ = dialog->windowFlags().testFlag(Qt::WindowCloseButtonHint);
+      for (QPushButton* button : dialog->findChildren<QPushButton*>())
+        if (button->text() == "Help") help_button_enabled_ = button->isEnabled();
       const auto boxes = dialog->findChildren<QLineEdit*>();
       ASSERT_EQ(boxes.size(), 2);
       // The focus is only there once the window is active, which takes a
@@ -76,6 +79,8 @@ class CommandsTest : public ::testing::Test {
   std::unique_ptr<RunningProgram> program_;
   bool main_window_enabled_ = true;
   bool dialog_first_name_has_focus_ = false;
+  bool dialog_has_close_button_ = true;
+  bool help_button_enabled_ = true;
   std::size_t beeps_at_question_ = 0;
 };
 
@@ -84,6 +89,8 @@ TEST_F(CommandsTest, AddWithBothBoxesEmptyAddsAnEmptyNameAndSelectsIt) {
   AddName("", "");
   EXPECT_FALSE(main_window_enabled_);
   EXPECT_TRUE(dialog_first_name_has_focus_);
+  EXPECT_FALSE(dialog_has_close_button_);
+  EXPECT_FALSE(help_button_enabled_);
   EXPECT_TRUE(Program().Frame()->isEnabled());
   EXPECT_EQ(Program().ListTexts(), (std::vector<std::string>{", ", "BAKER, Bob"}));
   EXPECT_EQ(Program().NameList()->currentRow(), 0);
@@ -105,6 +112,11 @@ TEST_F(CommandsTest, ATwentyFiveCharacterSurnameIsCutAtNineteen) {
   Start(NamesDirectory({{"Baker", "Bob"}}));
   AddName("Al", "Abcdefghijklmnopqrstuvwxy");
   EXPECT_EQ(Memory()[0].Surname, "Abcdefghijklmnopqrs");
+  // Wide letters fill the box before the nineteenth.
+  AddName("Al", QString(25, 'W'));
+  const std::size_t kept = Memory()[Memory().Count() - 1].Surname.size();
+  EXPECT_GT(kept, 5u);
+  EXPECT_LT(kept, 19u);
 }
 
 TEST_F(CommandsTest, ASecondJohnSmithIsAddedAfterTheFirstWhichIsSelected) {
@@ -262,6 +274,7 @@ TEST_P(AboutTest, OpensWithTheMainWindowDisabledAndCloses) {
   WhenModalOpens([&](QWidget* about) {
     main_window_enabled_ = Program().Frame()->isEnabled();
     EXPECT_EQ(about->windowTitle(), "About Tellora");
+    EXPECT_FALSE(about->windowFlags().testFlag(Qt::WindowCloseButtonHint));
     for (QLabel* label : about->findChildren<QLabel*>()) texts << label->text();
     if (GetParam() == Qt::Key_unknown) {
       about->findChild<QPushButton*>()->click();
