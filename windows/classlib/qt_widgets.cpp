@@ -241,6 +241,13 @@ ListBoxWidget::ListBoxWidget(bool notify, std::function<void()> selectionChanged
   }
 }
 
+QItemSelectionModel::SelectionFlags ListBoxWidget::selectionCommand(const QModelIndex& index,
+                                                                    const QEvent* event) const {
+  QItemSelectionModel::SelectionFlags command = QListWidget::selectionCommand(index, event);
+  if (command.testFlag(QItemSelectionModel::Deselect)) return QItemSelectionModel::NoUpdate;
+  return command;
+}
+
 void ListBoxWidget::SetRowQuietly(int row) {
   Quietly([&] {
     if (row < 0) {

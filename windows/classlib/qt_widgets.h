@@ -157,6 +157,12 @@ class ListBoxWidget : public QListWidget {
   // Quietly() runs a change of the entries without reporting selections.
   void Quietly(const std::function<void()>& change);
 
+ protected:
+  // selectionCommand() never lets the user take the one selection away
+  // (Ctrl+click or Ctrl+Space on it), as a single-selection list box keeps it.
+  QItemSelectionModel::SelectionFlags selectionCommand(
+      const QModelIndex& index, const QEvent* event = nullptr) const override;
+
  private:
   bool quiet_ = false;
 };

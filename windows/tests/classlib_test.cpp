@@ -147,6 +147,22 @@ TEST_F(ClassLibraryTest, OnlyTheUsersSelectionIsReported) {
   EXPECT_EQ(dialog_.Log.size(), 2u);
 }
 
+// One entry stays selected: Ctrl+click and Ctrl+Space cannot take the
+// selection away from the person the boxes show.
+TEST_F(ClassLibraryTest, TheUserCannotLeaveTheListWithoutASelection) {
+  for (const char* entry : {"one", "two"}) dialog_.List->AddString(entry);
+  dialog_.List->SetSelIndex(1);
+  QListWidget* list = dialog_.ListWidget();
+  list->setFocus();
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                    list->visualItemRect(list->item(1)).center());
+  EXPECT_EQ(list->selectedItems().size(), 1);
+  QTest::keyClick(list, Qt::Key_Space, Qt::ControlModifier);
+  ASSERT_EQ(list->selectedItems().size(), 1);
+  EXPECT_EQ(list->row(list->selectedItems()[0]), 1);
+  EXPECT_EQ(dialog_.List->GetSelIndex(), 1);
+}
+
 TEST_F(ClassLibraryTest, ThePrefixSearchIgnoresCaseAndTheExactSearchDoesNot) {
   for (const char* entry : {"smith, al", "SMITH, Al", "Smithers, Bo", "SMITH, Al", "\xE9mile"})
     dialog_.List->AddString(entry);
