@@ -4,7 +4,7 @@
 
 #include <array>
 
-#include "temporary_folder.h"
+#include "tests/support/test_files.h"
 
 namespace tellora {
 namespace {

@@ -5,7 +5,7 @@
 #include <cerrno>
 
 #include "core/directory_file.h"
-#include "temporary_folder.h"
+#include "tests/support/test_files.h"
 
 namespace tellora {
 namespace {
@@ -63,9 +63,7 @@ class DirectorySave : public ::testing::Test {
     directoryFile.Load();
     return directoryFile.Save(TwoPersons());
   }
-  bool NoTemporaryLeft() const {
-    return !fs::exists(fs::symlink_status(file.string() + ".saving"));
-  }
+  bool NoTemporaryLeft() const { return !testing::NewFileLeftBeside(file); }
   mode_t ModeOf(const fs::path& path) const {
     struct stat status {};
     ::stat(path.c_str(), &status);

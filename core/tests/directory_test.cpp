@@ -2,14 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/test_persons.h"
+
 namespace tellora {
 namespace {
 
-Person Named(const std::string& surname) {
-  Person person;
-  person.Surname = surname;
-  return person;
-}
+using testing::Named;
 
 std::vector<std::string> Surnames(const Directory& directory) {
   std::vector<std::string> names;
@@ -21,8 +19,8 @@ TEST(Directory, PositionsCountFromEachProgramsBase) {
   Directory windowed(IndexBase::FromZero);
   Directory text(IndexBase::FromOne);
   for (const char* name : {"A", "B"}) {
-    windowed.Append(Named(name));
-    text.Append(Named(name));
+    windowed.Append(Named(name, ""));
+    text.Append(Named(name, ""));
   }
   EXPECT_EQ(windowed[0].Surname, "A");
   EXPECT_EQ(windowed.LastPosition(), 1);
@@ -36,13 +34,13 @@ TEST(Directory, RefusesThePersonBeyondItsCapacity) {
   Directory directory(IndexBase::FromOne);
   for (int i = 0; i < DirectoryCapacity; ++i) ASSERT_TRUE(directory.Append(Person{}));
   EXPECT_TRUE(directory.IsFull());
-  EXPECT_FALSE(directory.Append(Named("one too many")));
+  EXPECT_FALSE(directory.Append(Named("one too many", "")));
   EXPECT_EQ(directory.Count(), DirectoryCapacity);
 }
 
 TEST(Directory, RemoveMovesTheLastPersonIntoTheGap) {
   Directory directory(IndexBase::FromOne);
-  for (const char* name : {"A", "B", "C", "D"}) directory.Append(Named(name));
+  for (const char* name : {"A", "B", "C", "D"}) directory.Append(Named(name, ""));
   directory.Remove(2);
   EXPECT_EQ(Surnames(directory), (std::vector<std::string>{"A", "D", "C"}));
   directory.Remove(3);  // the last position is simply given up
@@ -51,10 +49,10 @@ TEST(Directory, RemoveMovesTheLastPersonIntoTheGap) {
 
 TEST(Directory, ExchangeSwapsWholePersons) {
   Directory directory(IndexBase::FromZero);
-  Person first = Named("A");
+  Person first = Named("A", "");
   first.Phone = "1";
   directory.Append(first);
-  directory.Append(Named("B"));
+  directory.Append(Named("B", ""));
   directory.Exchange(0, 1);
   EXPECT_EQ(directory[1], first);
   EXPECT_EQ(directory[0].Surname, "B");

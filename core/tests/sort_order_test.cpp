@@ -5,6 +5,7 @@
 #include <random>
 
 #include "reference_exchange_sort.h"
+#include "tests/support/test_persons.h"
 
 namespace tellora {
 namespace {
@@ -16,12 +17,6 @@ Person Named(const std::string& surname, const std::string& firstNames,
   person.FirstNames = firstNames;
   person.Comments = tag;  // tells apart persons whose names are equal
   return person;
-}
-
-Directory DirectoryOf(IndexBase base, const std::vector<Person>& persons) {
-  Directory directory(base);
-  for (const Person& person : persons) directory.Append(person);
-  return directory;
 }
 
 std::vector<std::string> Tags(const Directory& directory) {
@@ -64,6 +59,7 @@ TEST(KeyLess, ComparesUnsignedBytesAndPrefixesFirst) {
   EXPECT_FALSE(KeyLess("same", "same"));
 }
 
+using testing::DirectoryOf;
 using testing::RestartingExchangeSort;
 
 TEST(SortByListKeys, GivesExactlyTheOrderOfTheRestartingExchangeSort) {
@@ -77,9 +73,9 @@ TEST(SortByListKeys, GivesExactlyTheOrderOfTheRestartingExchangeSort) {
     for (int i = 0; i < count; ++i)
       persons.push_back(Named(names[pick(random)], names[pick(random)], std::to_string(i)));
     for (bool bySurname : {true, false}) {
-      Directory expected = DirectoryOf(IndexBase::FromZero, persons);
+      Directory expected = DirectoryOf(persons, IndexBase::FromZero);
       RestartingExchangeSort(expected, bySurname);
-      Directory sorted = DirectoryOf(IndexBase::FromZero, persons);
+      Directory sorted = DirectoryOf(persons, IndexBase::FromZero);
       SortByListKeys(sorted, bySurname);
       ASSERT_EQ(Tags(sorted), Tags(expected)) << "trial " << trial << " bySurname " << bySurname;
     }
@@ -88,8 +84,8 @@ TEST(SortByListKeys, GivesExactlyTheOrderOfTheRestartingExchangeSort) {
 
 TEST(SortByListKeys, ByFirstNamesKeepsCase) {
   Directory directory =
-      DirectoryOf(IndexBase::FromZero,
-                  {Named("X", "anna", "a"), Named("X", "Zed", "Z"), Named("X", "Bo", "B")});
+      DirectoryOf({Named("X", "anna", "a"), Named("X", "Zed", "Z"), Named("X", "Bo", "B")},
+                  IndexBase::FromZero);
   SortByListKeys(directory, false);
   EXPECT_EQ(Tags(directory), (std::vector<std::string>{"B", "Z", "a"}));
 }
@@ -107,7 +103,7 @@ void PrintTo(const QuickSortCase& testCase, std::ostream* out) { *out << testCas
 class QuickSortBySortKeysTest : public ::testing::TestWithParam<QuickSortCase> {};
 
 TEST_P(QuickSortBySortKeysTest, PlacesEqualKeysAsItsStepsDo) {
-  Directory directory = DirectoryOf(IndexBase::FromOne, GetParam().persons);
+  Directory directory = DirectoryOf(GetParam().persons);
   QuickSortBySortKeys(directory, true);
   EXPECT_EQ(Tags(directory), GetParam().expected);
 }
@@ -130,8 +126,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST(TextSortOrder, SortsOnlyWhenTheOrderChanges) {
-  Directory directory =
-      DirectoryOf(IndexBase::FromOne, {Named("B", "a", "1"), Named("A", "b", "2")});
+  Directory directory = DirectoryOf({Named("B", "a", "1"), Named("A", "b", "2")});
   TextSortOrder order;
   EXPECT_FALSE(order.SortBySurname());
   EXPECT_TRUE(order.SortBySurnameOrder(directory));

@@ -22,7 +22,7 @@ constexpr int HelpMenu = 2;
 class CommandsTest : public ::testing::Test {
  protected:
   void Start(const Directory& directory) {
-    WriteBytes(folder_.Path() / "TLRCARD.DAT", DirectoryBytes(directory));
+    WriteFile(folder_.Path() / "TLRCARD.DAT", DirectoryBytes(directory));
     program_ = std::make_unique<RunningProgram>(folder_.Path());
   }
   RunningProgram& Program() { return *program_; }
@@ -161,7 +161,7 @@ TEST_F(CommandsTest, SigtermWhileAddNameIsOpenCancelsItAndSavesWhatWasTyped) {
   EXPECT_EQ(Memory().Count(), 1);
   EXPECT_EQ(Program().App().MessageLoop(), 0);  // the run is over already
   Program().End();
-  EXPECT_EQ(ReadBytes(folder_.Path() / "TLRCARD.DAT"), DirectoryBytes([] {
+  EXPECT_EQ(ReadFile(folder_.Path() / "TLRCARD.DAT"), DirectoryBytes([] {
               Directory directory = NamesDirectory({{"Baker", "Bob"}});
               directory[0].Phone = "77";
               return directory;
@@ -316,7 +316,7 @@ TEST_F(CommandsTest, ExitEndsAtOnceWithEveryEditInTheFile) {
   Directory expected = NamesDirectory({{"Baker", "Ann"}, {"Adams", "Zoe"}});
   expected[0].EMail = "ANN@B.UK";
   expected[1].Address = "Flat 2\r\nHull";
-  EXPECT_EQ(ReadBytes(folder_.Path() / "TLRCARD.DAT"), DirectoryBytes(expected));
+  EXPECT_EQ(ReadFile(folder_.Path() / "TLRCARD.DAT"), DirectoryBytes(expected));
 }
 
 }  // namespace

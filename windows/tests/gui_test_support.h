@@ -15,22 +15,9 @@
 #include "app/tellora_app.h"
 #include "core/directory.h"
 #include "resources/ids.h"
+#include "tests/support/test_files.h"
 
 namespace tellora::testing {
-
-// A fresh folder under the system's temporary folder, removed at the end.
-class TemporaryFolder {
- public:
-  TemporaryFolder();
-  ~TemporaryFolder();
-  const std::filesystem::path& Path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
-
-std::string ReadBytes(const std::filesystem::path& path);
-void WriteBytes(const std::filesystem::path& path, const std::string& bytes);
 
 // A windowed directory of persons given as {surname, first names}.
 Directory NamesDirectory(std::initializer_list<std::pair<const char*, const char*>> names);

@@ -21,8 +21,8 @@ using namespace resources;
 class MainDialogTest : public ::testing::Test {
  protected:
   std::filesystem::path File() const { return folder_.Path() / "TLRCARD.DAT"; }
-  void WriteDirectory(const Directory& directory) { WriteBytes(File(), DirectoryBytes(directory)); }
-  Directory FileDirectory() const { return ParseDirectory(ReadBytes(File()), LoadRules::Windows); }
+  void WriteDirectory(const Directory& directory) { WriteFile(File(), DirectoryBytes(directory)); }
+  Directory FileDirectory() const { return ParseDirectory(ReadFile(File()), LoadRules::Windows); }
   // The person of the file whose surname this is.
   Person FilePerson(const std::string& surname) const {
     const Directory directory = FileDirectory();
@@ -44,7 +44,7 @@ TEST_F(MainDialogTest, WithoutAFileShowsTheDefaultPersonAndWritesIt) {
   EXPECT_EQ(program.EMail()->text(), "");
   EXPECT_EQ(program.Comments()->toPlainText(), "");
   program.End();
-  EXPECT_EQ(ReadBytes(File()), std::string("\0\1Nobody\0Neville\0\0\0\0\0", 21));
+  EXPECT_EQ(ReadFile(File()), std::string("\0\1Nobody\0Neville\0\0\0\0\0", 21));
 }
 
 TEST_F(MainDialogTest, AFileInFirstNamesOrderIsListedBySurnameWithEntryZeroShown) {
@@ -363,7 +363,7 @@ TEST_F(MainDialogTest, AFailedSaveAsksAndRetrySavesOnceTheDiskHasRoom) {
 
 TEST_F(MainDialogTest, AFailedSaveAnsweredWithCancelEndsWithoutWriting) {
   WriteDirectory(NamesDirectory({{"Kept", "As it was"}}));
-  const std::string before = ReadBytes(File());
+  const std::string before = ReadFile(File());
   FullDisk disk(100);
   RunningProgram program(folder_.Path(), disk);
   QTest::keyClicks(program.Phone(), "42");
@@ -374,7 +374,7 @@ TEST_F(MainDialogTest, AFailedSaveAnsweredWithCancelEndsWithoutWriting) {
   });
   program.End();
   EXPECT_EQ(boxes, 1);
-  EXPECT_EQ(ReadBytes(File()), before);
+  EXPECT_EQ(ReadFile(File()), before);
 }
 
 }  // namespace

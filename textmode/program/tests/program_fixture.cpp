@@ -1,29 +1,8 @@
 #include "program_fixture.h"
 
-#include <cstdlib>
-#include <fstream>
-#include <iterator>
-
 #include "textmode/program/text_program.h"
 
 namespace tellora::textmode::testing {
-
-Person Named(std::string surname, std::string firstNames) {
-  Person person;
-  person.Surname = std::move(surname);
-  person.FirstNames = std::move(firstNames);
-  return person;
-}
-
-std::vector<Person> NumberedPersons(int n) {
-  std::vector<Person> persons;
-  for (int i = 1; i <= n; ++i) {
-    std::string number = std::to_string(i);
-    number.insert(0, 4 - number.size(), '0');
-    persons.push_back(Named("P" + number, "F" + number));
-  }
-  return persons;
-}
 
 std::vector<Person> SampleDirectory() {
   Person ada = Named("Byron", "Ada");
@@ -35,9 +14,7 @@ std::vector<Person> SampleDirectory() {
 }
 
 void ProgramTest::Start(const std::vector<Person>& persons) {
-  tellora::Directory directory(IndexBase::FromOne);
-  for (const Person& person : persons) directory.Append(person);
-  StartUp(program, std::move(directory));
+  StartUp(program, tellora::testing::DirectoryOf(persons));
 }
 
 bool ProgramTest::Run() {
@@ -57,26 +34,6 @@ std::vector<std::string> ProgramTest::Surnames() {
   std::vector<std::string> surnames;
   for (const Person& person : program.State.Directory.Persons()) surnames.push_back(person.Surname);
   return surnames;
-}
-
-TemporaryFolder::TemporaryFolder() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "tellora-text-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("no temporary folder");
-  path_ = pattern;
-}
-
-TemporaryFolder::~TemporaryFolder() {
-  std::error_code ignored;
-  std::filesystem::remove_all(path_, ignored);
-}
-
-std::string ReadBytes(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteBytes(const std::filesystem::path& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
 }
 
 }  // namespace tellora::textmode::testing

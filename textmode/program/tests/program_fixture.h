@@ -8,18 +8,19 @@
 #include <vector>
 
 #include "core/person.h"
+#include "tests/support/test_files.h"
+#include "tests/support/test_persons.h"
 #include "textmode/program/program_state.h"
 #include "textmode/screen/scripted_console.h"
 #include "textmode/screen/text_screen.h"
 
 namespace tellora::textmode::testing {
 
-// Person() with the two names only.
-Person Named(std::string surname, std::string firstNames);
-
-// Persons() gives n persons whose surnames sort in the order given:
-// "P0001", "P0002", ... with the first names "F0001", ...
-std::vector<Person> NumberedPersons(int n);
+using tellora::testing::Named;
+using tellora::testing::NumberedPersons;
+using tellora::testing::ReadFile;
+using tellora::testing::TemporaryFolder;
+using tellora::testing::WriteFile;
 
 // SampleDirectory() is four persons, the first in surname order with all
 // four detail fields filled.
@@ -62,21 +63,5 @@ class ProgramTest : public ::testing::Test {
   TextScreen screen;
   Program program;
 };
-
-// A fresh folder for TLRCARD.DAT, removed afterwards.
-class TemporaryFolder {
- public:
-  TemporaryFolder();
-  ~TemporaryFolder();
-  TemporaryFolder(const TemporaryFolder&) = delete;
-  TemporaryFolder& operator=(const TemporaryFolder&) = delete;
-  std::filesystem::path File() const { return path_ / "TLRCARD.DAT"; }
-
- private:
-  std::filesystem::path path_;
-};
-
-std::string ReadBytes(const std::filesystem::path& path);
-void WriteBytes(const std::filesystem::path& path, const std::string& bytes);
 
 }  // namespace tellora::textmode::testing

@@ -24,10 +24,10 @@ class TextProgramTest : public ::testing::Test {
   void WritePersons(const std::vector<Person>& persons) {
     tellora::Directory directory(IndexBase::FromOne);
     for (const Person& person : persons) directory.Append(person);
-    WriteBytes(folder.File(), DirectoryBytes(directory));
+    WriteFile(folder.File(), DirectoryBytes(directory));
   }
   std::vector<Person> SavedPersons() {
-    return ParseDirectory(ReadBytes(folder.File()), LoadRules::TextMode).Persons();
+    return ParseDirectory(ReadFile(folder.File()), LoadRules::TextMode).Persons();
   }
 
   TemporaryFolder folder;
@@ -38,7 +38,7 @@ class TextProgramTest : public ::testing::Test {
 TEST_F(TextProgramTest, NoFileThenAltXWritesAnEmptyDirectory) {
   console.PressExtended(ScanAltX).Type("left for later");
   EXPECT_EQ(Run(), 0);
-  EXPECT_EQ(ReadBytes(folder.File()), std::string(2, '\0'));
+  EXPECT_EQ(ReadFile(folder.File()), std::string(2, '\0'));
   EXPECT_EQ(console.KeysLeft(), 14) << "Alt-X ends the loop after its own key";
 }
 
@@ -88,7 +88,7 @@ TEST_F(TextProgramTest, SessionReachesTheFileAndTheNextStart) {
   console.PressExtended(ScanF10).Type("5");
   EXPECT_EQ(Run(), 0);
   using namespace std::string_literals;
-  EXPECT_EQ(ReadBytes(folder.File()),
+  EXPECT_EQ(ReadFile(folder.File()),
             "\0\2"
             "Byron\0Ada\0\0\0\0\0"
             "Hopper\0Grace\0"

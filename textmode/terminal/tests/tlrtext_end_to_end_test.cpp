@@ -20,6 +20,8 @@
 #include <vector>
 
 #include "core/directory_file.h"
+#include "tests/support/test_files.h"
+#include "tests/support/test_persons.h"
 #include "textmode/terminal/tests/tmux_session.h"
 
 namespace tellora::textmode::testing {
@@ -30,29 +32,9 @@ namespace fs = std::filesystem;
 const std::string EmptyMarker = "<< EMPTY TELLORA >>";
 const std::string FailureLine = "FATAL ERROR: Could not write to file TLRCARD.DAT!";
 
-Person Named(std::string surname, std::string firstNames) {
-  Person person;
-  person.Surname = std::move(surname);
-  person.FirstNames = std::move(firstNames);
-  return person;
-}
-
-// The persons P0001, F0001 to P0025, F0025 of the program's own tests.
-std::vector<Person> NumberedPersons(int n) {
-  std::vector<Person> persons;
-  for (int i = 1; i <= n; ++i) {
-    std::string number = std::to_string(i);
-    number.insert(0, 4 - number.size(), '0');
-    persons.push_back(Named("P" + number, "F" + number));
-  }
-  return persons;
-}
-
-std::string FileImage(const std::vector<Person>& persons) {
-  Directory directory(IndexBase::FromOne);
-  for (const Person& person : persons) directory.Append(person);
-  return DirectoryBytes(directory);
-}
+using tellora::testing::FileImage;
+using tellora::testing::Named;
+using tellora::testing::NumberedPersons;
 
 // The rows of one of the program's golden screens: 25 of text, then 25 of
 // attributes.
@@ -148,15 +130,9 @@ class TlrtextInTmux : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
-    std::string pattern = (fs::temp_directory_path() / "tlrtext-test-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    folder = pattern;
   }
 
-  void TearDown() override {
-    session.reset();
-    if (!folder.empty()) fs::remove_all(folder);
-  }
+  void TearDown() override { session.reset(); }
 
   void Start(const RunOptions& options = {}) {
     std::string command = "env -u LC_ALL -u LC_CTYPE -u LC_MESSAGES TERM=" + options.Terminal +
@@ -167,16 +143,9 @@ class TlrtextInTmux : public ::testing::Test {
     session.emplace(folder, command);
   }
 
-  fs::path File() const { return folder / "TLRCARD.DAT"; }
-
-  void WriteFile(const std::string& bytes) const {
-    std::ofstream(File(), std::ios::binary) << bytes;
-  }
-
-  std::string FileBytes() const {
-    std::ifstream in(File(), std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  }
+  fs::path File() const { return temporary.File(); }
+  void WriteFile(const std::string& bytes) const { tellora::testing::WriteFile(File(), bytes); }
+  std::string FileBytes() const { return tellora::testing::ReadFile(File()); }
 
   bool WaitForFile(const std::string& bytes) const {
     for (int tries = 0; tries < 500; ++tries) {
@@ -206,7 +175,8 @@ class TlrtextInTmux : public ::testing::Test {
     }
   }
 
-  fs::path folder;
+  tellora::testing::TemporaryFolder temporary;
+  fs::path folder = temporary.Path();
   std::optional<TmuxSession> session;
 };
 

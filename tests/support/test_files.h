@@ -1,0 +1,41 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+namespace tellora::testing {
+
+// A fresh folder under the system's temporary folder, removed afterwards
+// with everything in it, whatever modes the test left on it.
+class TemporaryFolder {
+ public:
+  TemporaryFolder();
+  ~TemporaryFolder();
+  TemporaryFolder(const TemporaryFolder&) = delete;
+  TemporaryFolder& operator=(const TemporaryFolder&) = delete;
+
+  const std::filesystem::path& Path() const { return path_; }
+  std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+  // File() is TLRCARD.DAT in this folder.
+  std::filesystem::path File() const;
+
+ private:
+  std::filesystem::path path_;
+};
+
+// ReadFile() gives the bytes of a file, or "" when it cannot be read.
+std::string ReadFile(const std::filesystem::path& path);
+// WriteFile() replaces a file's bytes in place (no safe save: a fixture).
+void WriteFile(const std::filesystem::path& path, const std::string& bytes);
+
+// NewFileLeftBeside() is true when a save's new file ("<name>.saving" or
+// "<name>.saving.*") stands beside the file.
+bool NewFileLeftBeside(const std::filesystem::path& file);
+
+// RunAsNobody() runs `action` in a child process as user and group 65534
+// with no supplementary groups, and is true when it returned true. The
+// tests run as root, whom the system lets write anything.
+bool RunAsNobody(const std::function<bool()>& action);
+
+}  // namespace tellora::testing
