@@ -27,7 +27,7 @@ run: build
 run-gui: build
 	@$(BUILD_DIR)/bin/tlrgui
 
-test: build
+test: build check-format
 	@ctest --test-dir $(BUILD_DIR) --output-on-failure --timeout 300 -j $(JOBS)
 
 bench: build
@@ -57,7 +57,7 @@ check-reliability: asan
 format:
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i
 
-check-format:
+check-format: setup
 	@git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
 
 clean:
