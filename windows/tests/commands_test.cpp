@@ -10,6 +10,23 @@
 #include "gui_test_support.h"
 #include "resources/ids.h"
 
+// The About test's keys by the names its cases carry: Qt::Key_unknown stands
+// for a click on OK. Qt's namespace, so that GoogleTest finds it; static, so
+// that no other test file's printer clashes with it.
+namespace Qt {
+static void PrintTo(Key key, std::ostream* out) {
+  if (key == Key_unknown) {
+    *out << "OkButton";
+  } else if (key == Key_Return) {
+    *out << "Enter";
+  } else if (key == Key_Escape) {
+    *out << "Escape";
+  } else {
+    *out << "Key" << static_cast<int>(key);
+  }
+}
+}  // namespace Qt
+
 namespace tellora::testing {
 namespace {
 

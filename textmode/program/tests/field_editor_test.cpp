@@ -30,6 +30,8 @@ struct EditCase {
   std::string After;
 };
 
+void PrintTo(const EditCase& edit, std::ostream* out) { *out << edit.Name; }
+
 class EditRulesTest : public ProgramTest, public ::testing::WithParamInterface<EditCase> {};
 
 int ActiveFieldOf(Field field) {

@@ -6,6 +6,42 @@
 #include "screen_dump.h"
 #include "textmode/screen/keys.h"
 
+namespace tellora::textmode {
+
+// A key by the name on its keycap; static, so that each test file may print keys its own way.
+static void PrintTo(const KeyPress& key, std::ostream* out) {
+  if (key.Character == 0) {
+    switch (key.ScanCode) {
+      case ScanAltX: *out << "AltX"; return;
+      case ScanF1: *out << "F1"; return;
+      case ScanF10: *out << "F10"; return;
+      case ScanHome: *out << "Home"; return;
+      case ScanUp: *out << "Up"; return;
+      case ScanPgUp: *out << "PgUp"; return;
+      case ScanEnd: *out << "End"; return;
+      case ScanDown: *out << "Down"; return;
+      case ScanPgDn: *out << "PgDn"; return;
+      case ScanIns: *out << "Ins"; return;
+      case ScanDel: *out << "Del"; return;
+      default: *out << "ScanCode" << int{key.ScanCode}; return;
+    }
+  }
+  switch (key.Character) {
+    case KeyBackspace: *out << "Backspace"; return;
+    case KeyTab: *out << "Tab"; return;
+    case KeyEnter: *out << "Enter"; return;
+    case KeyEsc: *out << "Esc"; return;
+    default:
+      if (key.Character > 0x20 && key.Character < 0x7f) {
+        *out << key.Character;
+      } else {
+        *out << "Character" << int{key.Character};
+      }
+  }
+}
+
+}  // namespace tellora::textmode
+
 namespace tellora::textmode::testing {
 namespace {
 

@@ -27,6 +27,8 @@ struct SearchCase {
   bool Found;
 };
 
+void PrintTo(const SearchCase& search, std::ostream* out) { *out << search.Name; }
+
 class LetterSearchTest : public ProgramTest, public ::testing::WithParamInterface<SearchCase> {};
 
 TEST_P(LetterSearchTest, HighlightsTheFirstOfTheRun) {

@@ -53,6 +53,8 @@ struct RemoveCase {
   std::vector<std::string> SurnamesLeft;
 };
 
+void PrintTo(const RemoveCase& removal, std::ostream* out) { *out << removal.Name; }
+
 class RemoveHighlightTest : public ProgramTest, public ::testing::WithParamInterface<RemoveCase> {};
 
 TEST_P(RemoveHighlightTest, KeepsTheNumberAndMovesUpAtTheEnd) {

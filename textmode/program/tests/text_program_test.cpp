@@ -116,6 +116,8 @@ struct ClosedKeyboardCase {
   std::vector<std::string> SurnamesSaved;
 };
 
+void PrintTo(const ClosedKeyboardCase& closed, std::ostream* out) { *out << closed.Name; }
+
 class KeyboardClosedTest : public TextProgramTest,
                            public ::testing::WithParamInterface<ClosedKeyboardCase> {};
 
