@@ -36,10 +36,10 @@ bench: build
 # The whole project with the address and undefined-behaviour sanitizers,
 # and every test run on it.
 asan: setup
-	@cmake -S . -B $(ASAN_DIR) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DTELLORA_SANITIZE=ON \
+	@cmake -S . -B $(ASAN_DIR) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DTELLORA_SANITIZE=ON -DTELLORA_TEXTMODE=ON -DTELLORA_WINDOWS=ON \
 		-DTELLORA_BENCHMARKS=OFF >/dev/null
 	@cmake --build $(ASAN_DIR) -j $(JOBS)
-	@UBSAN_OPTIONS=print_stacktrace=1 ctest --test-dir $(ASAN_DIR) --output-on-failure --timeout 300 -j $(JOBS)
+	@UBSAN_OPTIONS=print_stacktrace=1 LSAN_OPTIONS=suppressions=$(CURDIR)/tools/lsan.supp ctest --test-dir $(ASAN_DIR) --output-on-failure --timeout 300 -j $(JOBS)
 
 # Each loader's fuzzer for FUZZ_SECONDS, in build-fuzz (clang).
 fuzz: setup
