@@ -144,7 +144,7 @@ TEST_P(SetColourTest, GivesTheAttribute) {
 INSTANTIATE_TEST_SUITE_P(BlinkRule, SetColourTest,
                          testing::Values(ColourCase{0, 0, 0x00}, ColourCase{15, 4, 0x4F},
                                          ColourCase{16, 0, 0x80}, ColourCase{31, 4, 0xCF},
-                                         ColourCase{15 + 16, 4, 0xCF}, ColourCase{14, 1, 0x1E},
+                                         ColourCase{143, 4, 0xCF}, ColourCase{14, 1, 0x1E},
                                          ColourCase{33, 7, 0xF1}, ColourCase{7, 8, 0x07},
                                          ColourCase{7, 9, 0x17}, ColourCase{1, 15, 0x71}));
 
