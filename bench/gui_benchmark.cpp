@@ -23,15 +23,6 @@ namespace {
 namespace fs = std::filesystem;
 using tellora::TelloraApp;
 
-QApplication& Application() {
-  static int argc = 1;
-  static char name[] = "bench_gui";
-  static char* argv[] = {name, nullptr};
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  static QApplication application(argc, argv);
-  return application;
-}
-
 // A folder holding TLRCARD.DAT with 2000 persons of varied names, removed
 // when the benchmarks end.
 struct BenchFolder {
@@ -65,7 +56,6 @@ const fs::path& FullFolder() {
 }
 
 void StartUpToTheFirstShownWindow(benchmark::State& state) {
-  Application();
   for (auto _ : state) {
     auto app = std::make_unique<TelloraApp>(FullFolder());
     app->InitInstance();
@@ -79,7 +69,6 @@ void StartUpToTheFirstShownWindow(benchmark::State& state) {
 BENCHMARK(StartUpToTheFirstShownWindow)->Unit(benchmark::kMillisecond);
 
 void SortOrderSwitchWithListRebuild(benchmark::State& state) {
-  Application();
   TelloraApp app(FullFolder());
   app.InitInstance();
   for (auto _ : state) {
@@ -89,7 +78,6 @@ void SortOrderSwitchWithListRebuild(benchmark::State& state) {
 BENCHMARK(SortOrderSwitchWithListRebuild)->Unit(benchmark::kMillisecond);
 
 void OneCharacterTypedIntoComments(benchmark::State& state) {
-  Application();
   TelloraApp app(FullFolder());
   app.InitInstance();
   auto* comments = qobject_cast<QPlainTextEdit*>(
@@ -108,3 +96,13 @@ void OneCharacterTypedIntoComments(benchmark::State& state) {
 BENCHMARK(OneCharacterTypedIntoComments)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+// The application lives in main, so that it goes before Qt's own globals do.
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication application(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
