@@ -16,7 +16,9 @@ class ScriptedConsole : public Console {
   ScriptedConsole& Type(std::string_view text);
   ScriptedConsole& Press(KeyPress key);
   ScriptedConsole& Press(std::uint8_t character) { return Press(KeyPress::Char(character)); }
-  ScriptedConsole& PressExtended(std::uint8_t scanCode) { return Press(KeyPress::Extended(scanCode)); }
+  ScriptedConsole& PressExtended(std::uint8_t scanCode) {
+    return Press(KeyPress::Extended(scanCode));
+  }
 
   void Show(const ScreenCells& cells, const CursorState& cursor) override;
   void Beep() override { ++beeps_; }
