@@ -1,5 +1,7 @@
 #include "app/main_dialog.h"
 
+#include <string>
+
 #include "app/add_dlg.h"
 #include "classlib/frame_window.h"
 #include "classlib/message_box.h"
@@ -100,8 +102,9 @@ void TMainDialog::ExitProgram() { CloseWindow(IDCANCEL); }
 void TMainDialog::AddName() {
   if (directory_.IsFull()) {
     MessageBeep(MB_ICONEXCLAMATION);
-    MessageBox("No room for any more people\nThere is a limit of 2000", "Add Name",
-               MB_OK | MB_ICONEXCLAMATION);
+    const std::string text =
+        "No room for any more people\nThere is a limit of " + std::to_string(DirectoryCapacity);
+    MessageBox(text.c_str(), "Add Name", MB_OK | MB_ICONEXCLAMATION);
     return;
   }
   TAddDlg dialog(nullptr);
