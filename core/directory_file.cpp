@@ -68,12 +68,6 @@ class ByteReader {
   std::vector<unsigned char> buffer_;
 };
 
-Directory EmptyDirectory(LoadRules rules) {
-  Directory directory(rules == LoadRules::Windows ? IndexBase::FromZero : IndexBase::FromOne);
-  if (rules == LoadRules::Windows) directory.Append(DefaultPerson());
-  return directory;
-}
-
 Directory ReadDirectory(ByteReader& in, LoadRules rules) {
   Directory directory(rules == LoadRules::Windows ? IndexBase::FromZero : IndexBase::FromOne);
   int high = in.Next();
@@ -196,14 +190,14 @@ Directory DirectoryFile::Load() {
   if (fd < 0) {
     load_error_ = errno;
     state_ = load_error_ == ENOENT ? FileState::Missing : FileState::Unreadable;
-    return EmptyDirectory(rules_);
+    return ParseDirectory({}, rules_);  // as a file of no bytes
   }
   struct stat status {};
   if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
     load_error_ = S_ISDIR(status.st_mode) ? EISDIR : EINVAL;
     ::close(fd);
     state_ = FileState::Unreadable;
-    return EmptyDirectory(rules_);
+    return ParseDirectory({}, rules_);  // as a file of no bytes
   }
   ByteReader in(fd);
   Directory directory = ReadDirectory(in, rules_);
