@@ -12,9 +12,7 @@ namespace {
 
 Person Named(const std::string& surname, const std::string& firstNames,
              const std::string& tag = "") {
-  Person person;
-  person.Surname = surname;
-  person.FirstNames = firstNames;
+  Person person = testing::Named(surname, firstNames);
   person.Comments = tag;  // tells apart persons whose names are equal
   return person;
 }
