@@ -6,6 +6,8 @@ JOBS ?= $(shell nproc)
 ASAN_DIR ?= build-asan
 FUZZ_SECONDS ?= 300
 CRASH_TRIALS ?= 3000
+# Both programs always, whatever an earlier configure left in the cache.
+PROGRAMS = -DTELLORA_TEXTMODE=ON -DTELLORA_WINDOWS=ON
 
 .PHONY: all setup configure build run run-gui test bench format check-format clean \
 	asan fuzz crash-trials check-reliability
@@ -16,7 +18,7 @@ setup:
 	@tools/setup
 
 configure: setup
-	@cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) >/dev/null
+	@cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) $(PROGRAMS) >/dev/null
 
 build: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
@@ -36,7 +38,7 @@ bench: build
 # The whole project with the address and undefined-behaviour sanitizers,
 # and every test run on it.
 asan: setup
-	@cmake -S . -B $(ASAN_DIR) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DTELLORA_SANITIZE=ON -DTELLORA_TEXTMODE=ON -DTELLORA_WINDOWS=ON \
+	@cmake -S . -B $(ASAN_DIR) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DTELLORA_SANITIZE=ON $(PROGRAMS) \
 		-DTELLORA_BENCHMARKS=OFF >/dev/null
 	@cmake --build $(ASAN_DIR) -j $(JOBS)
 	@UBSAN_OPTIONS=print_stacktrace=1 LSAN_OPTIONS=suppressions=$(CURDIR)/tools/lsan.supp ctest --test-dir $(ASAN_DIR) --output-on-failure --timeout 300 -j $(JOBS)
