@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 
@@ -15,6 +16,12 @@ inline constexpr int ScreenBytes = ScreenColumns * ScreenRows * 2;
 // The whole screen as the PC holds it: rows top to bottom, columns left to
 // right, each cell its character byte (code page 437) then its attribute.
 using ScreenCells = std::array<std::uint8_t, ScreenBytes>;
+
+// CellOffset() is where the character byte of the cell at (column, row),
+// from (1, 1), stands in the cells; its attribute byte follows it.
+constexpr std::size_t CellOffset(int column, int row) {
+  return static_cast<std::size_t>(((row - 1) * ScreenColumns + (column - 1)) * 2);
+}
 
 // Where the cursor stands (1-based) and whether it shows, as an underline.
 struct CursorState {

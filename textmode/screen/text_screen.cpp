@@ -12,10 +12,6 @@ TextScreen::TextScreen(Console& console) : console_(console) {
   save_buffer_ = cells_;
 }
 
-std::size_t TextScreen::Offset(int column, int row) {
-  return static_cast<std::size_t>(((row - 1) * ScreenColumns + (column - 1)) * 2);
-}
-
 void TextScreen::GoTo(int column, int row) {
   if (column < 1 || column > ScreenColumns || row < 1 || row > ScreenRows) return;
   cursor_.Column = column;
@@ -38,7 +34,7 @@ void TextScreen::WriteChar(std::uint8_t c) {
 }
 
 void TextScreen::Put(std::uint8_t c) {
-  std::size_t at = Offset(cursor_.Column, cursor_.Row);
+  std::size_t at = CellOffset(cursor_.Column, cursor_.Row);
   cells_[at] = c;
   cells_[at + 1] = attribute_;
   if (++cursor_.Column > ScreenColumns) {
@@ -86,7 +82,7 @@ void TextScreen::ClearScreen() {
 
 void TextScreen::ClearToEndOfLine() {
   for (int column = cursor_.Column; column <= ScreenColumns; ++column) {
-    std::size_t at = Offset(column, cursor_.Row);
+    std::size_t at = CellOffset(column, cursor_.Row);
     cells_[at] = ' ';
     cells_[at + 1] = attribute_;
   }
@@ -117,11 +113,11 @@ void TextScreen::SaveScreen() { save_buffer_ = cells_; }
 void TextScreen::RestoreScreen() { cells_ = save_buffer_; }
 
 std::uint8_t TextScreen::CharacterAt(int column, int row) const {
-  return cells_[Offset(column, row)];
+  return cells_[CellOffset(column, row)];
 }
 
 std::uint8_t TextScreen::AttributeAt(int column, int row) const {
-  return cells_[Offset(column, row) + 1];
+  return cells_[CellOffset(column, row) + 1];
 }
 
 void TextScreen::Present() { console_.Show(cells_, cursor_); }

@@ -62,7 +62,6 @@ class TextScreen {
   std::uint8_t AttributeAt(int column, int row) const;
 
  private:
-  static std::size_t Offset(int column, int row);
   void Put(std::uint8_t c);
   void LineFeed();
   void Present();

@@ -155,7 +155,7 @@ void TerminalConsole::Paint() {
   notice_shown_ = false;
   for (int row = 1; row <= ScreenRows; ++row) {
     for (int column = 1; column <= ScreenColumns; ++column) {
-      std::size_t at = static_cast<std::size_t>(((row - 1) * ScreenColumns + column - 1) * 2);
+      std::size_t at = CellOffset(column, row);
       if (shown_valid_ && shown_[at] == wanted_[at] && shown_[at + 1] == wanted_[at + 1]) {
         continue;
       }

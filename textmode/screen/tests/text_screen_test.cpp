@@ -203,6 +203,8 @@ TEST_F(TextScreenTest, CellsHaveThePcLayoutOfFourThousandBytes) {
   EXPECT_EQ(cells[(1 * 80 + 2) * 2 + 1], 0x1E);
   EXPECT_EQ(cells[3998], ' ');
   EXPECT_EQ(cells[3999], 0x07);
+  EXPECT_EQ(CellOffset(3, 2), (1 * 80 + 2) * 2);
+  EXPECT_EQ(CellOffset(80, 25), 3998U);
 }
 
 TEST_F(TextScreenTest, RestoreScreenPutsBackTheSavedCellsButNotCursorOrAttribute) {
