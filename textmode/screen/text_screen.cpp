@@ -5,11 +5,15 @@
 namespace tellora::textmode {
 
 TextScreen::TextScreen(Console& console) : console_(console) {
-  for (std::size_t i = 0; i < cells_.size(); i += 2) {
-    cells_[i] = ' ';
-    cells_[i + 1] = attribute_;
-  }
+  ClearScreen();
   save_buffer_ = cells_;
+}
+
+void TextScreen::Blank(std::size_t from, std::size_t to) {
+  for (std::size_t at = from; at < to; at += 2) {
+    cells_[at] = ' ';
+    cells_[at + 1] = attribute_;
+  }
 }
 
 void TextScreen::GoTo(int column, int row) {
@@ -51,10 +55,7 @@ void TextScreen::LineFeed() {
   }
   std::size_t rowBytes = ScreenColumns * 2;
   std::copy(cells_.begin() + static_cast<std::ptrdiff_t>(rowBytes), cells_.end(), cells_.begin());
-  for (std::size_t i = cells_.size() - rowBytes; i < cells_.size(); i += 2) {
-    cells_[i] = ' ';
-    cells_[i + 1] = attribute_;
-  }
+  Blank(cells_.size() - rowBytes, cells_.size());
 }
 
 void TextScreen::WriteText(std::string_view text) {
@@ -72,20 +73,13 @@ void TextScreen::SetBackground(int c) {
 }
 
 void TextScreen::ClearScreen() {
-  for (std::size_t i = 0; i < cells_.size(); i += 2) {
-    cells_[i] = ' ';
-    cells_[i + 1] = attribute_;
-  }
+  Blank(0, cells_.size());
   cursor_.Column = 1;
   cursor_.Row = 1;
 }
 
 void TextScreen::ClearToEndOfLine() {
-  for (int column = cursor_.Column; column <= ScreenColumns; ++column) {
-    std::size_t at = CellOffset(column, cursor_.Row);
-    cells_[at] = ' ';
-    cells_[at + 1] = attribute_;
-  }
+  Blank(CellOffset(cursor_.Column, cursor_.Row), CellOffset(1, cursor_.Row + 1));
 }
 
 void TextScreen::SetCursorVisible(bool on) { cursor_.Visible = on; }

@@ -62,6 +62,9 @@ class TextScreen {
   std::uint8_t AttributeAt(int column, int row) const;
 
  private:
+  // Blank() makes the cells from byte `from` up to `to` blanks of the
+  // current attribute.
+  void Blank(std::size_t from, std::size_t to);
   void Put(std::uint8_t c);
   void LineFeed();
   void Present();
