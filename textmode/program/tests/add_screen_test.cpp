@@ -4,7 +4,6 @@
 
 #include "program_fixture.h"
 #include "screen_dump.h"
-#include "textmode/program/text_program.h"
 #include "textmode/screen/keys.h"
 
 namespace tellora::textmode::testing {
@@ -139,13 +138,7 @@ TEST_F(AddScreenTest, TheBoxIsTakenAwayAfterwards) {
   Run();
   std::vector<Person> grown = SampleDirectory();
   grown.push_back(Named("Zuse", "Konrad"));
-  ScriptedConsole otherConsole;
-  TextScreen other(otherConsole);
-  Program fresh{other, {}};
-  tellora::Directory directory(IndexBase::FromOne);
-  for (const Person& person : grown) directory.Append(person);
-  StartUp(fresh, std::move(directory));
-  EXPECT_EQ(screen.Cells(), other.Cells());
+  EXPECT_EQ(screen.Cells(), FreshStartScreen(grown));
 }
 
 }  // namespace

@@ -4,7 +4,6 @@
 
 #include "program_fixture.h"
 #include "screen_dump.h"
-#include "textmode/program/text_program.h"
 #include "textmode/screen/keys.h"
 
 namespace tellora::textmode::testing {
@@ -185,13 +184,9 @@ TEST_F(FieldScreenTest, StoredControlBytesShowAsBlanks) {
   withBlanks.EMail = "X Y Z";
   withBlanks.Address = "a b c";
   withBlanks.Comments = "    z";
-  ScriptedConsole otherConsole;
-  TextScreen other(otherConsole);
-  Program blanks{other, {}};
-  tellora::Directory directory(IndexBase::FromOne);
-  directory.Append(withBlanks);
-  StartUp(blanks, std::move(directory));
-  EXPECT_EQ(ScreenDifferences(DumpScreen(other.Cells()), DumpScreen(screen.Cells())), "");
+  EXPECT_EQ(
+      ScreenDifferences(DumpScreen(FreshStartScreen({withBlanks})), DumpScreen(screen.Cells())),
+      "");
   EXPECT_EQ(PersonAt(1).Phone, withBytes.Phone) << "drawing keeps the text as stored";
 }
 

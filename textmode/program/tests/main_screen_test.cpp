@@ -34,10 +34,8 @@ TEST_F(MainScreenTest, StartUpSortsBySurnameAndHidesTheCursor) {
 }
 
 TEST_F(MainScreenTest, StartUpCountsFromOneWhateverTheLoadedBase) {
-  tellora::Directory loaded(IndexBase::FromZero);
-  loaded.Append(Named("Zorn", "Anna"));
-  loaded.Append(Named("Adams", "Bert"));
-  StartUp(program, std::move(loaded));
+  StartUp(program,
+          DirectoryOf({Named("Zorn", "Anna"), Named("Adams", "Bert")}, IndexBase::FromZero));
   EXPECT_EQ(State().Directory.FirstPosition(), 1);
   EXPECT_EQ(PersonAt(1).Surname, "Adams");
 }

@@ -14,7 +14,7 @@ std::vector<Person> SampleDirectory() {
 }
 
 void ProgramTest::Start(const std::vector<Person>& persons) {
-  StartUp(program, tellora::testing::DirectoryOf(persons));
+  StartUp(program, DirectoryOf(persons));
 }
 
 bool ProgramTest::Run() {
@@ -24,6 +24,14 @@ bool ProgramTest::Run() {
   } catch (const KeyboardClosed&) {
     return false;
   }
+}
+
+ScreenCells ProgramTest::FreshStartScreen(const std::vector<Person>& persons) {
+  ScriptedConsole otherConsole;
+  TextScreen other(otherConsole);
+  Program fresh{other, {}};
+  StartUp(fresh, DirectoryOf(persons));
+  return other.Cells();
 }
 
 void ProgramTest::Keys(std::initializer_list<std::uint8_t> scanCodes) {

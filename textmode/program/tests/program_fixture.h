@@ -16,6 +16,8 @@
 
 namespace tellora::textmode::testing {
 
+using tellora::testing::DirectoryOf;
+using tellora::testing::FileImage;
 using tellora::testing::Named;
 using tellora::testing::NumberedPersons;
 using tellora::testing::ReadFile;
@@ -58,6 +60,9 @@ class ProgramTest : public ::testing::Test {
   ProgramState& State() { return program.State; }
   const Person& PersonAt(int i) { return program.State.Directory[i]; }
   std::vector<std::string> Surnames();
+  // FreshStartScreen() is the screen that a start-up on these persons
+  // draws on a screen of its own.
+  static ScreenCells FreshStartScreen(const std::vector<Person>& persons);
 
   RecordingConsole console;
   TextScreen screen;

@@ -22,9 +22,7 @@ class TextProgramTest : public ::testing::Test {
   int Run() { return RunOn(folder.File()); }
 
   void WritePersons(const std::vector<Person>& persons) {
-    tellora::Directory directory(IndexBase::FromOne);
-    for (const Person& person : persons) directory.Append(person);
-    WriteFile(folder.File(), DirectoryBytes(directory));
+    WriteFile(folder.File(), FileImage(persons));
   }
   std::vector<Person> SavedPersons() {
     return ParseDirectory(ReadFile(folder.File()), LoadRules::TextMode).Persons();
