@@ -2,7 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <set>
+#include <string_view>
+#include <tuple>
+
+#include "textmode/screen/scripted_console.h"
+#include "textmode/screen/text_screen.h"
 
 namespace tellora::textmode {
 namespace {
@@ -71,34 +77,25 @@ TEST(Utf8, EncodesEachLength) {
   EXPECT_EQ(text, "A\xC3\xA9\xE2\x95\x94\xF0\x9F\x98\x80");
 }
 
-ScreenCells BlankCells() {
-  ScreenCells cells;
-  for (std::size_t i = 0; i < cells.size(); i += 2) {
-    cells[i] = ' ';
-    cells[i + 1] = 0x07;
+// Cells of a fresh screen with these texts written on it.
+ScreenCells CellsWith(std::initializer_list<std::tuple<int, int, std::string_view>> texts) {
+  ScriptedConsole console;
+  TextScreen screen(console);
+  for (auto [column, row, text] : texts) {
+    screen.GoTo(column, row);
+    screen.WriteText(text);
   }
-  return cells;
-}
-
-void Put(ScreenCells& cells, int column, int row, std::string_view text) {
-  for (char c : text) {
-    cells[static_cast<std::size_t>(((row - 1) * ScreenColumns + column - 1) * 2)] =
-        static_cast<std::uint8_t>(c);
-    ++column;
-  }
+  return screen.Cells();
 }
 
 TEST(ScreenText, KeepsTheRowsUpToTheLastWrittenOneWithoutTrailingBlanks) {
-  ScreenCells cells = BlankCells();
-  Put(cells, 1, 1, "FATAL ERROR");
-  Put(cells, 6, 3, "- Disk full");
+  ScreenCells cells = CellsWith({{1, 1, "FATAL ERROR"}, {6, 3, "- Disk full"}});
   EXPECT_EQ(ScreenText(cells, true), "FATAL ERROR\n\n     - Disk full\n");
-  EXPECT_EQ(ScreenText(BlankCells(), true), "");
+  EXPECT_EQ(ScreenText(CellsWith({}), true), "");
 }
 
 TEST(ScreenText, DrawsTheGlyphsOrTheirLookAlikes) {
-  ScreenCells cells = BlankCells();
-  Put(cells, 1, 1, "\xC9\xCD\xBB \x82");
+  ScreenCells cells = CellsWith({{1, 1, "\xC9\xCD\xBB \x82"}});
   EXPECT_EQ(ScreenText(cells, true), "\u2554\u2550\u2557 \u00E9\n");
   EXPECT_EQ(ScreenText(cells, false), "+=+ e\n");
 }

@@ -15,6 +15,8 @@
 #include <string>
 #include <thread>
 
+#include "textmode/screen/scripted_console.h"
+#include "textmode/screen/text_screen.h"
 #include "textmode/terminal/terminal_signals.h"
 
 namespace tellora::textmode {
@@ -23,13 +25,10 @@ namespace {
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
+// The cells of a fresh screen: blanks, light grey on black.
 ScreenCells Blank() {
-  ScreenCells cells;
-  for (std::size_t i = 0; i < cells.size(); i += 2) {
-    cells[i] = ' ';
-    cells[i + 1] = 0x07;
-  }
-  return cells;
+  ScriptedConsole console;
+  return TextScreen(console).Cells();
 }
 
 // The console on a pseudo-terminal of 80 by 25 that the test types into
@@ -164,8 +163,8 @@ TEST_F(TerminalConsoleTest, SendsOnlyTheCellsThatChanged) {
   std::string full = Sent();
   console_->Show(cells, {});
   EXPECT_EQ(Sent(), "") << "nothing changed";
-  cells[(10 * 80 + 40) * 2] = 'Q';
-  cells[(10 * 80 + 40) * 2 + 1] = 0x4F;
+  cells[CellOffset(41, 11)] = 'Q';
+  cells[CellOffset(41, 11) + 1] = 0x4F;
   console_->Show(cells, {});
   std::string one = Sent();
   EXPECT_NE(one.find('Q'), std::string::npos);
