@@ -78,8 +78,7 @@ void LetterSearch(Program& program, int ch) {
     ShowNotFound(program.Screen);
   else
     state.Selected = found;
-  if (state.Selected < state.Top) state.Top = state.Selected;
-  while (state.Top + ListRows <= state.Selected) ++state.Top;
+  BringIntoView(state);
 }
 
 }  // namespace tellora::textmode

@@ -121,12 +121,17 @@ void BrowseKey(Program& program) {
 
 void MoveDown(ProgramState& state, int n) {
   state.Selected = std::min(state.Selected + n, state.Count());
-  while (state.Top + ListRows <= state.Selected) ++state.Top;
+  BringIntoView(state);
 }
 
 void MoveUp(ProgramState& state, int n) {
   state.Selected = std::max(state.Selected - n, 1);
+  BringIntoView(state);
+}
+
+void BringIntoView(ProgramState& state) {
   if (state.Selected < state.Top) state.Top = state.Selected;
+  while (state.Top + ListRows <= state.Selected) ++state.Top;
 }
 
 void NextField(ProgramState& state) {

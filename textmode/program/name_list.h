@@ -27,6 +27,11 @@ void BrowseKey(Program& program);
 void MoveUp(ProgramState& state, int n);
 void MoveDown(ProgramState& state, int n);
 
+// BringIntoView() scrolls the pane only as far as needed to show Selected:
+// a person above the top row becomes the top row, one below the bottom
+// row the bottom row.
+void BringIntoView(ProgramState& state);
+
 // NextField() is Tab: list, address, telephone, e-mail, comments, list.
 void NextField(ProgramState& state);
 
