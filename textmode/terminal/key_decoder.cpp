@@ -137,8 +137,8 @@ bool ControlSequenceFinished(std::string_view sequence) {
   return last >= 0x40 && last <= 0x7E;
 }
 
-}  // namespace
-
+// PlainCharacter() is the key of a typed character outside an escape
+// sequence, or nothing when the program has no use for it.
 std::vector<KeyPress> PlainCharacter(char32_t character) {
   switch (character) {
     case 0: return {};  // Ctrl-Space: the PC gives no character for it
@@ -152,6 +152,8 @@ std::vector<KeyPress> PlainCharacter(char32_t character) {
   }
   return {};
 }
+
+}  // namespace
 
 std::vector<KeyPress> KeyDecoder::Character(char32_t character) {
   if (in_escape_) return Escaped(character);
@@ -195,7 +197,7 @@ std::vector<KeyPress> KeyDecoder::Escaped(char32_t character) {
   return {};
 }
 
-std::vector<KeyPress> KeyDecoder::FinishEscape() {
+std::vector<KeyPress> KeyDecoder::Pause() {
   if (!in_escape_) return {};
   in_escape_ = false;
   if (sequence_.empty()) return {KeyPress::Char(KeyEsc)};
@@ -205,10 +207,8 @@ std::vector<KeyPress> KeyDecoder::FinishEscape() {
   return {};
 }
 
-std::vector<KeyPress> KeyDecoder::Pause() { return FinishEscape(); }
-
 std::vector<KeyPress> KeyDecoder::KeyCode(int code) {
-  std::vector<KeyPress> keys = FinishEscape();
+  std::vector<KeyPress> keys = Pause();  // a library key ends an unfinished escape
   if (code >= KEY_F(1) && code <= KEY_F(10)) {
     keys.push_back(KeyPress::Extended(static_cast<std::uint8_t>(ScanF1 + (code - KEY_F(1)))));
     return keys;

@@ -29,14 +29,9 @@ class KeyDecoder {
 
  private:
   std::vector<KeyPress> Escaped(char32_t character);
-  std::vector<KeyPress> FinishEscape();
 
   bool in_escape_ = false;
   std::string sequence_;  // what followed the Esc so far
 };
-
-// PlainCharacter() is the key of a typed character outside an escape
-// sequence, or nothing when the program has no use for it.
-std::vector<KeyPress> PlainCharacter(char32_t character);
 
 }  // namespace tellora::textmode
