@@ -3,14 +3,13 @@
 #include <string>
 
 #include "textmode/program/name_list.h"
-#include "textmode/program/screen_conventions.h"
+#include "textmode/program/popup_box.h"
 
 namespace tellora::textmode {
 
 namespace {
 
-constexpr int NotFoundLeft = 30, NotFoundTop = 11;
-constexpr int NotFoundInside = 18;
+constexpr int NotFoundLeft = 30, NotFoundTop = 11, NotFoundRight = 49, NotFoundBottom = 13;
 constexpr std::string_view NotFoundText = "** NONE FOUND **";
 constexpr int NotFoundMilliseconds = 3000;
 
@@ -50,23 +49,11 @@ int FindFirstWithLetter(const ProgramState& state, int letter) {
 void ShowNotFound(TextScreen& screen) {
   screen.SaveScreen();
   SetColours(screen, White, Red);
-  screen.GoTo(NotFoundLeft, NotFoundTop);
   screen.WriteChar(7);
-  screen.WriteChar(SingleTopLeft);
-  WriteRepeated(screen, SingleHorizontal, NotFoundInside);
-  screen.WriteChar(SingleTopRight);
-  screen.GoTo(NotFoundLeft, NotFoundTop + 1);
-  screen.WriteChar(SingleVertical);
-  screen.WriteChar(' ');
+  DrawFrame(screen, NotFoundLeft, NotFoundTop, NotFoundRight, NotFoundBottom, SingleLines);
+  screen.GoTo(NotFoundLeft + 2, NotFoundTop + 1);
   screen.SetForeground(White + Blinking);
   screen.WriteText(NotFoundText);
-  screen.SetForeground(White);
-  screen.WriteChar(' ');
-  screen.WriteChar(SingleVertical);
-  screen.GoTo(NotFoundLeft, NotFoundTop + 2);
-  screen.WriteChar(SingleBottomLeft);
-  WriteRepeated(screen, SingleHorizontal, NotFoundInside);
-  screen.WriteChar(SingleBottomRight);
   screen.Delay(NotFoundMilliseconds);
   screen.RestoreScreen();
 }

@@ -1,6 +1,6 @@
 #include "textmode/program/main_screen.h"
 
-#include "textmode/program/screen_conventions.h"
+#include "textmode/program/popup_box.h"
 
 namespace tellora::textmode {
 
@@ -30,7 +30,7 @@ constexpr PlacedText HintKeyNames[] = {
     {43, HintRow, "F10"},
 };
 
-constexpr int FrameLeft = 3, FrameTop = 2, FrameBottom = 23, FrameInside = 74;
+constexpr int FrameLeft = 3, FrameTop = 2, FrameRight = 78, FrameBottom = 23;
 
 // Each label is followed at once by the clear of its area.
 struct Label {
@@ -62,20 +62,9 @@ void DrawHintLine(TextScreen& screen) {
   WriteAll(screen, HintKeyNames);
 }
 
-void DrawFrameRow(TextScreen& screen, int row, std::uint8_t left, std::uint8_t inside,
-                  std::uint8_t right) {
-  screen.GoTo(FrameLeft, row);
-  screen.WriteChar(left);
-  WriteRepeated(screen, inside, FrameInside);
-  screen.WriteChar(right);
-}
-
-void DrawFrame(TextScreen& screen) {
+void DrawMainFrame(TextScreen& screen) {
   SetColours(screen, Cyan, Blue);
-  DrawFrameRow(screen, FrameTop, DoubleTopLeft, DoubleHorizontal, DoubleTopRight);
-  for (int row = FrameTop + 1; row < FrameBottom; ++row)
-    DrawFrameRow(screen, row, DoubleVertical, ' ', DoubleVertical);
-  DrawFrameRow(screen, FrameBottom, DoubleBottomLeft, DoubleHorizontal, DoubleBottomRight);
+  DrawFrame(screen, FrameLeft, FrameTop, FrameRight, FrameBottom, DoubleLinesSingleDivider);
 }
 
 }  // namespace
@@ -94,7 +83,7 @@ void DrawMainScreen(TextScreen& screen) {
   // 1920 shade cells end exactly at (1, 25), so nothing scrolls.
   WriteRepeated(screen, LightShade, ShadeCells);
   DrawHintLine(screen);
-  DrawFrame(screen);
+  DrawMainFrame(screen);
   for (const Label& label : Labels) {
     SetColours(screen, Yellow, Blue);
     WriteAt(screen, label.Text);

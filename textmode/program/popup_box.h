@@ -40,6 +40,10 @@ struct BoxShape {
   int DividerRow;
 };
 
+// DrawFrame() draws the top edge, the sides (blank inside) and the bottom
+// edge from (left, top) to (right, bottom) in the current colours.
+void DrawFrame(TextScreen& screen, int left, int top, int right, int bottom, const BoxLines& lines);
+
 // DrawBox() draws the frame with its inside blank, then the title and the
 // divider, all in the box's colours.
 void DrawBox(TextScreen& screen, const BoxShape& box);
