@@ -42,7 +42,6 @@ class TerminalConsole : public Console {
   // TerminalGone() is true when the terminal hung up or stopped reading.
   bool TerminalGone() const { return gone_; }
   bool Utf8() const { return utf8_; }
-  ColourDepth Depth() const { return depth_; }
 
  private:
   TerminalConsole(screen* terminal, std::FILE* output, std::FILE* input);
