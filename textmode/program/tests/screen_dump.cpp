@@ -2,13 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <vector>
+
+#include "tests/support/test_files.h"
 
 namespace tellora::textmode::testing {
 
@@ -95,12 +95,12 @@ void ExpectCellsMatchGolden(const ScreenCells& cells, std::string_view name) {
   std::filesystem::path path = GoldenPath(name);
   const char* update = std::getenv("UPDATE_GOLDEN");
   if (update != nullptr && std::string_view(update) == "1") {
-    std::ofstream(path, std::ios::binary) << actual;
+    tellora::testing::WriteFile(path, actual);
     return;
   }
-  std::ifstream in(path, std::ios::binary);
-  ASSERT_TRUE(in) << "no golden screen " << path << " (run with UPDATE_GOLDEN=1)";
-  std::string expected((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_TRUE(std::filesystem::exists(path))
+      << "no golden screen " << path << " (run with UPDATE_GOLDEN=1)";
+  std::string expected = tellora::testing::ReadFile(path);
   EXPECT_TRUE(expected == actual) << "screen differs from " << path << ":\n"
                                   << ScreenDifferences(expected, actual);
 }
