@@ -9,6 +9,7 @@
 #include "core/directory_file.h"
 #include "gui_test_support.h"
 #include "resources/ids.h"
+#include "tests/support/test_persons.h"
 
 // The About test's keys by the names its cases carry: Qt::Key_unknown stands
 // for a click on OK. Qt's namespace, so that GoogleTest finds it; static, so
@@ -39,7 +40,7 @@ constexpr int HelpMenu = 2;
 class CommandsTest : public ::testing::Test {
  protected:
   void Start(const Directory& directory) {
-    WriteFile(folder_.Path() / "TLRCARD.DAT", DirectoryBytes(directory));
+    WriteFile(folder_.File(), DirectoryBytes(directory));
     program_ = std::make_unique<RunningProgram>(folder_.Path());
   }
   RunningProgram& Program() { return *program_; }
@@ -178,7 +179,7 @@ TEST_F(CommandsTest, SigtermWhileAddNameIsOpenCancelsItAndSavesWhatWasTyped) {
   EXPECT_EQ(Memory().Count(), 1);
   EXPECT_EQ(Program().App().MessageLoop(), 0);  // the run is over already
   Program().End();
-  EXPECT_EQ(ReadFile(folder_.Path() / "TLRCARD.DAT"), DirectoryBytes([] {
+  EXPECT_EQ(ReadFile(folder_.File()), DirectoryBytes([] {
               Directory directory = NamesDirectory({{"Baker", "Bob"}});
               directory[0].Phone = "77";
               return directory;
@@ -186,13 +187,7 @@ TEST_F(CommandsTest, SigtermWhileAddNameIsOpenCancelsItAndSavesWhatWasTyped) {
 }
 
 TEST_F(CommandsTest, AddAtTwoThousandIsRefusedWithAMessage) {
-  Directory full(IndexBase::FromZero);
-  for (int i = 0; i < DirectoryCapacity; ++i) {
-    Person person;
-    person.Surname = "Person" + std::to_string(i);
-    full.Append(person);
-  }
-  Start(full);
+  Start(DirectoryOf(NumberedPersons(DirectoryCapacity), IndexBase::FromZero));
   std::string message;
   std::size_t beepsBefore = classlib::BeepLog().size();
   std::size_t beepsWhenShown = 0;
@@ -333,7 +328,7 @@ TEST_F(CommandsTest, ExitEndsAtOnceWithEveryEditInTheFile) {
   Directory expected = NamesDirectory({{"Baker", "Ann"}, {"Adams", "Zoe"}});
   expected[0].EMail = "ANN@B.UK";
   expected[1].Address = "Flat 2\r\nHull";
-  EXPECT_EQ(ReadFile(folder_.Path() / "TLRCARD.DAT"), DirectoryBytes(expected));
+  EXPECT_EQ(ReadFile(folder_.File()), DirectoryBytes(expected));
 }
 
 }  // namespace

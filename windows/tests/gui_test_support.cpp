@@ -1,7 +1,6 @@
 #include "gui_test_support.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -10,22 +9,16 @@
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
-#include <fstream>
-#include <sstream>
 
 #include "classlib/frame_window.h"
+#include "tests/support/test_persons.h"
 
 namespace tellora::testing {
 
 Directory NamesDirectory(std::initializer_list<std::pair<const char*, const char*>> names) {
-  Directory directory(IndexBase::FromZero);
-  for (const auto& [surname, firstNames] : names) {
-    Person person;
-    person.Surname = surname;
-    person.FirstNames = firstNames;
-    directory.Append(person);
-  }
-  return directory;
+  std::vector<Person> persons;
+  for (const auto& [surname, firstNames] : names) persons.push_back(Named(surname, firstNames));
+  return DirectoryOf(persons, IndexBase::FromZero);
 }
 
 void TypeText(QWidget* widget, const QString& text) {

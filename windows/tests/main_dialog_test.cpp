@@ -20,9 +20,12 @@ using namespace resources;
 
 class MainDialogTest : public ::testing::Test {
  protected:
-  std::filesystem::path File() const { return folder_.Path() / "TLRCARD.DAT"; }
-  void WriteDirectory(const Directory& directory) { WriteFile(File(), DirectoryBytes(directory)); }
-  Directory FileDirectory() const { return ParseDirectory(ReadFile(File()), LoadRules::Windows); }
+  void WriteDirectory(const Directory& directory) {
+    WriteFile(folder_.File(), DirectoryBytes(directory));
+  }
+  Directory FileDirectory() const {
+    return ParseDirectory(ReadFile(folder_.File()), LoadRules::Windows);
+  }
   // The person of the file whose surname this is.
   Person FilePerson(const std::string& surname) const {
     const Directory directory = FileDirectory();
@@ -44,7 +47,7 @@ TEST_F(MainDialogTest, WithoutAFileShowsTheDefaultPersonAndWritesIt) {
   EXPECT_EQ(program.EMail()->text(), "");
   EXPECT_EQ(program.Comments()->toPlainText(), "");
   program.End();
-  EXPECT_EQ(ReadFile(File()), std::string("\0\1Nobody\0Neville\0\0\0\0\0", 21));
+  EXPECT_EQ(ReadFile(folder_.File()), std::string("\0\1Nobody\0Neville\0\0\0\0\0", 21));
 }
 
 TEST_F(MainDialogTest, AFileInFirstNamesOrderIsListedBySurnameWithEntryZeroShown) {
@@ -267,7 +270,7 @@ TEST_F(MainDialogTest, EnterInTheNameListEndsTheProgramToo) {
 
 TEST_F(MainDialogTest, EscapeAndTheCloseButtonEndTheProgram) {
   for (bool escape : {true, false}) {
-    std::filesystem::remove(File());
+    std::filesystem::remove(folder_.File());
     RunningProgram program(folder_.Path());
     QTimer::singleShot(0, [&] {
       QTest::keyClicks(program.EMail(), escape ? "esc" : "close");
@@ -363,7 +366,7 @@ TEST_F(MainDialogTest, AFailedSaveAsksAndRetrySavesOnceTheDiskHasRoom) {
 
 TEST_F(MainDialogTest, AFailedSaveAnsweredWithCancelEndsWithoutWriting) {
   WriteDirectory(NamesDirectory({{"Kept", "As it was"}}));
-  const std::string before = ReadFile(File());
+  const std::string before = ReadFile(folder_.File());
   FullDisk disk(100);
   RunningProgram program(folder_.Path(), disk);
   QTest::keyClicks(program.Phone(), "42");
@@ -374,7 +377,7 @@ TEST_F(MainDialogTest, AFailedSaveAnsweredWithCancelEndsWithoutWriting) {
   });
   program.End();
   EXPECT_EQ(boxes, 1);
-  EXPECT_EQ(ReadFile(File()), before);
+  EXPECT_EQ(ReadFile(folder_.File()), before);
 }
 
 }  // namespace
