@@ -1,12 +1,10 @@
 #include "textmode/terminal/tests/tmux_session.h"
 
-#include <stdlib.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cstdio>
 #include <fstream>
-#include <iterator>
 #include <sstream>
 #include <thread>
 
@@ -44,6 +42,13 @@ std::vector<std::string> Lines(const std::string& text, bool cutTrailingBlanks =
   return lines;
 }
 
+bool Shows(const std::vector<std::string>& rows, const std::string& text) {
+  for (const std::string& row : rows) {
+    if (row.find(text) != std::string::npos) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 std::string ShellQuoted(const std::string& word) {
@@ -59,8 +64,6 @@ bool TmuxSession::Available() {
 TmuxSession::TmuxSession(const std::filesystem::path& folder, const std::string& command,
                          int columns, int rows)
     : socket_(UniqueSocketName()) {
-  std::string pattern = (std::filesystem::temp_directory_path() / "tmux-session-XXXXXX").string();
-  if (mkdtemp(pattern.data()) != nullptr) record_ = pattern;
   // The shell that runs the command notes, once it has ended, its exit
   // status and how it left the terminal, in the pane itself: tmux's own
   // record of a dead pane can miss the status and the last output.
@@ -78,7 +81,6 @@ TmuxSession::TmuxSession(const std::filesystem::path& folder, const std::string&
 
 TmuxSession::~TmuxSession() {
   if (open_) Tmux({"kill-server"});
-  if (!record_.empty()) std::filesystem::remove_all(record_);
 }
 
 std::string TmuxSession::Tmux(const std::vector<std::string>& arguments) const {
@@ -109,25 +111,13 @@ bool TmuxSession::WaitFor(const std::function<bool(const std::vector<std::string
 }
 
 bool TmuxSession::WaitForText(const std::string& text, std::chrono::milliseconds longest) const {
-  return WaitFor(
-      [&text](const std::vector<std::string>& rows) {
-        for (const std::string& row : rows) {
-          if (row.find(text) != std::string::npos) return true;
-        }
-        return false;
-      },
-      longest);
+  return WaitFor([&text](const std::vector<std::string>& rows) { return Shows(rows, text); },
+                 longest);
 }
 
 bool TmuxSession::WaitForNoText(const std::string& text, std::chrono::milliseconds longest) const {
-  return WaitFor(
-      [&text](const std::vector<std::string>& rows) {
-        for (const std::string& row : rows) {
-          if (row.find(text) != std::string::npos) return false;
-        }
-        return true;
-      },
-      longest);
+  return WaitFor([&text](const std::vector<std::string>& rows) { return !Shows(rows, text); },
+                 longest);
 }
 
 void TmuxSession::SendKeys(std::initializer_list<std::string> keys) const {
@@ -175,8 +165,7 @@ std::optional<int> TmuxSession::WaitForExit(std::chrono::milliseconds longest) c
 }
 
 std::vector<std::string> TmuxSession::ScreenAfterExit() const {
-  std::ifstream in(record_ / "screen");
-  return Lines(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+  return Lines(::tellora::testing::ReadFile(record_ / "screen"));
 }
 
 std::string TmuxSession::TerminalAfterExit() const {

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/test_files.h"
+
 namespace tellora::textmode::testing {
 
 using namespace std::chrono_literals;
@@ -66,7 +68,7 @@ class TmuxSession {
   std::string Tmux(const std::vector<std::string>& arguments) const;
 
   std::string socket_;
-  std::filesystem::path record_;  // what the shell notes when the command ends
+  ::tellora::testing::TemporaryFolder record_;  // what the shell notes when the command ends
   bool open_ = true;
 };
 
