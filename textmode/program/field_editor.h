@@ -10,11 +10,10 @@ namespace tellora::textmode {
 // What the text program's editors accept of each field; the directory
 // keeps longer fields whole (up to 255 bytes) when a file brings them.
 inline constexpr std::size_t NameCapacity = 30;
-inline constexpr std::size_t AddressCapacity = 255;
 inline constexpr std::size_t PhoneCapacity = 38;
 inline constexpr std::size_t EMailCapacity = 38;
-inline constexpr std::size_t CommentsCapacity = 255;
-// The multi-line fields take a character only while shorter than this.
+// The multi-line fields take a character only while shorter than this, and
+// only when it fits their area.
 inline constexpr std::size_t MultiLineTypingLimit = 253;
 
 // Where a field's text is laid out on the main screen.
