@@ -5,6 +5,7 @@
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
 
 #include "classlib/frame_window.h"
@@ -12,6 +13,7 @@
 #include "core/directory_file.h"
 #include "gui_test_support.h"
 #include "resources/ids.h"
+#include "tests/reliability/faulty_file_system.h"
 
 namespace tellora::testing {
 namespace {
@@ -313,33 +315,10 @@ TEST_F(MainDialogTest, TheWindowHasAFixedSizeFittedToTheDialogAndNoMaximize) {
   EXPECT_TRUE(frame->grab().save(TELLORA_TEST_OUTPUT_DIR "/tlrgui-main-window-offscreen.png"));
 }
 
-// A file system whose first creations of the new file fail as on a full disk.
-class FullDisk : public FileSystem {
- public:
-  explicit FullDisk(int failures) : failures_(failures) {}
-  int CreateNew(const std::string& path, mode_t mode, int& fd) override {
-    if (failures_-- > 0) return ENOSPC;
-    return Real().CreateNew(path, mode, fd);
-  }
-  int Write(int fd, const char* data, std::size_t size, std::size_t& written) override {
-    return Real().Write(fd, data, size, written);
-  }
-  int SetMode(int fd, mode_t mode) override { return Real().SetMode(fd, mode); }
-  int Sync(int fd) override { return Real().Sync(fd); }
-  int Close(int fd) override { return Real().Close(fd); }
-  int Rename(const std::string& from, const std::string& to) override {
-    return Real().Rename(from, to);
-  }
-  int SyncFolder(const std::string& folder) override { return Real().SyncFolder(folder); }
-  int Remove(const std::string& path) override { return Real().Remove(path); }
-
- private:
-  static FileSystem& Real() { return PosixFileSystem::Instance(); }
-  int failures_;
-};
-
 TEST_F(MainDialogTest, AFailedSaveAsksAndRetrySavesOnceTheDiskHasRoom) {
-  FullDisk disk(1);
+  // The disk is full for the first try only.
+  reliability::FaultyFileSystem disk(reliability::SaveStep::Create, ENOSPC,
+                                     reliability::Persistence::Once);
   RunningProgram program(folder_.Path(), disk);
   QTest::keyClicks(program.Phone(), "42");
   std::string message;
@@ -367,7 +346,8 @@ TEST_F(MainDialogTest, AFailedSaveAsksAndRetrySavesOnceTheDiskHasRoom) {
 TEST_F(MainDialogTest, AFailedSaveAnsweredWithCancelEndsWithoutWriting) {
   WriteDirectory(NamesDirectory({{"Kept", "As it was"}}));
   const std::string before = ReadFile(folder_.File());
-  FullDisk disk(100);
+  reliability::FaultyFileSystem disk(reliability::SaveStep::Create, ENOSPC,
+                                     reliability::Persistence::FromThenOn);
   RunningProgram program(folder_.Path(), disk);
   QTest::keyClicks(program.Phone(), "42");
   int boxes = 0;
