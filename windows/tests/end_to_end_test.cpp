@@ -11,12 +11,11 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <thread>
 
 #include "core/directory_file.h"
+#include "tests/support/test_files.h"
 
 namespace tellora {
 namespace {
@@ -37,13 +36,6 @@ std::string Output(const std::string& command) {
   }
   while (!output.empty() && output.back() == '\n') output.pop_back();
   return output;
-}
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
 }
 
 // An X server of our own on a display number it picks itself.
@@ -106,9 +98,6 @@ class EndToEndTest : public ::testing::Test {
       if (!OnPath(tool)) GTEST_SKIP() << tool << " is not installed (make setup installs it)";
     display_ = std::make_unique<PrivateDisplay>();
     if (!display_->Started()) GTEST_SKIP() << "Xvfb could not start here";
-    char pattern[] = "/tmp/tlrgui-e2e-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    folder_ = pattern;
     // The program keeps TLRCARD.DAT beside itself, so it runs from a copy.
     fs::copy_file(TLRGUI_BINARY, folder_ / "tlrgui");
   }
@@ -118,8 +107,6 @@ class EndToEndTest : public ::testing::Test {
       ::waitpid(program_, nullptr, 0);
     }
     display_.reset();
-    std::error_code error;
-    if (!folder_.empty()) fs::remove_all(folder_, error);
   }
 
   void StartProgram() {
@@ -129,7 +116,7 @@ class EndToEndTest : public ::testing::Test {
       ::setenv("QT_QPA_PLATFORM", "xcb", 1);
       // Started from elsewhere: the file must still land beside the program.
       if (::chdir("/") != 0) ::_exit(126);
-      std::string binary = (folder_ / "tlrgui").string();
+      std::string binary = (folder_.Path() / "tlrgui").string();
       ::execl(binary.c_str(), "tlrgui", static_cast<char*>(nullptr));
       ::_exit(127);
     }
@@ -173,7 +160,7 @@ class EndToEndTest : public ::testing::Test {
   }
 
   std::unique_ptr<PrivateDisplay> display_;
-  fs::path folder_;
+  testing::TemporaryFolder folder_;
   pid_t program_ = -1;
 };
 
@@ -207,7 +194,7 @@ TEST_F(EndToEndTest, AddANameTypeANumberExitAndFindItInTheFile) {
   Keys("x");
   ASSERT_EQ(WaitForExit(std::chrono::seconds(10)), 0) << "File > Exit did not end the program";
 
-  Directory directory = ParseDirectory(ReadFile(folder_ / "TLRCARD.DAT"), LoadRules::Windows);
+  Directory directory = ParseDirectory(testing::ReadFile(folder_.File()), LoadRules::Windows);
   ASSERT_EQ(directory.Count(), 2);
   EXPECT_EQ(directory[0].Surname, "Lovelace");
   EXPECT_EQ(directory[0].FirstNames, "Ada");
