@@ -132,10 +132,27 @@ TEST_F(ProgramTest, KeysThatMoveNothingRedrawNothing) {
   screen.WriteChar('#');
   Extended(ScanUp);
   Extended(ScanHome);
-  console.Type("5\x1b\r\b!");
+  console.Type("5\x1b\r\b!\x03");
   Run();
   EXPECT_EQ(screen.CharacterAt(6, 4), '#');
   EXPECT_EQ(State().Selected, 1);
+
+  Extended(ScanEnd);
+  Run();
+  screen.GoTo(6, 8);
+  screen.WriteChar('#');
+  Keys({ScanDown, ScanEnd});
+  Run();
+  EXPECT_EQ(screen.CharacterAt(6, 8), '#') << "Down and End on the last person";
+  EXPECT_EQ(State().Selected, 5);
+}
+
+TEST_F(ProgramTest, PersonWithoutNamesIsARowOfBlanksHighlightedInRed) {
+  Start({Named("", ""), Named("Kant", "Immanuel")});
+  for (int column = 5; column <= 34; ++column) {
+    EXPECT_EQ(screen.CharacterAt(column, 4), ' ') << column;
+    EXPECT_EQ(screen.AttributeAt(column, 4), 0x4F) << column;
+  }
 }
 
 TEST_F(ProgramTest, EmptyDirectoryTakesOnlyTheCommandKeys) {
