@@ -2,13 +2,11 @@
 // to the first shown window, a switch of the sort order with the rebuild of
 // the name list, and one character typed into the comments box.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <QApplication>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 
@@ -17,42 +15,40 @@
 #include "classlib/frame_window.h"
 #include "core/directory_file.h"
 #include "resources/ids.h"
+#include "tests/support/test_files.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using tellora::TelloraApp;
 
-// A folder holding TLRCARD.DAT with 2000 persons of varied names, removed
-// when the benchmarks end.
-struct BenchFolder {
-  fs::path Path;
-  ~BenchFolder() {
-    std::error_code error;
-    fs::remove_all(Path, error);
+// 2000 persons of varied names, with every field filled.
+tellora::Directory VariedDirectory() {
+  tellora::Directory directory(tellora::IndexBase::FromZero);
+  for (int i = 0; i < tellora::DirectoryCapacity; ++i) {
+    tellora::Person person;
+    person.Surname = "Surname" + std::to_string((i * 7919) % 2000);
+    person.FirstNames = "First" + std::to_string((i * 104729) % 2000);
+    person.Address = "House " + std::to_string(i) + "\r\nStreet\r\nTown";
+    person.Phone = "0123 " + std::to_string(100000 + i);
+    person.EMail = "PERSON" + std::to_string(i) + "@EXAMPLE.ORG";
+    person.Comments = std::string(120, 'c');
+    directory.Append(person);
+  }
+  return directory;
+}
+
+// A folder holding TLRCARD.DAT with that directory, removed when the
+// benchmarks end.
+struct FullDirectoryFolder : tellora::testing::TemporaryFolder {
+  FullDirectoryFolder() {
+    tellora::testing::WriteFile(File(), tellora::DirectoryBytes(VariedDirectory()));
   }
 };
 
 const fs::path& FullFolder() {
-  static const BenchFolder folder{[] {
-    std::string pattern = (fs::temp_directory_path() / "tlrgui-bench-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) std::abort();
-    tellora::Directory directory(tellora::IndexBase::FromZero);
-    for (int i = 0; i < tellora::DirectoryCapacity; ++i) {
-      tellora::Person person;
-      person.Surname = "Surname" + std::to_string((i * 7919) % 2000);
-      person.FirstNames = "First" + std::to_string((i * 104729) % 2000);
-      person.Address = "House " + std::to_string(i) + "\r\nStreet\r\nTown";
-      person.Phone = "0123 " + std::to_string(100000 + i);
-      person.EMail = "PERSON" + std::to_string(i) + "@EXAMPLE.ORG";
-      person.Comments = std::string(120, 'c');
-      directory.Append(person);
-    }
-    std::ofstream(fs::path(pattern) / "TLRCARD.DAT", std::ios::binary)
-        << tellora::DirectoryBytes(directory);
-    return fs::path(pattern);
-  }()};
-  return folder.Path;
+  static const FullDirectoryFolder folder;
+  return folder.Path();
 }
 
 void StartUpToTheFirstShownWindow(benchmark::State& state) {
