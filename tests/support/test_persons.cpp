@@ -24,6 +24,15 @@ std::vector<Person> NumberedPersons(int count) {
   return persons;
 }
 
+std::vector<Person> SampleDirectory() {
+  Person ada = Named("Byron", "Ada");
+  ada.Address = "12 St James's Square\r\nLondon SW1";
+  ada.Phone = "(020) 7946-0018";
+  ada.EMail = "ADA@ENGINE.ORG";
+  ada.Comments = "Notes on the analytical engine.\r\nWrites programs for it.";
+  return {Named("Turing", "Alan"), ada, Named("de la Cruz", "Ana"), Named("Hopper", "Grace")};
+}
+
 Directory DirectoryOf(const std::vector<Person>& persons, IndexBase base) {
   Directory directory(base);
   for (const Person& person : persons) directory.Append(person);

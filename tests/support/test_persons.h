@@ -14,6 +14,11 @@ Person Named(std::string surname, std::string firstNames);
 // NumberedPersons() are P0001, F0001 to Pnnnn, Fnnnn, in that order.
 std::vector<Person> NumberedPersons(int count);
 
+// SampleDirectory() is four persons in file order, the first in surname
+// order (Ada Byron) with all four detail fields filled: the directory of
+// the text program's main screen golden file.
+std::vector<Person> SampleDirectory();
+
 // DirectoryOf() holds the persons in the order given.
 Directory DirectoryOf(const std::vector<Person>& persons, IndexBase base = IndexBase::FromOne);
 

@@ -4,15 +4,6 @@
 
 namespace tellora::textmode::testing {
 
-std::vector<Person> SampleDirectory() {
-  Person ada = Named("Byron", "Ada");
-  ada.Address = "12 St James's Square\r\nLondon SW1";
-  ada.Phone = "(020) 7946-0018";
-  ada.EMail = "ADA@ENGINE.ORG";
-  ada.Comments = "Notes on the analytical engine.\r\nWrites programs for it.";
-  return {Named("Turing", "Alan"), ada, Named("de la Cruz", "Ana"), Named("Hopper", "Grace")};
-}
-
 void ProgramTest::Start(const std::vector<Person>& persons) {
   StartUp(program, DirectoryOf(persons));
 }

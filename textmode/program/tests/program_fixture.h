@@ -21,12 +21,9 @@ using tellora::testing::FileImage;
 using tellora::testing::Named;
 using tellora::testing::NumberedPersons;
 using tellora::testing::ReadFile;
+using tellora::testing::SampleDirectory;
 using tellora::testing::TemporaryFolder;
 using tellora::testing::WriteFile;
-
-// SampleDirectory() is four persons, the first in surname order with all
-// four detail fields filled.
-std::vector<Person> SampleDirectory();
 
 // A scripted console that also keeps what it showed when the last wait
 // began: a box shown for a while is gone by the next key.

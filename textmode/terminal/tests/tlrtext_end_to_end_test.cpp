@@ -34,6 +34,7 @@ const std::string FailureLine = "FATAL ERROR: Could not write to file TLRCARD.DA
 using tellora::testing::FileImage;
 using tellora::testing::Named;
 using tellora::testing::NumberedPersons;
+using tellora::testing::SampleDirectory;
 
 // The rows of one of the program's golden screens: 25 of text, then 25 of
 // attributes.
@@ -193,13 +194,7 @@ TEST_F(TlrtextInTmux, WithoutAFileShowsTheEmptyMarkerAndAltXWritesAnEmptyDirecto
 // The main screen with the details of the first person, colours and all,
 // as the program's own golden file has it.
 TEST_F(TlrtextInTmux, ShowsTheFinishedMainScreen) {
-  Person ada = Named("Byron", "Ada");
-  ada.Address = "12 St James's Square\r\nLondon SW1";
-  ada.Phone = "(020) 7946-0018";
-  ada.EMail = "ADA@ENGINE.ORG";
-  ada.Comments = "Notes on the analytical engine.\r\nWrites programs for it.";
-  WriteFile(FileImage(
-      {Named("Turing", "Alan"), ada, Named("de la Cruz", "Ana"), Named("Hopper", "Grace")}));
+  WriteFile(FileImage(SampleDirectory()));
   Start();
   ASSERT_TRUE(session->WaitForText("Writes programs for it.")) << session->ScreenText();
   ExpectScreenIsGolden("main_screen");
