@@ -48,10 +48,8 @@ void ReadName(TextScreen& screen, std::string& name, int row) {
   screen.GoTo(NameColumn, row);
   int ch = 0;
   do {
-    ch = screen.ReadKey();
-    if (ch == 0) {
-      screen.ReadKey();
-    } else if (IsNameCharacter(ch) && name.size() < NameCapacity) {
+    ch = ReadCharacterKey(screen);
+    if (IsNameCharacter(ch) && name.size() < NameCapacity) {
       name += static_cast<char>(ch);
     } else if (ch == KeyBackspace && !name.empty()) {
       name.pop_back();

@@ -58,12 +58,9 @@ void RunMainMenu(Program& program) {
   screen.SetForeground(Black);
   WriteAll(screen, MenuLines);
   for (;;) {
-    int ch = screen.ReadKey();
-    // No extended key chooses a command: its scan code is read and dropped.
-    if (ch == 0) {
-      screen.ReadKey();
-      continue;
-    }
+    // No extended key chooses a command, not even one whose scan code is
+    // a digit.
+    int ch = ReadCharacterKey(screen);
     for (const MenuCommand& command : MenuCommands) {
       if (command.Character != ch) continue;
       command.Run(program);

@@ -16,15 +16,10 @@ constexpr PlacedText RemoveLines[] = {
     {25, 16, "(N) No"},
 };
 
-// Only Y and N answer, in either case; extended keys are taken whole.
+// Only Y and N answer, in either case.
 int ReadAnswer(TextScreen& screen) {
   for (;;) {
-    int ch = screen.ReadKey();
-    if (ch == 0) {
-      screen.ReadKey();
-      continue;
-    }
-    ch = ToUpperAscii(ch);
+    int ch = ToUpperAscii(ReadCharacterKey(screen));
     if (ch == 'Y' || ch == 'N') return ch;
   }
 }

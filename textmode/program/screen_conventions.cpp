@@ -28,4 +28,12 @@ void WriteStoredText(TextScreen& screen, std::string_view text) {
   }
 }
 
+int ReadCharacterKey(TextScreen& screen) {
+  for (;;) {
+    int ch = screen.ReadKey();
+    if (ch != 0) return ch;
+    screen.ReadKey();
+  }
+}
+
 }  // namespace tellora::textmode

@@ -74,6 +74,10 @@ void WriteAll(TextScreen& screen, std::span<const PlacedText> texts);
 // a text from the file stays in its cells and makes no sound.
 void WriteStoredText(TextScreen& screen, std::string_view text);
 
+// ReadCharacterKey() reads keys until one with a character and gives it;
+// an extended key is read whole, scan code and all, and dropped.
+int ReadCharacterKey(TextScreen& screen);
+
 // ToUpperAscii() turns a to z into A to Z and leaves every other code.
 constexpr int ToUpperAscii(int c) { return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c; }
 
