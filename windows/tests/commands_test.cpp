@@ -303,13 +303,10 @@ TEST_P(AboutTest, OpensWithTheMainWindowDisabledAndCloses) {
   EXPECT_EQ(texts[0], "Tellora for Windows\nVersion 1.0");
 }
 
-// Qt::Key_unknown stands for a click on OK.
 INSTANTIATE_TEST_SUITE_P(Keys, AboutTest,
                          ::testing::Values(Qt::Key_unknown, Qt::Key_Return, Qt::Key_Escape),
                          [](const auto& testInfo) {
-                           return std::string(testInfo.param == Qt::Key_unknown  ? "OkButton"
-                                              : testInfo.param == Qt::Key_Return ? "Enter"
-                                                                                 : "Escape");
+                           return ::testing::PrintToString(testInfo.param);
                          });
 
 TEST_F(CommandsTest, ExitEndsAtOnceWithEveryEditInTheFile) {
