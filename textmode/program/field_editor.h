@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "textmode/program/program_state.h"
+#include "textmode/program/screen_conventions.h"
 
 namespace tellora::textmode {
 
@@ -17,9 +18,6 @@ inline constexpr std::size_t EMailCapacity = 38;
 inline constexpr std::size_t MultiLineTypingLimit = 253;
 
 // Where a field's text is laid out on the main screen.
-struct TextArea {
-  int FirstColumn, FirstRow, LastColumn, LastRow;
-};
 inline constexpr TextArea AddressText = {38, 4, 75, 7};
 inline constexpr TextArea PhoneText = {38, 10, 75, 10};
 inline constexpr TextArea EMailText = {38, 13, 75, 13};

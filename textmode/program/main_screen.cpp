@@ -6,16 +6,12 @@ namespace tellora::textmode {
 
 namespace {
 
-// A rectangle of the main screen that a clear blanks.
-struct Area {
-  int FirstColumn, LastColumn, FirstRow, LastRow;
-};
-
-constexpr Area ListPane = {5, 34, 4, 13};
-constexpr Area AddressArea = {37, 76, 4, 7};
-constexpr Area PhoneArea = {37, 76, 10, 10};
-constexpr Area EMailArea = {37, 76, 13, 13};
-constexpr Area CommentsArea = {5, 76, 16, 22};
+// The rectangles of the main screen that the clears blank.
+constexpr TextArea ListPane = {5, 4, 34, 13};
+constexpr TextArea AddressArea = {37, 4, 76, 7};
+constexpr TextArea PhoneArea = {37, 10, 76, 10};
+constexpr TextArea EMailArea = {37, 13, 76, 13};
+constexpr TextArea CommentsArea = {5, 16, 76, 22};
 
 // Rows 1 to 24 are all shade; row 25 is the hint line.
 constexpr int ShadeCells = 80 * 24;
@@ -43,7 +39,7 @@ constexpr Label Labels[] = {
     {{6, 15, "Comments"}, ClearCommentsArea},
 };
 
-void ClearArea(TextScreen& screen, const Area& area) {
+void ClearArea(TextScreen& screen, const TextArea& area) {
   SetColours(screen, LightGrey, Black);
   for (int row = area.FirstRow; row <= area.LastRow; ++row) {
     screen.GoTo(area.FirstColumn, row);

@@ -59,6 +59,11 @@ struct PlacedText {
   std::string_view Text;
 };
 
+// A rectangle of cells, from its first to its last column and row.
+struct TextArea {
+  int FirstColumn, FirstRow, LastColumn, LastRow;
+};
+
 // SetColours() sets the foreground, then the background.
 void SetColours(TextScreen& screen, int foreground, int background);
 
