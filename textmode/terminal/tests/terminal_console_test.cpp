@@ -99,12 +99,13 @@ class TerminalConsoleTest : public ::testing::Test {
 };
 
 TEST_F(TerminalConsoleTest, ReadsTheTerminalsKeysAsThePcsCodes) {
-  // xterm's F1, PgDn and Home, Alt-X, Backspace as DEL, an accented letter.
-  Type("\x1bOP\x1b[6~\x1b[H\x1bx\x7f\xc3\xa9q");
+  // xterm's F1, PgDn and Home, Alt-X, Backspace as DEL, an accented letter,
+  // and Ctrl-C, which the terminal gives as a key rather than a signal.
+  Type("\x1bOP\x1b[6~\x1b[H\x1bx\x7f\xc3\xa9\x03q");
   std::vector<KeyPress> expected = {KeyPress::Extended(ScanF1),   KeyPress::Extended(ScanPgDn),
                                     KeyPress::Extended(ScanHome), KeyPress::Extended(ScanAltX),
                                     KeyPress::Char(KeyBackspace), KeyPress::Char(0x82),
-                                    KeyPress::Char('q')};
+                                    KeyPress::Char(KeyCtrlC),     KeyPress::Char('q')};
   for (const KeyPress& key : expected) EXPECT_EQ(ReadKey(), key);
 }
 
@@ -188,6 +189,17 @@ TEST_F(TerminalConsoleTest, AWindowTooSmallShowsANoticeAndDropsKeysUntilLargeEno
   EXPECT_EQ(ReadKey(), KeyPress::Char('y')) << "the x typed while small is dropped";
   std::string redrawn = Sent();
   EXPECT_NE(redrawn.find('T'), std::string::npos) << "the whole screen is drawn again";
+}
+
+TEST_F(TerminalConsoleTest, BeepRingsTheTerminalsBell) {
+  console_->Show(Blank(), {});
+  Sent();
+  console_->Beep();
+  EXPECT_NE(Sent().find('\a'), std::string::npos);
+  console_->Restore();
+  Sent();
+  console_->Beep();
+  EXPECT_EQ(Sent(), "") << "nothing once the terminal is given back";
 }
 
 TEST_F(TerminalConsoleTest, TheCursorIsAnUnderlineAtItsPositionOrHidden) {
