@@ -1,7 +1,5 @@
 #pragma once
 
-#include <string>
-
 #include "classlib/command_enabler.h"
 #include "classlib/dialog.h"
 #include "classlib/edit.h"
@@ -17,9 +15,6 @@ namespace tellora {
 class TMainDialog : public classlib::TDialog {
  public:
   TMainDialog(classlib::TWindow* parent, Directory& directory);
-
-  // IsSortBySurname() is the order in force (true: by surname).
-  bool IsSortBySurname() const { return SortBySurname; }
 
  protected:
   void SetupWindow() override;

@@ -28,7 +28,6 @@ class TDialog : public TWindow {
   // CanClose() says whether the dialog may close; always true here.
   virtual bool CanClose() { return true; }
 
-  const DialogTemplate& Template() const { return template_; }
   // GetFrame() is the frame whose client this dialog is, or nullptr.
   TFrameWindow* GetFrame() const { return frame_; }
   // ControlWidget() is the window of a control by its id; for the class

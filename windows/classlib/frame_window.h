@@ -37,10 +37,6 @@ class TFrameWindow : public TWindow {
   // CloseWindow() closes the frame, which ends the application's run.
   void CloseWindow();
 
-  // GetClientWindow() is the client dialog; Title() the caption.
-  TDialog* GetClientWindow() const { return client_; }
-  const std::string& Title() const { return title_; }
-
   // EnableCommands() asks about every item of one drop-down menu along the
   // command chain, as just before it opens; for the class library and tests.
   void EnableCommands(int popupIndex);

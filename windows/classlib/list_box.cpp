@@ -50,11 +50,6 @@ void TListBox::ClearList() {
   if (ListBoxWidget* list = ListOf(*this)) list->Quietly([list] { list->clear(); });
 }
 
-std::string TListBox::GetString(int index) const {
-  if (index < 0 || index >= GetCount()) return {};
-  return entries_[index];
-}
-
 int TListBox::GetSelIndex() const {
   ListBoxWidget* list = ListOf(*this);
   return list != nullptr ? list->currentRow() : -1;

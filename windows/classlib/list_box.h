@@ -21,8 +21,6 @@ class TListBox : public TWindow {
   void ClearList();
   // GetCount() is the number of entries.
   int GetCount() const { return static_cast<int>(entries_.size()); }
-  // GetString() is the text of an entry, empty for an index out of range.
-  std::string GetString(int index) const;
   // GetSelIndex() is the selected index, -1 when nothing is selected.
   int GetSelIndex() const;
   // SetSelIndex() selects an entry (-1: none) and gives the index, or -1

@@ -61,8 +61,6 @@ void TWindow::EnableWindow(bool enable) {
   if (widget_ != nullptr) widget_->setEnabled(enable);
 }
 
-bool TWindow::IsWindowEnabled() const { return widget_ != nullptr && widget_->isEnabled(); }
-
 void TWindow::SetWidget(QWidget* widget, bool owned) {
   widget_ = widget;
   owns_widget_ = owned;

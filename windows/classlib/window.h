@@ -60,10 +60,8 @@ class TWindow {
   // answer (IDOK, IDCANCEL, IDRETRY, IDYES or IDNO).
   int MessageBox(const char* text, const char* caption, unsigned flags = MB_OK);
 
-  // EnableWindow() lets the window take input or not; IsWindowEnabled()
-  // tells which.
+  // EnableWindow() lets the window take input or not.
   void EnableWindow(bool enable);
-  bool IsWindowEnabled() const;
 
   // Widget() is the screen window, or nullptr before it is created; for the
   // class library and its tests.
