@@ -1,9 +1,8 @@
 // Files and folders the user may not touch, with a real unprivileged user:
-// root may write anything, so these run the save as user 65534 through
-// setpriv. Each refused save leaves the old file whole and says why.
+// root may write anything, so these load and save as user 65534. Each
+// refused save leaves the old file whole and says why.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -16,48 +15,29 @@ namespace tellora::reliability {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::RunAsNobody;
 
 constexpr uid_t Nobody = 65534;
-
-struct Outcome {
-  int exitCode = -1;
-  std::string output;
-};
-
-// Runs the save probe as user and group 65534 with no other groups.
-Outcome RunProbeAsNobody(const fs::path& probe, const fs::path& file, const char* rules) {
-  const std::string command = "setpriv --reuid=65534 --regid=65534 --clear-groups '" +
-                              probe.string() + "' '" + file.string() + "' " + rules + " 2>&1";
-  Outcome outcome;
-  FILE* pipe = ::popen(command.c_str(), "r");
-  if (pipe == nullptr) return outcome;
-  char buffer[512];
-  while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) outcome.output += buffer;
-  int status = ::pclose(pipe);
-  outcome.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return outcome;
-}
 
 struct PermissionCase {
   const char* name;
   bool folderIsNobodys;
   bool fileIsNobodys;
   mode_t fileMode;
-  int exitCode;
-  const char* loaded;  // what the probe found at start
-  const char* said;    // part of the save's message
+  bool saved;
+  FileState loaded;  // what the load found at start; a read file gives its 3 persons
+  const char* said;  // part of the save's message
 };
 
 const PermissionCase PermissionCases[] = {
-    {"file the user may not write", true, false, 0644, 1, "loaded 3 persons, file read",
+    {"file the user may not write", true, false, 0644, false, FileState::Read, "it is read only"},
+    {"own file with the write bit off", true, true, 0444, false, FileState::Read,
      "it is read only"},
-    {"own file with the write bit off", true, true, 0444, 1, "loaded 3 persons, file read",
-     "it is read only"},
-    {"file the user may not read", true, false, 0600, 1, "file unreadable",
+    {"file the user may not read", true, false, 0600, false, FileState::Unreadable,
      "could not be read at start-up"},
-    {"folder the user may not write", false, true, 0644, 1, "loaded 3 persons, file read",
+    {"folder the user may not write", false, true, 0644, false, FileState::Read,
      "the new file could not be created (Permission denied)"},
-    {"own file in own folder", true, true, 0640, 0, "loaded 3 persons, file read", "saved"},
+    {"own file in own folder", true, true, 0640, true, FileState::Read, "saved"},
 };
 
 // Test names in the output show the case by its name.
@@ -67,18 +47,15 @@ class Permissions : public ::testing::TestWithParam<PermissionCase> {};
 
 TEST_P(Permissions, SaveAsAnotherUser) {
   if (::geteuid() != 0) GTEST_SKIP() << "needs root to run the save as user 65534";
-  if (!fs::exists("/usr/bin/setpriv") && !fs::exists("/bin/setpriv"))
-    GTEST_SKIP() << "setpriv (util-linux) is not installed";
   const PermissionCase& c = GetParam();
   TemporaryFolder root;
   fs::permissions(root.Path(), fs::perms(0755));
-  // A copy of the probe the other user can surely reach.
-  const fs::path probe = root / "save_probe";
-  fs::copy_file(TELLORA_SAVE_PROBE, probe);
-  fs::permissions(probe, fs::perms(0755));
+  const Directory next = SmallDirectory(2, "New");
 
-  for (const char* rules : {"text", "windows"}) {
-    const fs::path folder = root / (std::string("home-") + rules);
+  for (LoadRules rules : {LoadRules::TextMode, LoadRules::Windows}) {
+    const char* rulesName = rules == LoadRules::TextMode ? "text" : "windows";
+    SCOPED_TRACE(std::string(c.name) + ", " + rulesName + " rules");
+    const fs::path folder = root / (std::string("home-") + rulesName);
     fs::create_directory(folder);
     fs::permissions(folder, fs::perms(0755));
     const fs::path file = folder / DirectoryFileName;
@@ -92,16 +69,22 @@ TEST_P(Permissions, SaveAsAnotherUser) {
       ASSERT_EQ(::chown(file.c_str(), Nobody, Nobody), 0);
     }
 
-    const Outcome outcome = RunProbeAsNobody(probe, file, rules);
-    SCOPED_TRACE(std::string(c.name) + ", " + rules + " rules: " + outcome.output);
-    EXPECT_EQ(outcome.exitCode, c.exitCode);
-    EXPECT_NE(outcome.output.find(c.loaded), std::string::npos);
-    EXPECT_NE(outcome.output.find(c.said), std::string::npos);
-    if (c.exitCode != 0) {
-      EXPECT_EQ(ReadFile(file), oldBytes);
-    } else {
-      EXPECT_NE(ReadFile(file), oldBytes);
-    }
+    // The other user's load and save; what they found goes to the test's
+    // output when it is not what the case expects.
+    auto loadAndSave = [&] {
+      DirectoryFile directoryFile(file, rules);
+      const int count = directoryFile.Load().Count();
+      const SaveResult result = directoryFile.Save(next);
+      const bool expected = directoryFile.State() == c.loaded &&
+                            (c.loaded != FileState::Read || count == 3) && result.Ok() == c.saved &&
+                            result.Message().find(c.said) != std::string::npos;
+      if (!expected)
+        std::fprintf(stderr, "loaded %d persons, file state %d; %s\n", count,
+                     static_cast<int>(directoryFile.State()), result.Message().c_str());
+      return expected;
+    };
+    EXPECT_TRUE(RunAsNobody(loadAndSave));
+    EXPECT_EQ(ReadFile(file), c.saved ? DirectoryBytes(next) : oldBytes);
     struct stat status {};
     ASSERT_EQ(::stat(file.c_str(), &status), 0);
     EXPECT_EQ(status.st_mode & 07777, c.fileMode);
