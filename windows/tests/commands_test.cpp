@@ -113,6 +113,10 @@ TEST_F(CommandsTest, AddWithBothBoxesEmptyAddsAnEmptyNameAndSelectsIt) {
   EXPECT_EQ(Program().ListTexts(), (std::vector<std::string>{", ", "BAKER, Bob"}));
   EXPECT_EQ(Program().NameList()->currentRow(), 0);
   EXPECT_EQ(Program().Phone()->text(), "");
+  // By first names the empty name is a single blank.
+  Program().Choose(BookMenu, CM_SORTORDER);
+  EXPECT_EQ(Program().ListTexts(), (std::vector<std::string>{" ", "Bob Baker"}));
+  EXPECT_EQ(Program().SelectedText(), " ");
 }
 
 TEST_F(CommandsTest, AddWithASurnameAloneLeavesTheFirstNamesEmpty) {

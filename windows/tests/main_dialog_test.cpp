@@ -61,6 +61,14 @@ TEST_F(MainDialogTest, AFileInFirstNamesOrderIsListedBySurnameWithEntryZeroShown
             (std::vector<std::string>{"BROWN, Zoe", "JONES, Zack", "SMITH, Anna"}));
   EXPECT_EQ(program.NameList()->currentRow(), 0);
   EXPECT_EQ(program.Phone()->text(), "0171 555");
+  // Closed without a change, the file is written again in surname order.
+  program.End();
+  const Directory saved = FileDirectory();
+  ASSERT_EQ(saved.Count(), 3);
+  EXPECT_EQ(saved[0].Surname, "Brown");
+  EXPECT_EQ(saved[0].Phone, "0171 555");
+  EXPECT_EQ(saved[1].Surname, "Jones");
+  EXPECT_EQ(saved[2].Surname, "Smith");
 }
 
 TEST_F(MainDialogTest, TypingIntoEachBoxGoesIntoTheSelectedPersonAndTheFile) {
