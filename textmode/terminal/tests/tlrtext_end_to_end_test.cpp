@@ -368,7 +368,7 @@ TEST_P(TlrtextKeysTest, ReachTheProgram) {
   WriteFile(FileImage(NumberedPersons(25)));
   Start({.Terminal = GetParam()});
   ASSERT_TRUE(session->WaitForText("P0001, F0001")) << session->ScreenText();
-  auto expectAfter = [this](std::initializer_list<std::string> keys, const std::string& shown) {
+  auto expectAfter = [this](const std::vector<std::string>& keys, const std::string& shown) {
     session->SendKeys(keys);
     EXPECT_TRUE(session->WaitForText(shown, 5s)) << shown << "\n" << session->ScreenText();
   };

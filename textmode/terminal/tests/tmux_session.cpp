@@ -120,10 +120,6 @@ bool TmuxSession::WaitForNoText(const std::string& text, std::chrono::millisecon
                  longest);
 }
 
-void TmuxSession::SendKeys(std::initializer_list<std::string> keys) const {
-  SendKeys(std::vector<std::string>(keys));
-}
-
 void TmuxSession::SendKeys(const std::vector<std::string>& keys) const {
   std::vector<std::string> arguments = {"send-keys", "-t", Target};
   arguments.insert(arguments.end(), keys.begin(), keys.end());

@@ -3,7 +3,6 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
-#include <initializer_list>
 #include <optional>
 #include <string>
 #include <vector>
@@ -43,7 +42,6 @@ class TmuxSession {
 
   // SendKeys() sends tmux key names ("Down", "M-x", "F10", "Escape");
   // SendText() sends characters as they are.
-  void SendKeys(std::initializer_list<std::string> keys) const;
   void SendKeys(const std::vector<std::string>& keys) const;
   void SendText(const std::string& text) const;
   void Resize(int columns, int rows) const;
