@@ -4,12 +4,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <QAbstractButton>
-#include <QApplication>
 #include <QMessageBox>
-#include <QPointer>
 #include <QTest>
-#include <QTimer>
 #include <cerrno>
 #include <cstring>
 #include <ostream>
@@ -24,32 +20,20 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Answers every message box that opens while it lives, in turn with the
-// answers given and then with Cancel, and keeps their texts.
-class WarningAnswerer {
- public:
-  explicit WarningAnswerer(std::vector<QMessageBox::StandardButton> answers)
-      : answers_(std::move(answers)) {
-    QObject::connect(&poll_, &QTimer::timeout, [this] { Poll(); });
-    poll_.start(5);
-  }
-
-  std::vector<std::string> Texts;
-
- private:
-  void Poll() {
-    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    if (box == nullptr || !box->isVisible() || box == answered_.data()) return;
-    answered_ = box;
-    Texts.push_back(box->text().toStdString());
-    const std::size_t n = Texts.size() - 1;
-    box->button(n < answers_.size() ? answers_[n] : QMessageBox::Cancel)->click();
-  }
-
-  std::vector<QMessageBox::StandardButton> answers_;
-  QTimer poll_;
-  QPointer<QMessageBox> answered_;
-};
+// AnswerWarnings() answers every message box that opens from now on, in
+// turn with the answers given and then with Cancel, and keeps their texts.
+void AnswerWarnings(std::vector<QMessageBox::StandardButton> answers,
+                    std::vector<std::string>& texts) {
+  testing::WhenModalOpens([answers = std::move(answers), &texts](QWidget* box) mutable {
+    texts.push_back(testing::MessageText(box));
+    const std::size_t n = texts.size() - 1;
+    const QMessageBox::StandardButton answer =
+        n < answers.size() ? answers[n] : QMessageBox::Cancel;
+    // Set up before the click, while this box is still the one open.
+    AnswerWarnings(std::move(answers), texts);
+    testing::ClickButton(box, answer);
+  });
+}
 
 struct WindowedFault {
   const char* name;
@@ -91,12 +75,13 @@ TEST_P(WindowedProgramSaveFault, WarnsAndKeepsTheOldFileOrSavesOnRetry) {
   program.Phone()->setFocus();
   program.Phone()->selectAll();
   QTest::keyClicks(program.Phone(), "555");
-  WarningAnswerer answerer({fault.answer});
+  std::vector<std::string> warnings;
+  AnswerWarnings({fault.answer}, warnings);
   program.End();
 
-  ASSERT_EQ(answerer.Texts.size(), 1u) << "one warning, then the answer holds";
-  EXPECT_NE(answerer.Texts[0].find("Could not write to file TLRCARD.DAT!"), std::string::npos);
-  EXPECT_NE(answerer.Texts[0].find(fault.said), std::string::npos) << answerer.Texts[0];
+  ASSERT_EQ(warnings.size(), 1u) << "one warning, then the answer holds";
+  EXPECT_NE(warnings[0].find("Could not write to file TLRCARD.DAT!"), std::string::npos);
+  EXPECT_NE(warnings[0].find(fault.said), std::string::npos) << warnings[0];
   EXPECT_EQ(classlib::BeepLog().size(), beeps + 1);
   EXPECT_FALSE(NewFileLeftBeside(path));
   if (fault.answer == QMessageBox::Retry) {
@@ -130,10 +115,12 @@ TEST(WindowedProgramKeepsWhatItMayNotReplace, ReadOnlyFileAndFolderNamedLikeTheF
   for (const Case& c : {Case{readOnly, "it is read only"},
                         Case{folderNamed, "it could not be read at start-up, so it is kept"}}) {
     testing::RunningProgram program(c.folder.Path());
-    WarningAnswerer answerer({QMessageBox::Retry, QMessageBox::Cancel});
+    std::vector<std::string> warnings;
+    AnswerWarnings({QMessageBox::Retry, QMessageBox::Cancel}, warnings);
     program.End();
-    ASSERT_EQ(answerer.Texts.size(), 2u) << "a retry that cannot help warns again";
-    EXPECT_NE(answerer.Texts[1].find(c.said), std::string::npos) << answerer.Texts[1];
+    testing::CancelPendingAnswers();
+    ASSERT_EQ(warnings.size(), 2u) << "a retry that cannot help warns again";
+    EXPECT_NE(warnings[1].find(c.said), std::string::npos) << warnings[1];
   }
   EXPECT_EQ(ReadFile(readOnly / DirectoryFileName), oldBytes);
   EXPECT_TRUE(fs::is_directory(folderNamed / DirectoryFileName));
