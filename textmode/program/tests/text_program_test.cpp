@@ -95,7 +95,6 @@ TEST_F(TextProgramTest, SessionReachesTheFileAndTheNextStart) {
 
   ScriptedConsole next;
   TextScreen nextScreen(next);
-  next.PressExtended(ScanDown);
   DirectoryFile file(folder.File(), LoadRules::TextMode);
   Program program{nextScreen, {}};
   StartUp(program, file.Load());
