@@ -192,17 +192,12 @@ TEST_F(CommandsTest, SigtermWhileAddNameIsOpenCancelsItAndSavesWhatWasTyped) {
 
 TEST_F(CommandsTest, AddAtTwoThousandIsRefusedWithAMessage) {
   Start(DirectoryOf(NumberedPersons(DirectoryCapacity), IndexBase::FromZero));
-  std::string message;
-  std::size_t beepsBefore = classlib::BeepLog().size();
-  std::size_t beepsWhenShown = 0;
-  WhenModalOpens([&](QWidget* box) {
-    message = MessageText(box);
-    beepsWhenShown = classlib::BeepLog().size();
-    ClickButton(box, QMessageBox::Ok);
-  });
+  const std::size_t beepsBefore = classlib::BeepLog().size();
+  SeenMessage refusal;
+  AnswerNextMessage(QMessageBox::Ok, refusal);
   Program().Choose(BookMenu, CM_ADDNAME);
-  EXPECT_EQ(message, "Add Name|No room for any more people\nThere is a limit of 2000");
-  EXPECT_EQ(beepsWhenShown, beepsBefore + 1);
+  EXPECT_EQ(refusal.Text, "Add Name|No room for any more people\nThere is a limit of 2000");
+  EXPECT_EQ(refusal.BeepsWhenShown, beepsBefore + 1);
   EXPECT_EQ(Memory().Count(), DirectoryCapacity);
   EXPECT_EQ(Program().NameList()->count(), DirectoryCapacity);
 }

@@ -11,6 +11,7 @@
 #include <QTimer>
 
 #include "classlib/frame_window.h"
+#include "classlib/message_box.h"
 #include "tests/support/test_persons.h"
 
 namespace tellora::testing {
@@ -73,6 +74,14 @@ std::string MessageText(QWidget* box) {
   auto* messageBox = qobject_cast<QMessageBox*>(box);
   if (messageBox == nullptr) return "(no message box)";
   return (messageBox->windowTitle() + "|" + messageBox->text()).toStdString();
+}
+
+void AnswerNextMessage(QMessageBox::StandardButton button, SeenMessage& seen) {
+  WhenModalOpens([button, &seen](QWidget* box) {
+    seen.Text = MessageText(box);
+    seen.BeepsWhenShown = classlib::BeepLog().size();
+    ClickButton(box, button);
+  });
 }
 
 RunningProgram::RunningProgram(const std::filesystem::path& folder, FileSystem& fileSystem)

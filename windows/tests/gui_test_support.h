@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <cstddef>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -35,6 +36,16 @@ void CancelPendingAnswers();
 void ClickButton(QWidget* box, QMessageBox::StandardButton button);
 // MessageText() is a message box's caption and text, "caption|text".
 std::string MessageText(QWidget* box);
+
+// A message box as the user met it: its MessageText(), and how many beeps
+// had sounded by the time it was shown.
+struct SeenMessage {
+  std::string Text;
+  std::size_t BeepsWhenShown = 0;
+};
+// AnswerNextMessage() answers the next modal message box with a button and
+// records it in `seen`, which must live until then.
+void AnswerNextMessage(QMessageBox::StandardButton button, SeenMessage& seen);
 
 // The running program on a test folder: TLRCARD.DAT there, the main window
 // shown, and handles on its controls.

@@ -329,16 +329,12 @@ TEST_F(MainDialogTest, AFailedSaveAsksAndRetrySavesOnceTheDiskHasRoom) {
                                      reliability::Persistence::Once);
   RunningProgram program(folder_.Path(), disk);
   QTest::keyClicks(program.Phone(), "42");
-  std::string message;
-  std::size_t beepsBefore = classlib::BeepLog().size();
-  std::size_t beepsWhenShown = 0;
-  WhenModalOpens([&](QWidget* box) {
-    message = MessageText(box);
-    beepsWhenShown = classlib::BeepLog().size();
-    ClickButton(box, QMessageBox::Retry);
-  });
+  const std::size_t beepsBefore = classlib::BeepLog().size();
+  SeenMessage warning;
+  AnswerNextMessage(QMessageBox::Retry, warning);
   program.End();
-  EXPECT_EQ(beepsWhenShown, beepsBefore + 1);
+  EXPECT_EQ(warning.BeepsWhenShown, beepsBefore + 1);
+  const std::string& message = warning.Text;
   // The reasons the text program lists, then what the save met.
   const std::string reasons =
       "Tellora|Could not write to file TLRCARD.DAT!\n\n"
