@@ -37,7 +37,7 @@ class HookedFileSystem : public FaultyFileSystem {
 // (a disk that fills up).
 TEST(ConcurrentSaves, EndInOneWholeDirectory) {
   TemporaryFolder folder;
-  const fs::path path = folder / DirectoryFileName;
+  const fs::path path = folder.File();
   const std::string oldBytes = DirectoryBytes(SmallDirectory(3, "Old"));
   WriteFile(path, oldBytes);
   const Directory first = FullDirectory(50, 1);
@@ -77,7 +77,7 @@ TEST(ConcurrentSaves, EndInOneWholeDirectory) {
 // rename wins), and no new file is left behind.
 TEST(ConcurrentSaves, OfTwoProgramsBothWorkAndNeverTearTheFile) {
   TemporaryFolder folder;
-  const fs::path path = folder / DirectoryFileName;
+  const fs::path path = folder.File();
   const std::string firstBytes = DirectoryBytes(FullDirectory(2000, 1));
   const std::string secondBytes = DirectoryBytes(FullDirectory(2000, 2));
   WriteFile(path, firstBytes);

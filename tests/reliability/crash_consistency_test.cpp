@@ -139,7 +139,7 @@ void Report(const char* writer, const Tally& tally, Clock::duration saveTime) {
 class CrashConsistency : public ::testing::Test {
  protected:
   CrashConsistency()
-      : path_(folder_ / DirectoryFileName),
+      : path_(folder_.File()),
         oldBytes_(DirectoryBytes(FullDirectory(DirectoryCapacity, 1))),
         next_(FullDirectory(DirectoryCapacity, 2)),
         newBytes_(DirectoryBytes(next_)) {}

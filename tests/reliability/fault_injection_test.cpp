@@ -46,7 +46,7 @@ class SaveFixture {
     WriteFile(Path(), DirectoryBytes(old_));
     ::chmod(Path().c_str(), 0640);
   }
-  fs::path Path() const { return folder_ / DirectoryFileName; }
+  fs::path Path() const { return folder_.File(); }
   std::string OldBytes() const { return DirectoryBytes(old_); }
   std::string NewBytes() const { return DirectoryBytes(new_); }
   const Directory& Old() const { return old_; }
@@ -150,7 +150,7 @@ TEST(ShortWrites, AreFinishedIntoAWholeFile) {
   };
   for (Case c : {Case{1, 20}, Case{7, 200}, Case{4096, 2000}}) {
     TemporaryFolder folder;
-    const fs::path path = folder / DirectoryFileName;
+    const fs::path path = folder.File();
     WriteFile(path, DirectoryBytes(SmallDirectory(2, "Old")));
     FaultyFileSystem fileSystem;
     fileSystem.MaxWriteBytes = c.maxBytes;
@@ -216,7 +216,7 @@ TEST(AbandonedNewFile, IsClearedByTheNextSave) {
 TEST(FailedFirstSave, LeavesNoFileAtAll) {
   for (SaveStep step : {SaveStep::Write, SaveStep::Sync, SaveStep::Rename}) {
     TemporaryFolder folder;
-    const fs::path path = folder / DirectoryFileName;
+    const fs::path path = folder.File();
     FaultyFileSystem fileSystem(step, ENOSPC, Persistence::FromThenOn);
     DirectoryFile file(path, LoadRules::TextMode, fileSystem);
     file.Load();

@@ -126,7 +126,7 @@ const HostileCase HostileCases[] = {
 
 // Puts the case's file at folder/TLRCARD.DAT; gives the bytes it holds.
 std::string MakeFile(const HostileCase& c, const TemporaryFolder& folder) {
-  const fs::path path = folder / DirectoryFileName;
+  const fs::path path = folder.File();
   switch (c.kind) {
     case Kind::Bytes: WriteFile(path, c.bytes()); return c.bytes();
     case Kind::Folder: fs::create_directory(path); return "";
@@ -150,7 +150,7 @@ TEST_P(HostileFile, LoadsByTheRulesAndLosesNothingAtTheNextSave) {
   for (LoadRules rules : {LoadRules::TextMode, LoadRules::Windows}) {
     SCOPED_TRACE(rules == LoadRules::TextMode ? "text rules" : "windows rules");
     TemporaryFolder folder;
-    const fs::path path = folder / DirectoryFileName;
+    const fs::path path = folder.File();
     const std::string bytes = MakeFile(c, folder);
     if (c.kind == Kind::DanglingLink) fs::create_directory(folder / "gone");
 
@@ -195,7 +195,7 @@ INSTANTIATE_TEST_SUITE_P(BothLoaders, HostileFile, ::testing::ValuesIn(HostileCa
 // left alone while the save writes its new file under its own name.
 TEST(LeftoverBesideTheFile, IsNeverWrittenThrough) {
   TemporaryFolder folder;
-  const fs::path path = folder / DirectoryFileName;
+  const fs::path path = folder.File();
   WriteFile(path, Numbered(2, 2));
   WriteFile(folder / "elsewhere", "not a directory");
   fs::create_symlink("elsewhere", TemporaryFileOf(path));

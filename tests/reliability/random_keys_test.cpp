@@ -63,7 +63,7 @@ TEST(RandomKeys, TheProgramSurvivesAndSavesWhatItHeld) {
   for (int run = 0; run < Runs; ++run) {
     SCOPED_TRACE("run " + std::to_string(run));
     TemporaryFolder folder;
-    const fs::path path = folder / DirectoryFileName;
+    const fs::path path = folder.File();
     WriteFile(path, DirectoryBytes(SmallDirectory(12 + run * 10, "Key")));
     std::mt19937 random(1000 + run);
     WatchingConsole console;

@@ -72,7 +72,7 @@ class TextProgramSaveFault : public ::testing::TestWithParam<ProgramFault> {};
 TEST_P(TextProgramSaveFault, ShowsTheFailureScreenAndEndsWithOne) {
   const ProgramFault& fault = GetParam();
   TemporaryFolder folder;
-  const fs::path path = folder / DirectoryFileName;
+  const fs::path path = folder.File();
   const std::string oldBytes = DirectoryBytes(SmallDirectory(4, "Old"));
   WriteFile(path, oldBytes);
   FaultyFileSystem fileSystem(fault.step, fault.error, Persistence::FromThenOn);

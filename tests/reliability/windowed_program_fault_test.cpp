@@ -65,7 +65,7 @@ class WindowedProgramSaveFault : public ::testing::TestWithParam<WindowedFault> 
 TEST_P(WindowedProgramSaveFault, WarnsAndKeepsTheOldFileOrSavesOnRetry) {
   const WindowedFault& fault = GetParam();
   TemporaryFolder folder;
-  const fs::path path = folder / DirectoryFileName;
+  const fs::path path = folder.File();
   const std::string oldBytes = DirectoryBytes(SmallDirectory(3, "Old"));
   WriteFile(path, oldBytes);
   FaultyFileSystem fileSystem(fault.step, fault.error, fault.persistence);
@@ -103,10 +103,10 @@ INSTANTIATE_TEST_SUITE_P(Steps, WindowedProgramSaveFault, ::testing::ValuesIn(Wi
 TEST(WindowedProgramKeepsWhatItMayNotReplace, ReadOnlyFileAndFolderNamedLikeTheFile) {
   TemporaryFolder readOnly;
   const std::string oldBytes = DirectoryBytes(SmallDirectory(2, "Kept"));
-  WriteFile(readOnly / DirectoryFileName, oldBytes);
-  ::chmod((readOnly / DirectoryFileName).c_str(), 0444);
+  WriteFile(readOnly.File(), oldBytes);
+  ::chmod(readOnly.File().c_str(), 0444);
   TemporaryFolder folderNamed;
-  fs::create_directory(folderNamed / DirectoryFileName);
+  fs::create_directory(folderNamed.File());
 
   struct Case {
     const TemporaryFolder& folder;
@@ -122,8 +122,8 @@ TEST(WindowedProgramKeepsWhatItMayNotReplace, ReadOnlyFileAndFolderNamedLikeTheF
     ASSERT_EQ(warnings.size(), 2u) << "a retry that cannot help warns again";
     EXPECT_NE(warnings[1].find(c.said), std::string::npos) << warnings[1];
   }
-  EXPECT_EQ(ReadFile(readOnly / DirectoryFileName), oldBytes);
-  EXPECT_TRUE(fs::is_directory(folderNamed / DirectoryFileName));
+  EXPECT_EQ(ReadFile(readOnly.File()), oldBytes);
+  EXPECT_TRUE(fs::is_directory(folderNamed.File()));
 }
 
 }  // namespace
