@@ -22,13 +22,6 @@ BaseUnits BaseUnitsOf(const QWidget& widget) {
 
 QRect ToQRect(const PixelRect& rect) { return {rect.X, rect.Y, rect.Width, rect.Height}; }
 
-Qt::WindowFlags PopupFlags(StyleBits style) {
-  Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint;
-  if ((style & WS_CAPTION) == WS_CAPTION) flags |= Qt::WindowTitleHint;
-  if ((style & WS_SYSMENU) != 0) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
-  return flags;
-}
-
 QWidget* MakeEdit(const ControlTemplate& control, TDialog* dialog, QWidget* parent) {
   auto changed = [dialog, id = control.Id] { dialog->Respond(Msg::EditChange, id); };
   if ((control.Style & ES_MULTILINE) == 0) {
@@ -105,7 +98,7 @@ bool TDialog::CreateWindow(QWidget* host) {
   if (host != nullptr) {
     dialog->setWindowFlags(Qt::Widget);
   } else {
-    dialog->setWindowFlags(PopupFlags(template_.Style));
+    dialog->setWindowFlags(TopLevelFlags(Qt::Dialog, template_.Style));
   }
   dialog->setWindowTitle(ResourceText(template_.Caption));
   const BaseUnits base = BaseUnitsOf(*dialog);

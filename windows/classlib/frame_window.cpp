@@ -43,12 +43,7 @@ bool TFrameWindow::Create() {
   if (Widget() != nullptr) return true;
   auto* frame = new FrameWidget(this);
   SetWidget(frame, true);
-  Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint;
-  if ((Attr.Style & WS_CAPTION) == WS_CAPTION) flags |= Qt::WindowTitleHint;
-  if ((Attr.Style & WS_SYSMENU) != 0) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
-  if ((Attr.Style & WS_MINIMIZEBOX) != 0) flags |= Qt::WindowMinimizeButtonHint;
-  if ((Attr.Style & WS_MAXIMIZEBOX) != 0) flags |= Qt::WindowMaximizeButtonHint;
-  frame->setWindowFlags(flags);
+  frame->setWindowFlags(TopLevelFlags(Qt::Window, Attr.Style));
   frame->setWindowTitle(ResourceText(title_));
   if (icon_ != nullptr) frame->setWindowIcon(IconOf(*icon_));
   BuildMenu();

@@ -29,6 +29,15 @@ QString ResourceText(std::string_view bytes) {
   return text;
 }
 
+Qt::WindowFlags TopLevelFlags(Qt::WindowType kind, StyleBits style) {
+  Qt::WindowFlags flags = kind | Qt::CustomizeWindowHint;
+  if ((style & WS_CAPTION) == WS_CAPTION) flags |= Qt::WindowTitleHint;
+  if ((style & WS_SYSMENU) != 0) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+  if ((style & WS_MINIMIZEBOX) != 0) flags |= Qt::WindowMinimizeButtonHint;
+  if ((style & WS_MAXIMIZEBOX) != 0) flags |= Qt::WindowMaximizeButtonHint;
+  return flags;
+}
+
 std::vector<QEventLoop*>& ModalLoops() {
   static std::vector<QEventLoop*> loops;
   return loops;

@@ -31,6 +31,11 @@ std::string BytesOfText(const QString& text, Lines lines);
 // byte as its character, a line feed as a line break, '&' left in place.
 QString ResourceText(std::string_view bytes);
 
+// TopLevelFlags() are the window flags of a top-level window of this kind
+// (Qt::Window, Qt::Dialog) whose style asks for these title bar parts: the
+// caption, the system menu with its close button, minimize and maximize.
+Qt::WindowFlags TopLevelFlags(Qt::WindowType kind, StyleBits style);
+
 // RunModal() shows a dialog application-modal and runs a nested loop until
 // it is done; it gives the dialog's result, or `cancel` when the session
 // ends meanwhile.
