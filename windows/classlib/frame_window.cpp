@@ -1,8 +1,9 @@
 #include "classlib/frame_window.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QMenuBar>
-#include <QPainter>
+#include <QPixmap>
 
 #include "classlib/command_enabler.h"
 #include "classlib/dialog.h"
