@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <functional>
 
 #include "tests/reliability/faulty_file_system.h"
@@ -34,7 +35,9 @@ class HookedFileSystem : public FaultyFileSystem {
 
 // The worst interleaving: the first save renames its new file just after
 // the second one has started writing its own, and the second then fails
-// (a disk that fills up).
+// (a disk that fills up). The second program saves in a process of its
+// own: a program's saves run one at a time, and a save takes any new file
+// of its own process for a leftover.
 TEST(ConcurrentSaves, EndInOneWholeDirectory) {
   TemporaryFolder folder;
   const fs::path path = folder.File();
@@ -47,26 +50,50 @@ TEST(ConcurrentSaves, EndInOneWholeDirectory) {
   HookedFileSystem secondFileSystem(SaveStep::Write, ENOSPC, Persistence::FromThenOn);
   secondFileSystem.MaxWriteBytes = 1000;
   secondFileSystem.WritesBeforeFault = 3;
-  SaveResult secondResult;
+  int renamed = -1;
+  int secondExit = -1;
   firstFileSystem.OnRename = [&](const std::string& from, const std::string& to) {
-    int renamed = -1;
-    // The first save's rename lands while the second is writing.
-    secondFileSystem.OnWrite = [&] {
-      secondFileSystem.OnWrite = [&] { renamed = PosixFileSystem::Instance().Rename(from, to); };
-    };
-    DirectoryFile secondFile(path, LoadRules::TextMode, secondFileSystem);
-    secondFile.Load();
-    secondResult = secondFile.Save(second);
-    return renamed;
+    int writing[2];
+    int renameDone[2];
+    if (::pipe(writing) != 0 || ::pipe(renameDone) != 0) std::abort();
+    const pid_t child = ::fork();
+    if (child == 0) {
+      // Held at its second write until the first save's rename is done.
+      secondFileSystem.OnWrite = [&] {
+        secondFileSystem.OnWrite = [&] {
+          char go = 1;
+          if (::write(writing[1], &go, 1) != 1 || ::read(renameDone[0], &go, 1) != 1) ::_exit(100);
+        };
+      };
+      DirectoryFile secondFile(path, LoadRules::TextMode, secondFileSystem);
+      secondFile.Load();
+      ::_exit(static_cast<int>(secondFile.Save(second).Error));
+    }
+    ::close(writing[1]);
+    ::close(renameDone[0]);
+    char go = 0;
+    if (child > 0 && ::read(writing[0], &go, 1) == 1) {
+      renamed = PosixFileSystem::Instance().Rename(from, to);
+      if (::write(renameDone[1], &go, 1) != 1) std::abort();
+    }
+    ::close(writing[0]);
+    ::close(renameDone[1]);
+    int status = 0;
+    if (child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status))
+      secondExit = WEXITSTATUS(status);
+    return renamed == 0 ? 0 : EIO;
   };
   DirectoryFile firstFile(path, LoadRules::TextMode, firstFileSystem);
   firstFile.Load();
   const SaveResult firstResult = firstFile.Save(first);
 
-  EXPECT_EQ(secondResult.Error, SaveError::Write);
+  ASSERT_EQ(renamed, 0) << "the first save's rename did not land inside the second's writing";
+  EXPECT_EQ(secondExit, static_cast<int>(SaveError::Write))
+      << "the second save fails on the full disk";
   const std::string found = ReadFile(path);
   EXPECT_TRUE(found == oldBytes || found == DirectoryBytes(first))
       << "the file holds " << found.size() << " bytes of neither the old nor the new directory";
+  EXPECT_TRUE(firstResult.Ok()) << firstResult.Message();
   if (firstResult.Ok()) {
     EXPECT_TRUE(found == DirectoryBytes(first)) << "a save that says it worked is in the file";
   }
