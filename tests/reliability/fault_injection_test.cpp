@@ -52,6 +52,13 @@ class SaveFixture {
   const Directory& Old() const { return old_; }
   const Directory& New() const { return new_; }
   bool TemporaryLeft() const { return NewFileLeftBeside(Path()); }
+  // SaveNewThrough() loads the old file and saves the new directory over
+  // it, both through `fileSystem`.
+  SaveResult SaveNewThrough(FileSystem& fileSystem) const {
+    DirectoryFile file(Path(), LoadRules::TextMode, fileSystem);
+    file.Load();
+    return file.Save(new_);
+  }
 
  private:
   TemporaryFolder folder_;
@@ -119,9 +126,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(SaveOrder, SyncsTheDataBeforeTheRenameAndTheFolderAfterIt) {
   SaveFixture fixture;
   FaultyFileSystem fileSystem;
-  DirectoryFile file(fixture.Path(), LoadRules::TextMode, fileSystem);
-  file.Load();
-  ASSERT_TRUE(file.Save(fixture.New()).Ok());
+  ASSERT_TRUE(fixture.SaveNewThrough(fileSystem).Ok());
   EXPECT_EQ(fileSystem.Calls(),
             (std::vector<std::string>{"create TLRCARD.DAT.saving", "mode", "write", "sync", "close",
                                       "rename TLRCARD.DAT.saving TLRCARD.DAT", "sync folder"}));
@@ -133,9 +138,7 @@ TEST(SaveOrder, AFailedStepIsFollowedOnlyByTheCleanUp) {
   for (SaveStep step : {SaveStep::Write, SaveStep::Sync, SaveStep::Close}) {
     SaveFixture fixture;
     FaultyFileSystem fileSystem(step, EIO, Persistence::FromThenOn);
-    DirectoryFile file(fixture.Path(), LoadRules::TextMode, fileSystem);
-    file.Load();
-    ASSERT_FALSE(file.Save(fixture.New()).Ok());
+    ASSERT_FALSE(fixture.SaveNewThrough(fileSystem).Ok());
     const std::vector<std::string>& calls = fileSystem.Calls();
     ASSERT_GE(calls.size(), 2u);
     EXPECT_EQ(calls.back(), "remove TLRCARD.DAT.saving");
@@ -167,9 +170,7 @@ TEST(ShortWrites, ThatStopMakingProgressFailTheSave) {
   SaveFixture fixture;
   FaultyFileSystem fileSystem;
   fileSystem.WritesMakeNoProgress = true;
-  DirectoryFile file(fixture.Path(), LoadRules::TextMode, fileSystem);
-  file.Load();
-  SaveResult result = file.Save(fixture.New());
+  SaveResult result = fixture.SaveNewThrough(fileSystem);
   EXPECT_EQ(result.Error, SaveError::Write);
   EXPECT_EQ(result.SystemError, EIO);
   EXPECT_EQ(ReadFile(fixture.Path()), fixture.OldBytes());
@@ -181,9 +182,7 @@ TEST(ShortWrites, ADiskThatFillsPartWayFailsTheSave) {
   FaultyFileSystem fileSystem(SaveStep::Write, ENOSPC, Persistence::FromThenOn);
   fileSystem.MaxWriteBytes = 16;
   fileSystem.WritesBeforeFault = 5;
-  DirectoryFile file(fixture.Path(), LoadRules::TextMode, fileSystem);
-  file.Load();
-  SaveResult result = file.Save(fixture.New());
+  SaveResult result = fixture.SaveNewThrough(fileSystem);
   EXPECT_EQ(result.Error, SaveError::Write);
   EXPECT_EQ(result.SystemError, ENOSPC);
   EXPECT_EQ(ReadFile(fixture.Path()), fixture.OldBytes());
@@ -196,11 +195,7 @@ TEST(AbandonedNewFile, IsClearedByTheNextSave) {
   fileSystem.MaxWriteBytes = 16;
   fileSystem.WritesBeforeFault = 2;
   fileSystem.RemoveFails = true;
-  {
-    DirectoryFile file(fixture.Path(), LoadRules::TextMode, fileSystem);
-    file.Load();
-    EXPECT_EQ(file.Save(fixture.New()).Error, SaveError::Write);
-  }
+  EXPECT_EQ(fixture.SaveNewThrough(fileSystem).Error, SaveError::Write);
   ASSERT_TRUE(fixture.TemporaryLeft()) << "the fault was meant to leave the new file behind";
   EXPECT_EQ(ReadFile(fixture.Path()), fixture.OldBytes());
 
