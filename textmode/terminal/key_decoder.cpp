@@ -6,7 +6,7 @@
 #include <optional>
 #include <string_view>
 
-#include "textmode/terminal/code_page_437.h"
+#include "textmode/screen/code_page_437.h"
 
 namespace tellora::textmode {
 

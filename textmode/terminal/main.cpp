@@ -10,8 +10,8 @@
 
 #include "core/directory_file.h"
 #include "textmode/program/text_program.h"
+#include "textmode/screen/code_page_437.h"
 #include "textmode/screen/text_screen.h"
-#include "textmode/terminal/code_page_437.h"
 #include "textmode/terminal/terminal_console.h"
 
 using tellora::DirectoryFile;

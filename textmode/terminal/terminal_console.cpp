@@ -10,7 +10,7 @@
 #include <cwchar>
 #include <string_view>
 
-#include "textmode/terminal/code_page_437.h"
+#include "textmode/screen/code_page_437.h"
 #include "textmode/terminal/terminal_signals.h"
 
 namespace tellora::textmode {

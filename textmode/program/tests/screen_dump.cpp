@@ -9,37 +9,18 @@
 #include <vector>
 
 #include "tests/support/test_files.h"
+#include "textmode/screen/code_page_437.h"
 
 namespace tellora::textmode::testing {
 
 namespace {
 
-// The glyphs of code page 437, byte 0 shown as a blank and 255 (the
-// non-breaking blank) as a plain one, so the files stay readable.
-constexpr std::string_view CodePage437 =
-    " ☺☻♥♦♣♠•◘○◙♂♀♪♫☼►◄↕‼¶§▬↨↑↓→←∟↔▲▼"
-    " !\"#$%&'()*+,-./0123456789:;<=>?"
-    "@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_"
-    "`abcdefghijklmnopqrstuvwxyz{|}~⌂"
-    "ÇüéâäàåçêëèïîìÄÅÉæÆôöòûùÿÖÜ¢£¥₧ƒ"
-    "áíóúñÑªº¿⌐¬½¼¡«»░▒▓│┤╡╢╖╕╣║╗╝╜╛┐"
-    "└┴┬├─┼╞╟╚╔╩╦╠═╬╧╨╤╥╙╘╒╓╫╪┘┌█▄▌▐▀"
-    "αßΓπΣσµτΦΘΩδ∞φε∩≡±≥≤⌠⌡÷≈°∙·√ⁿ²■ ";
-
-std::vector<std::string> SplitGlyphs() {
-  std::vector<std::string> glyphs;
-  for (std::size_t i = 0; i < CodePage437.size();) {
-    auto lead = static_cast<unsigned char>(CodePage437[i]);
-    std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-    glyphs.emplace_back(CodePage437.substr(i, length));
-    i += length;
-  }
-  return glyphs;
-}
-
-const std::string& Glyph(std::uint8_t c) {
-  static const std::vector<std::string> glyphs = SplitGlyphs();
-  return glyphs.at(c);
+// A cell's glyph in UTF-8; 255 (the non-breaking blank) as a plain blank,
+// so the files stay readable.
+std::string Glyph(std::uint8_t c) {
+  std::string glyph;
+  AppendUtf8(glyph, c == 255 ? U' ' : Cp437Glyph(c));
+  return glyph;
 }
 
 std::vector<std::string> Lines(const std::string& text) {
@@ -56,18 +37,16 @@ std::filesystem::path GoldenPath(std::string_view name) {
 }  // namespace
 
 std::string DumpScreen(const ScreenCells& cells) {
-  auto cell = [&cells](int column, int row) {
-    return static_cast<std::size_t>(((row - 1) * ScreenColumns + column - 1) * 2);
-  };
   std::string dump;
   for (int row = 1; row <= ScreenRows; ++row) {
-    for (int column = 1; column <= ScreenColumns; ++column) dump += Glyph(cells[cell(column, row)]);
+    for (int column = 1; column <= ScreenColumns; ++column)
+      dump += Glyph(cells[CellOffset(column, row)]);
     dump += '\n';
   }
   for (int row = 1; row <= ScreenRows; ++row) {
     for (int column = 1; column <= ScreenColumns; ++column) {
       char hex[3];
-      std::snprintf(hex, sizeof hex, "%02X", cells[cell(column, row) + 1]);
+      std::snprintf(hex, sizeof hex, "%02X", cells[CellOffset(column, row) + 1]);
       dump += hex;
     }
     dump += '\n';

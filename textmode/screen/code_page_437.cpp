@@ -1,4 +1,4 @@
-#include "textmode/terminal/code_page_437.h"
+#include "textmode/screen/code_page_437.h"
 
 #include <array>
 
