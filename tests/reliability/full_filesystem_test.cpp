@@ -84,10 +84,7 @@ TEST_P(FullDisk, OldFileStaysWhole) {
   EXPECT_FALSE(NewFileLeftBeside(path));
 }
 
-INSTANTIATE_TEST_SUITE_P(Tmpfs, FullDisk, ::testing::ValuesIn(DiskCases),
-                         [](const ::testing::TestParamInfo<DiskCase>& param) {
-                           return std::string(param.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(Tmpfs, FullDisk, ::testing::ValuesIn(DiskCases), CaseName);
 
 }  // namespace
 }  // namespace tellora::reliability

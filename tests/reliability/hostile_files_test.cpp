@@ -185,10 +185,7 @@ TEST_P(HostileFile, LoadsByTheRulesAndLosesNothingAtTheNextSave) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(BothLoaders, HostileFile, ::testing::ValuesIn(HostileCases),
-                         [](const ::testing::TestParamInfo<HostileCase>& param) {
-                           return std::string(param.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(BothLoaders, HostileFile, ::testing::ValuesIn(HostileCases), CaseName);
 
 // Whatever is left where a save once wrote its new file: a leftover link
 // is taken away without touching what it leads to, and a folder there is

@@ -24,4 +24,7 @@ std::filesystem::path TemporaryFileOf(const std::filesystem::path& file);
 // SmallDirectory() is a directory of a few short, distinct persons.
 Directory SmallDirectory(int count, const std::string& tag);
 
+// CaseName() names each test of a table of cases by the case's `name`.
+inline constexpr auto CaseName = [](const auto& info) { return std::string(info.param.name); };
+
 }  // namespace tellora::reliability

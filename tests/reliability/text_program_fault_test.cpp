@@ -96,9 +96,7 @@ TEST_P(TextProgramSaveFault, ShowsTheFailureScreenAndEndsWithOne) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryStep, TextProgramSaveFault, ::testing::ValuesIn(ProgramFaults),
-                         [](const ::testing::TestParamInfo<ProgramFault>& param) {
-                           return std::string(param.param.name);
-                         });
+                         CaseName);
 
 TEST(TextProgramOnAFullDisk, ShowsTheFailureScreenAndKeepsTheOldFile) {
   if (::geteuid() != 0) GTEST_SKIP() << "needs root to mount a 1 MiB tmpfs";

@@ -94,9 +94,7 @@ TEST_P(WindowedProgramSaveFault, WarnsAndKeepsTheOldFileOrSavesOnRetry) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Steps, WindowedProgramSaveFault, ::testing::ValuesIn(WindowedFaults),
-                         [](const ::testing::TestParamInfo<WindowedFault>& param) {
-                           return std::string(param.param.name);
-                         });
+                         CaseName);
 
 // Files the program may not replace: it warns once the user gives up, and
 // the file or folder stays as it was.
