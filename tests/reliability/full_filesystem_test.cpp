@@ -3,12 +3,9 @@
 // the old one can fail too; either way the old file stays whole and the
 // space of the abandoned new file is given back.
 #include <gtest/gtest.h>
-#include <sys/mount.h>
 #include <sys/statvfs.h>
-#include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 #include <ostream>
 
 #include "tests/reliability/reliability_support.h"
@@ -39,31 +36,22 @@ std::ostream& operator<<(std::ostream& out, const DiskCase& c) { return out << c
 class FullDisk : public ::testing::TestWithParam<DiskCase> {
  protected:
   void SetUp() override {
-    if (::geteuid() != 0) GTEST_SKIP() << "needs root to mount a 1 MiB tmpfs";
-    mountPoint_ = folder_ / "disk";
-    fs::create_directory(mountPoint_);
-    if (::mount("tellora-full", mountPoint_.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=1m") != 0)
-      GTEST_SKIP() << "could not mount a tmpfs here: " << std::strerror(errno);
-    mounted_ = true;
-  }
-  void TearDown() override {
-    if (mounted_) ::umount2(mountPoint_.c_str(), MNT_DETACH);
+    if (!disk_.WhyNot().empty()) GTEST_SKIP() << disk_.WhyNot();
   }
 
   unsigned long FreeBlocks() const {
     struct statvfs info {};
-    ::statvfs(mountPoint_.c_str(), &info);
+    ::statvfs(disk_.Path().c_str(), &info);
     return info.f_bfree;
   }
 
   TemporaryFolder folder_;
-  fs::path mountPoint_;
-  bool mounted_ = false;
+  SmallDisk disk_{folder_ / "disk"};
 };
 
 TEST_P(FullDisk, OldFileStaysWhole) {
   const DiskCase& c = GetParam();
-  const fs::path path = mountPoint_ / DirectoryFileName;
+  const fs::path path = disk_.Path() / DirectoryFileName;
   const std::string oldBytes = DirectoryBytes(FullDirectory(c.oldPersons, 1));
   WriteFile(path, oldBytes);
   const unsigned long freeBefore = FreeBlocks();

@@ -24,6 +24,24 @@ std::filesystem::path TemporaryFileOf(const std::filesystem::path& file);
 // SmallDirectory() is a directory of a few short, distinct persons.
 Directory SmallDirectory(int count, const std::string& tag);
 
+// A 1 MiB tmpfs mounted on a new folder for as long as it lives, for a
+// real full disk. WhyNot() is "" when it is mounted, else why not (the
+// test then skips).
+class SmallDisk {
+ public:
+  explicit SmallDisk(std::filesystem::path at);
+  ~SmallDisk();
+  SmallDisk(const SmallDisk&) = delete;
+  SmallDisk& operator=(const SmallDisk&) = delete;
+
+  const std::filesystem::path& Path() const { return path_; }
+  const std::string& WhyNot() const { return why_not_; }
+
+ private:
+  std::filesystem::path path_;
+  std::string why_not_;
+};
+
 // CaseName() names each test of a table of cases by the case's `name`.
 inline constexpr auto CaseName = [](const auto& info) { return std::string(info.param.name); };
 

@@ -2,11 +2,8 @@
 // and on a real full disk, it shows the save failure screen, beeps and
 // ends with 1, and the file keeps its old persons.
 #include <gtest/gtest.h>
-#include <sys/mount.h>
-#include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 #include <ostream>
 
 #include "tests/reliability/faulty_file_system.h"
@@ -99,15 +96,12 @@ INSTANTIATE_TEST_SUITE_P(EveryStep, TextProgramSaveFault, ::testing::ValuesIn(Pr
                          CaseName);
 
 TEST(TextProgramOnAFullDisk, ShowsTheFailureScreenAndKeepsTheOldFile) {
-  if (::geteuid() != 0) GTEST_SKIP() << "needs root to mount a 1 MiB tmpfs";
   TemporaryFolder folder;
-  const fs::path disk = folder / "disk";
-  fs::create_directory(disk);
-  if (::mount("tellora-full", disk.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=1m") != 0)
-    GTEST_SKIP() << "could not mount a tmpfs here: " << std::strerror(errno);
+  const SmallDisk disk(folder / "disk");
+  if (!disk.WhyNot().empty()) GTEST_SKIP() << disk.WhyNot();
   // 1100 full persons, some 710 KB: no room for a second copy beside it.
   // (Their fields hold every byte, 7 among them, which beeps when shown.)
-  const fs::path path = disk / DirectoryFileName;
+  const fs::path path = disk.Path() / DirectoryFileName;
   const std::string oldBytes = DirectoryBytes(FullDirectory(1100, 3));
   WriteFile(path, oldBytes);
   ScriptedConsole console;
@@ -116,7 +110,6 @@ TEST(TextProgramOnAFullDisk, ShowsTheFailureScreenAndKeepsTheOldFile) {
   const int code = RunProgram(path, PosixFileSystem::Instance(), screen);
   const std::string found = ReadFile(path);
   const bool leftover = NewFileLeftBeside(path);
-  ::umount2(disk.c_str(), MNT_DETACH);
 
   EXPECT_EQ(code, 1);
   ExpectFailureScreen(screen, console);
