@@ -5,6 +5,7 @@
 #include <cerrno>
 
 #include "core/directory_file.h"
+#include "tests/support/faulty_file_system.h"
 #include "tests/support/test_files.h"
 
 namespace tellora {
@@ -27,33 +28,9 @@ Directory TwoPersons() {
 
 const std::string OldBytes = std::string("\0\1Old\0Person\0\0\0\0\0", 18);
 
-// The real file system, with one step made to fail or writes made short.
-class FaultyFileSystem : public PosixFileSystem {
- public:
-  enum class Step { None, Write, Sync, Rename };
-  Step failing = Step::None;
-  int error = ENOSPC;
-  std::size_t largestWrite = SIZE_MAX;  // longest write that goes through at once
-  std::size_t writeFailsAfter = 0;      // bytes written before a failing write fails
-
-  int Write(int fd, const char* data, std::size_t size, std::size_t& written) override {
-    if (failing == Step::Write && written_ + size > writeFailsAfter) {
-      std::size_t part = writeFailsAfter - written_;
-      if (part == 0) return error;
-      size = part;
-    }
-    int result = PosixFileSystem::Write(fd, data, std::min(size, largestWrite), written);
-    written_ += written;
-    return result;
-  }
-  int Sync(int fd) override { return failing == Step::Sync ? error : PosixFileSystem::Sync(fd); }
-  int Rename(const std::string& from, const std::string& to) override {
-    return failing == Step::Rename ? error : PosixFileSystem::Rename(from, to);
-  }
-
- private:
-  std::size_t written_ = 0;
-};
+using testing::FaultyFileSystem;
+using testing::Persistence;
+using testing::SaveStep;
 
 class DirectorySave : public ::testing::Test {
  protected:
@@ -127,15 +104,15 @@ TEST_F(DirectorySave, LeftoverOfAKilledSaveIsCleanedUp) {
 
 TEST_F(DirectorySave, ShortWritesAreFinished) {
   FaultyFileSystem fileSystem;
-  fileSystem.largestWrite = 7;
+  fileSystem.MaxWriteBytes = 7;
   ASSERT_TRUE(LoadAndSave(fileSystem).Ok());
   EXPECT_EQ(testing::ReadFile(file), DirectoryBytes(TwoPersons()));
 }
 
 struct FailureCase {
   const char* name;
-  FaultyFileSystem::Step step;
-  std::size_t writeFailsAfter;
+  SaveStep step;
+  int writesBeforeFault;  // of 50 bytes each
   SaveError expected;
 };
 
@@ -146,9 +123,9 @@ class DirectorySaveFailure : public DirectorySave,
 
 TEST_P(DirectorySaveFailure, LeavesTheOldFileWholeAndTellsTheCaller) {
   testing::WriteFile(file, OldBytes);
-  FaultyFileSystem fileSystem;
-  fileSystem.failing = GetParam().step;
-  fileSystem.writeFailsAfter = GetParam().writeFailsAfter;
+  FaultyFileSystem fileSystem(GetParam().step, ENOSPC, Persistence::Once);
+  fileSystem.MaxWriteBytes = 50;
+  fileSystem.WritesBeforeFault = GetParam().writesBeforeFault;
   SaveResult result = LoadAndSave(fileSystem);
   EXPECT_EQ(result.Error, GetParam().expected);
   EXPECT_EQ(result.SystemError, ENOSPC);
@@ -159,11 +136,10 @@ TEST_P(DirectorySaveFailure, LeavesTheOldFileWholeAndTellsTheCaller) {
 
 INSTANTIATE_TEST_SUITE_P(
     Steps, DirectorySaveFailure,
-    ::testing::Values(FailureCase{"FirstWrite", FaultyFileSystem::Step::Write, 0, SaveError::Write},
-                      FailureCase{"WritePartWay", FaultyFileSystem::Step::Write, 100,
-                                  SaveError::Write},
-                      FailureCase{"Sync", FaultyFileSystem::Step::Sync, 0, SaveError::Sync},
-                      FailureCase{"Rename", FaultyFileSystem::Step::Rename, 0, SaveError::Rename}),
+    ::testing::Values(FailureCase{"FirstWrite", SaveStep::Write, 0, SaveError::Write},
+                      FailureCase{"WritePartWay", SaveStep::Write, 2, SaveError::Write},
+                      FailureCase{"Sync", SaveStep::Sync, 0, SaveError::Sync},
+                      FailureCase{"Rename", SaveStep::Rename, 0, SaveError::Rename}),
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 // The cases below need a user whom the system does not let write anything.

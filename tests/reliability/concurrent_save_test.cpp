@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <functional>
 
-#include "tests/reliability/faulty_file_system.h"
+#include "tests/support/faulty_file_system.h"
 #include "tests/reliability/reliability_support.h"
 
 namespace tellora::reliability {

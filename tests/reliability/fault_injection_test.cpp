@@ -9,7 +9,7 @@
 #include <ostream>
 #include <tuple>
 
-#include "tests/reliability/faulty_file_system.h"
+#include "tests/support/faulty_file_system.h"
 #include "tests/reliability/reliability_support.h"
 
 namespace tellora::reliability {

@@ -7,14 +7,18 @@
 
 #include "core/directory.h"
 #include "core/directory_file.h"
+#include "tests/support/faulty_file_system.h"
 #include "tests/support/test_files.h"
 #include "tests/support/test_persons.h"
 
 namespace tellora::reliability {
 
+using testing::FaultyFileSystem;
 using testing::FullDirectory;
 using testing::NewFileLeftBeside;
+using testing::Persistence;
 using testing::ReadFile;
+using testing::SaveStep;
 using testing::TemporaryFolder;
 using testing::WriteFile;
 

@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <ostream>
 
-#include "tests/reliability/faulty_file_system.h"
+#include "tests/support/faulty_file_system.h"
 #include "tests/reliability/reliability_support.h"
 #include "textmode/program/text_program.h"
 #include "textmode/screen/keys.h"

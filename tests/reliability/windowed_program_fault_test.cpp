@@ -12,7 +12,7 @@
 
 #include "classlib/message_box.h"
 #include "gui_test_support.h"
-#include "tests/reliability/faulty_file_system.h"
+#include "tests/support/faulty_file_system.h"
 #include "tests/reliability/reliability_support.h"
 
 namespace tellora::reliability {

@@ -13,7 +13,7 @@
 #include "core/directory_file.h"
 #include "gui_test_support.h"
 #include "resources/ids.h"
-#include "tests/reliability/faulty_file_system.h"
+#include "tests/support/faulty_file_system.h"
 
 namespace tellora::testing {
 namespace {
@@ -325,8 +325,7 @@ TEST_F(MainDialogTest, TheWindowHasAFixedSizeFittedToTheDialogAndNoMaximize) {
 
 TEST_F(MainDialogTest, AFailedSaveAsksAndRetrySavesOnceTheDiskHasRoom) {
   // The disk is full for the first try only.
-  reliability::FaultyFileSystem disk(reliability::SaveStep::Create, ENOSPC,
-                                     reliability::Persistence::Once);
+  testing::FaultyFileSystem disk(testing::SaveStep::Create, ENOSPC, testing::Persistence::Once);
   RunningProgram program(folder_.Path(), disk);
   QTest::keyClicks(program.Phone(), "42");
   const std::size_t beepsBefore = classlib::BeepLog().size();
@@ -350,8 +349,8 @@ TEST_F(MainDialogTest, AFailedSaveAsksAndRetrySavesOnceTheDiskHasRoom) {
 TEST_F(MainDialogTest, AFailedSaveAnsweredWithCancelEndsWithoutWriting) {
   WriteDirectory(NamesDirectory({{"Kept", "As it was"}}));
   const std::string before = ReadFile(folder_.File());
-  reliability::FaultyFileSystem disk(reliability::SaveStep::Create, ENOSPC,
-                                     reliability::Persistence::FromThenOn);
+  testing::FaultyFileSystem disk(testing::SaveStep::Create, ENOSPC,
+                                 testing::Persistence::FromThenOn);
   RunningProgram program(folder_.Path(), disk);
   QTest::keyClicks(program.Phone(), "42");
   int boxes = 0;

@@ -7,7 +7,7 @@
 
 #include "core/file_system.h"
 
-namespace tellora::reliability {
+namespace tellora::testing {
 
 // The steps of a save, each of which the faulty file system can fail.
 enum class SaveStep { Create, SetMode, Write, Sync, Close, Rename, FolderSync };
@@ -66,4 +66,4 @@ class FaultyFileSystem : public FileSystem {
   PosixFileSystem& real_ = PosixFileSystem::Instance();
 };
 
-}  // namespace tellora::reliability
+}  // namespace tellora::testing

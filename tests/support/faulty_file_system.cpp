@@ -1,10 +1,10 @@
-#include "tests/reliability/faulty_file_system.h"
+#include "tests/support/faulty_file_system.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
 
-namespace tellora::reliability {
+namespace tellora::testing {
 
 namespace {
 
@@ -87,4 +87,4 @@ int FaultyFileSystem::Remove(const std::string& path) {
   return real_.Remove(path);
 }
 
-}  // namespace tellora::reliability
+}  // namespace tellora::testing
