@@ -9,8 +9,8 @@
 #include <cstdlib>
 #include <functional>
 
-#include "tests/support/faulty_file_system.h"
 #include "tests/reliability/reliability_support.h"
+#include "tests/support/faulty_file_system.h"
 
 namespace tellora::reliability {
 namespace {

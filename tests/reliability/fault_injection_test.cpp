@@ -9,8 +9,8 @@
 #include <ostream>
 #include <tuple>
 
-#include "tests/support/faulty_file_system.h"
 #include "tests/reliability/reliability_support.h"
+#include "tests/support/faulty_file_system.h"
 
 namespace tellora::reliability {
 namespace {

@@ -6,8 +6,8 @@
 #include <cerrno>
 #include <ostream>
 
-#include "tests/support/faulty_file_system.h"
 #include "tests/reliability/reliability_support.h"
+#include "tests/support/faulty_file_system.h"
 #include "textmode/program/text_program.h"
 #include "textmode/screen/keys.h"
 #include "textmode/screen/scripted_console.h"

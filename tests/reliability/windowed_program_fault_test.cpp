@@ -12,8 +12,8 @@
 
 #include "classlib/message_box.h"
 #include "gui_test_support.h"
-#include "tests/support/faulty_file_system.h"
 #include "tests/reliability/reliability_support.h"
+#include "tests/support/faulty_file_system.h"
 
 namespace tellora::reliability {
 namespace {
