@@ -48,6 +48,22 @@ void WriteFile(const fs::path& path, const std::string& bytes) {
   if (!out.flush()) throw std::runtime_error("could not write " + path.string());
 }
 
+std::string Quoted(std::string_view bytes) {
+  constexpr const char* hex = "0123456789ABCDEF";
+  std::string quoted = "\"";
+  for (char c : bytes) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x20 && byte < 0x7f) {
+      quoted += c;
+    } else {
+      quoted += "\\x";
+      quoted += hex[byte >> 4];
+      quoted += hex[byte & 15];
+    }
+  }
+  return quoted + '"';
+}
+
 bool NewFileLeftBeside(const fs::path& file) {
   const std::string prefix = file.filename().string() + ".saving";
   fs::path folder = file.parent_path().empty() ? fs::path(".") : file.parent_path();

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <string_view>
 
 namespace tellora::testing {
 
@@ -28,6 +29,10 @@ class TemporaryFolder {
 std::string ReadFile(const std::filesystem::path& path);
 // WriteFile() replaces a file's bytes in place (no safe save: a fixture).
 void WriteFile(const std::filesystem::path& path, const std::string& bytes);
+
+// Quoted() is a byte string in double quotes, with control bytes and those
+// outside ASCII as \xNN, for naming test cases.
+std::string Quoted(std::string_view bytes);
 
 // NewFileLeftBeside() is true when a save's new file ("<name>.saving" or
 // "<name>.saving.*") stands beside the file.

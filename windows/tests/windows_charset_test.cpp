@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/test_files.h"
+
 namespace tellora::classlib {
 namespace {
 
@@ -13,17 +15,8 @@ struct CharsetCase {
 
 // The bytes, with control bytes and those outside ASCII as \xNN, and the kind of box.
 void PrintTo(const CharsetCase& charset, std::ostream* out) {
-  *out << '"';
-  for (char c : charset.Bytes) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte >= 0x20 && byte < 0x7f) {
-      *out << c;
-    } else {
-      constexpr const char* hex = "0123456789ABCDEF";
-      *out << "\\x" << hex[byte >> 4] << hex[byte & 15];
-    }
-  }
-  *out << (charset.LineKind == Lines::Multi ? "\" multi-line" : "\" single line");
+  *out << tellora::testing::Quoted(charset.Bytes)
+       << (charset.LineKind == Lines::Multi ? " multi-line" : " single line");
 }
 
 class CharsetRoundTripTest : public ::testing::TestWithParam<CharsetCase> {};

@@ -18,22 +18,7 @@ struct RowTextCase {
 
 // The names as they are typed, bytes outside ASCII as \xNN, and the order.
 void PrintTo(const RowTextCase& row, std::ostream* out) {
-  auto quoted = [out](const char* text) {
-    *out << '"';
-    for (const char* c = text; *c != '\0'; ++c) {
-      const auto byte = static_cast<unsigned char>(*c);
-      if (byte >= 0x20 && byte < 0x7f) {
-        *out << *c;
-      } else {
-        constexpr const char* hex = "0123456789ABCDEF";
-        *out << "\\x" << hex[byte >> 4] << hex[byte & 15];
-      }
-    }
-    *out << '"';
-  };
-  quoted(row.Surname);
-  *out << ' ';
-  quoted(row.FirstNames);
+  *out << tellora::testing::Quoted(row.Surname) << ' ' << tellora::testing::Quoted(row.FirstNames);
   *out << (row.BySurname ? " by surname" : " by first names");
 }
 
