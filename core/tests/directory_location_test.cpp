@@ -1,0 +1,74 @@
+#include "core/directory_location.h"
+
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "tests/support/test_files.h"
+
+namespace tellora {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::RunAsNobody;
+using testing::TemporaryFolder;
+
+// Sets or clears the variables the location rules read, for one test.
+class LocationEnvironment : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* name : {"TELLORA_FILE", "XDG_DATA_HOME", "HOME"}) {
+      const char* value = std::getenv(name);
+      saved_.push_back({name, value ? std::optional<std::string>(value) : std::nullopt});
+      ::unsetenv(name);
+    }
+  }
+  void TearDown() override {
+    for (const auto& [name, value] : saved_)
+      value ? ::setenv(name.c_str(), value->c_str(), 1) : ::unsetenv(name.c_str());
+  }
+  static void Set(const char* name, const char* value) { ::setenv(name, value, 1); }
+
+ private:
+  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
+TEST_F(LocationEnvironment, TheFileArgumentComesBeforeTheVariableAndTheVariableBeforeTheFolder) {
+  EXPECT_EQ(TextDirectoryPath(std::nullopt), fs::path("TLRCARD.DAT"));
+  Set("TELLORA_FILE", "/srv/book.dat");
+  EXPECT_EQ(TextDirectoryPath(std::nullopt), fs::path("/srv/book.dat"));
+  EXPECT_EQ(WindowedDirectoryPath(std::nullopt, "/opt/tellora"), fs::path("/srv/book.dat"));
+  EXPECT_EQ(TextDirectoryPath("mine.dat"), fs::path("mine.dat"));
+  EXPECT_EQ(WindowedDirectoryPath("mine.dat", "/opt/tellora"), fs::path("mine.dat"));
+  Set("TELLORA_FILE", "");  // set but empty names nothing
+  EXPECT_EQ(TextDirectoryPath(std::nullopt), fs::path("TLRCARD.DAT"));
+}
+
+TEST_F(LocationEnvironment, TheDataFolderFollowsTheXdgRules) {
+  Set("HOME", "/home/ada");
+  EXPECT_EQ(UserDataFolder(), fs::path("/home/ada/.local/share/tellora"));
+  Set("XDG_DATA_HOME", "relative/data");  // not absolute: ignored
+  EXPECT_EQ(UserDataFolder(), fs::path("/home/ada/.local/share/tellora"));
+  Set("XDG_DATA_HOME", "/data/ada");
+  EXPECT_EQ(UserDataFolder(), fs::path("/data/ada/tellora"));
+}
+
+TEST_F(LocationEnvironment, TheWindowedProgramKeepsItsFileBesideAnExecutableItsUserMayWrite) {
+  TemporaryFolder installed;
+  TemporaryFolder own;
+  ::chmod(installed.Path().c_str(), 0755);
+  ::chmod(own.Path().c_str(), 0777);
+  Set("HOME", "/home/nobody");
+  EXPECT_TRUE(RunAsNobody([&] {
+    return WindowedDirectoryPath(std::nullopt, own.Path()) == own.File() &&
+           WindowedDirectoryPath(std::nullopt, installed.Path()) ==
+               fs::path("/home/nobody/.local/share/tellora/TLRCARD.DAT");
+  }));
+}
+
+}  // namespace
+}  // namespace tellora
