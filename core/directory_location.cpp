@@ -1,9 +1,12 @@
 #include "directory_location.h"
 
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <system_error>
 
 #include "directory_file.h"
 
@@ -40,6 +43,16 @@ fs::path UserDataFolder() {
   if (data && fs::path(*data).is_absolute()) return fs::path(*data) / "tellora";
   fs::path home = HomeFolder();
   return home.empty() ? fs::path() : home / ".local" / "share" / "tellora";
+}
+
+int MakeUserDataFolder() {
+  fs::path folder = UserDataFolder();
+  if (folder.empty()) return ENOENT;
+  std::error_code error;
+  fs::create_directories(folder.parent_path(), error);
+  if (error) return error.value();
+  if (::mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST) return 0;
+  return errno;
 }
 
 fs::path TextDirectoryPath(const std::optional<std::string>& fileArgument) {

@@ -14,6 +14,11 @@ inline constexpr const char* DirectoryFileVariable = "TELLORA_FILE";
 // the variable nor a home folder is known.
 std::filesystem::path UserDataFolder();
 
+// MakeUserDataFolder() makes the user's data folder, and the folders above
+// it, when missing; the data folder itself readable by the user alone.
+// Returns 0 or the errno value of the failure.
+int MakeUserDataFolder();
+
 // TextDirectoryPath() is where the text program and the command-line tools
 // keep TLRCARD.DAT: the FILE argument when given, else $TELLORA_FILE, else
 // the current folder.

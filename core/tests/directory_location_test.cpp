@@ -1,12 +1,11 @@
 #include "core/directory_location.h"
 
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <cstdlib>
 #include <optional>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "tests/support/test_files.h"
 
@@ -55,6 +54,16 @@ TEST_F(LocationEnvironment, TheDataFolderFollowsTheXdgRules) {
   EXPECT_EQ(UserDataFolder(), fs::path("/home/ada/.local/share/tellora"));
   Set("XDG_DATA_HOME", "/data/ada");
   EXPECT_EQ(UserDataFolder(), fs::path("/data/ada/tellora"));
+}
+
+TEST_F(LocationEnvironment, TheDataFolderIsMadeForItsUserAlone) {
+  TemporaryFolder home;
+  Set("HOME", home.Path().c_str());
+  ASSERT_EQ(MakeUserDataFolder(), 0);
+  struct stat status {};
+  ASSERT_EQ(::stat(UserDataFolder().c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 0777, 0700u);
+  EXPECT_EQ(MakeUserDataFolder(), 0);  // already there
 }
 
 TEST_F(LocationEnvironment, TheWindowedProgramKeepsItsFileBesideAnExecutableItsUserMayWrite) {
