@@ -252,6 +252,9 @@ ListBoxWidget::ListBoxWidget(bool notify, std::function<void()> selectionChanged
 
 QItemSelectionModel::SelectionFlags ListBoxWidget::selectionCommand(const QModelIndex& index,
                                                                     const QEvent* event) const {
+  // A press or a drag where there is no entry names no person: the
+  // selection stays, as the boxes still show its person.
+  if (!index.isValid()) return QItemSelectionModel::NoUpdate;
   QItemSelectionModel::SelectionFlags command = QListWidget::selectionCommand(index, event);
   if (command.testFlag(QItemSelectionModel::Deselect)) return QItemSelectionModel::NoUpdate;
   return command;

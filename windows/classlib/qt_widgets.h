@@ -164,7 +164,8 @@ class ListBoxWidget : public QListWidget {
 
  protected:
   // selectionCommand() never lets the user take the one selection away
-  // (Ctrl+click or Ctrl+Space on it), as a single-selection list box keeps it.
+  // (Ctrl+click or Ctrl+Space on it, a click or a drag below the last
+  // entry), as a single-selection list box keeps it.
   QItemSelectionModel::SelectionFlags selectionCommand(
       const QModelIndex& index, const QEvent* event = nullptr) const override;
 

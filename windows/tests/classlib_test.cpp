@@ -147,21 +147,64 @@ TEST_F(ClassLibraryTest, OnlyTheUsersSelectionIsReported) {
   EXPECT_EQ(dialog_.Log.size(), 2u);
 }
 
-// One entry stays selected: Ctrl+click and Ctrl+Space cannot take the
-// selection away from the person the boxes show.
-TEST_F(ClassLibraryTest, TheUserCannotLeaveTheListWithoutASelection) {
-  for (const char* entry : {"one", "two"}) dialog_.List->AddString(entry);
-  dialog_.List->SetSelIndex(1);
-  QListWidget* list = dialog_.ListWidget();
-  list->setFocus();
-  QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier,
-                    list->visualItemRect(list->item(1)).center());
-  EXPECT_EQ(list->selectedItems().size(), 1);
-  QTest::keyClick(list, Qt::Key_Space, Qt::ControlModifier);
-  ASSERT_EQ(list->selectedItems().size(), 1);
-  EXPECT_EQ(list->row(list->selectedItems()[0]), 1);
-  EXPECT_EQ(dialog_.List->GetSelIndex(), 1);
+// What a user may do to the list with its second entry selected.
+struct ListGesture {
+  const char* Name;
+  void (*Act)(QListWidget& list);
+};
+
+void PrintTo(const ListGesture& gesture, std::ostream* out) { *out << gesture.Name; }
+
+QPoint CentreOfEntry(QListWidget& list, int row) {
+  return list.visualItemRect(list.item(row)).center();
 }
+
+QPoint BelowTheLastEntry(QListWidget& list) {
+  return {list.viewport()->width() / 2, list.viewport()->height() - 4};
+}
+
+class ListSelectionTest : public ClassLibraryTest,
+                          public ::testing::WithParamInterface<ListGesture> {};
+
+// The boxes show the selected person, so no gesture may leave the list
+// without its one highlighted entry or with another entry current.
+TEST_P(ListSelectionTest, NoGestureTakesTheOneSelectionAway) {
+  for (const char* entry : {"one", "two", "three"}) dialog_.List->AddString(entry);
+  dialog_.List->SetSelIndex(1);
+  QListWidget& list = *dialog_.ListWidget();
+  list.setFocus();
+  GetParam().Act(list);
+  ASSERT_EQ(list.selectedItems().size(), 1);
+  EXPECT_EQ(list.row(list.selectedItems()[0]), 1);
+  EXPECT_EQ(dialog_.List->GetSelIndex(), 1);
+  EXPECT_TRUE(dialog_.Log.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Gestures, ListSelectionTest,
+    ::testing::Values(
+        ListGesture{"ClickBelowTheLastEntry",
+                    [](QListWidget& list) {
+                      QTest::mouseClick(list.viewport(), Qt::LeftButton, {},
+                                        BelowTheLastEntry(list));
+                    }},
+        ListGesture{
+            "DragFromTheEntryToBelowTheLast",
+            [](QListWidget& list) {
+              QTest::mousePress(list.viewport(), Qt::LeftButton, {}, CentreOfEntry(list, 1));
+              QTest::mouseMove(list.viewport(), BelowTheLastEntry(list));
+              QTest::mouseRelease(list.viewport(), Qt::LeftButton, {}, BelowTheLastEntry(list));
+            }},
+        ListGesture{"CtrlClickOnTheEntry",
+                    [](QListWidget& list) {
+                      QTest::mouseClick(list.viewport(), Qt::LeftButton, Qt::ControlModifier,
+                                        CentreOfEntry(list, 1));
+                    }},
+        ListGesture{
+            "CtrlSpace",
+            [](QListWidget& list) { QTest::keyClick(&list, Qt::Key_Space, Qt::ControlModifier); }},
+        ListGesture{"Space", [](QListWidget& list) { QTest::keyClick(&list, Qt::Key_Space); }}),
+    [](const auto& testInfo) { return std::string(testInfo.param.Name); });
 
 TEST_F(ClassLibraryTest, ThePrefixSearchIgnoresCaseAndTheExactSearchDoesNot) {
   for (const char* entry : {"smith, al", "SMITH, Al", "Smithers, Bo", "SMITH, Al", "\xE9mile"})

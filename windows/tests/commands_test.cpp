@@ -256,6 +256,17 @@ INSTANTIATE_TEST_SUITE_P(
         RemoveCase{"Last", 3, {"ADAMS, Ann", "BAKER, Bob", "COLE, Cy"}, "ADAMS, Ann", "Adams"}),
     [](const auto& testInfo) { return std::string(testInfo.param.Name); });
 
+// A click on the blank part of the list keeps the person highlighted whom
+// the boxes show, and Remove removes that person.
+TEST_F(CommandsTest, AfterAClickBelowTheLastEntryRemoveRemovesThePersonHighlighted) {
+  Start(NamesDirectory({{"Adams", "Ann"}, {"Baker", "Bob"}, {"Cole", "Cy"}}));
+  Program().ClickEntry(1);
+  Program().ClickBelowTheLastEntry();
+  EXPECT_EQ(Program().SelectedText(), "BAKER, Bob");
+  EXPECT_EQ(RemoveName(QMessageBox::Yes).size(), 1u);
+  EXPECT_EQ(Program().ListTexts(), (std::vector<std::string>{"ADAMS, Ann", "COLE, Cy"}));
+}
+
 TEST_F(CommandsTest, TheSortItemOffersTheOrderNotInForce) {
   Start(NamesDirectory({{"Adams", "Zoe"}}));
   EXPECT_EQ(SortItemText(), "&Sort by first names");

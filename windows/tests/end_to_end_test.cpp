@@ -16,6 +16,7 @@
 
 #include "core/directory_file.h"
 #include "tests/support/test_files.h"
+#include "tests/support/test_persons.h"
 
 namespace tellora {
 namespace {
@@ -94,7 +95,7 @@ class PrivateDisplay {
 class EndToEndTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    for (const char* tool : {"Xvfb", "xdotool", "xwd", "convert"})
+    for (const char* tool : {"Xvfb", "xdotool", "xwd", "convert", "compare"})
       if (!OnPath(tool)) GTEST_SKIP() << tool << " is not installed (make setup installs it)";
     display_ = std::make_unique<PrivateDisplay>();
     if (!display_->Started()) GTEST_SKIP() << "Xvfb could not start here";
@@ -107,6 +108,17 @@ class EndToEndTest : public ::testing::Test {
       ::waitpid(program_, nullptr, 0);
     }
     display_.reset();
+  }
+
+  // ShowMainWindow() starts the program and focuses its main window; it
+  // gives the window's id, empty when it did not appear.
+  std::string ShowMainWindow() {
+    StartProgram();
+    std::string main = WaitForWindow("Tellora");
+    if (main.empty()) return main;
+    display_->Run("xdotool windowfocus --sync " + main);
+    Pause(500);
+    return main;
   }
 
   void StartProgram() {
@@ -153,6 +165,15 @@ class EndToEndTest : public ::testing::Test {
     }
     return false;
   }
+  // ClickAt() clicks the left button at a point of a window.
+  void ClickAt(const std::string& window, int x, int y) {
+    display_->Run("xdotool mousemove --sync --window " + window + " " + std::to_string(x) + " " +
+                  std::to_string(y) + " click 1");
+  }
+  // PixelsThatDiffer() counts the pixels in which two screenshots differ.
+  std::string PixelsThatDiffer(const std::string& before, const std::string& after) {
+    return display_->Run("sh -c 'compare -metric AE " + before + " " + after + " null: 2>&1'");
+  }
   void Keys(const std::string& keys) { display_->Run("xdotool key --delay 80 " + keys); }
   void Type(const std::string& text) { display_->Run("xdotool type --delay 60 '" + text + "'"); }
   static void Pause(int milliseconds) {
@@ -165,11 +186,8 @@ class EndToEndTest : public ::testing::Test {
 };
 
 TEST_F(EndToEndTest, AddANameTypeANumberExitAndFindItInTheFile) {
-  StartProgram();
-  std::string main = WaitForWindow("Tellora");
+  std::string main = ShowMainWindow();
   ASSERT_FALSE(main.empty()) << "the main window did not appear";
-  display_->Run("xdotool windowfocus --sync " + main);
-  Pause(500);
   display_->Screenshot(main, TELLORA_TEST_OUTPUT_DIR "/tlrgui-main-window.png");
 
   ASSERT_TRUE(OpenMenu("alt+b")) << "the Book menu did not open";
@@ -202,6 +220,41 @@ TEST_F(EndToEndTest, AddANameTypeANumberExitAndFindItInTheFile) {
   EXPECT_EQ(directory[1].Surname, "Nobody");
   EXPECT_TRUE(fs::exists(TELLORA_TEST_OUTPUT_DIR "/tlrgui-main-window.png"));
   EXPECT_TRUE(fs::exists(TELLORA_TEST_OUTPUT_DIR "/tlrgui-add-name.png"));
+}
+
+// A click on the blank part of the name list leaves the window as it was,
+// with the first entry still highlighted, and Remove removes that person.
+TEST_F(EndToEndTest, AClickBelowTheLastEntryKeepsTheHighlightedPersonForRemove) {
+  testing::WriteFile(
+      folder_.File(),
+      DirectoryBytes(testing::DirectoryOf(
+          {testing::Named("Adams", "Ann"), testing::Named("Baker", "Bob")}, IndexBase::FromZero)));
+  std::string main = ShowMainWindow();
+  ASSERT_FALSE(main.empty()) << "the main window did not appear";
+  const std::string before = TELLORA_TEST_OUTPUT_DIR "/tlrgui-before-blank-click.png";
+  const std::string after = TELLORA_TEST_OUTPUT_DIR "/tlrgui-after-blank-click.png";
+  display_->Screenshot(main, before);
+  // Low in the list, which is 140 of the dialog's 250 units tall: far below
+  // two entries, whatever the height of the menu bar.
+  ClickAt(main, 90, 250);
+  Pause(300);
+  display_->Screenshot(main, after);
+  EXPECT_EQ(PixelsThatDiffer(before, after), "0");
+
+  ASSERT_TRUE(OpenMenu("alt+b")) << "the Book menu did not open";
+  Keys("r");
+  std::string question = WaitForWindow("Remove Name");
+  ASSERT_FALSE(question.empty()) << "Remove Name did not ask";
+  display_->Run("xdotool windowfocus --sync " + question);
+  Keys("Return");
+  Pause(300);
+  display_->Run("xdotool windowfocus --sync " + main);
+  ASSERT_TRUE(OpenMenu("alt+f")) << "the File menu did not open";
+  Keys("x");
+  ASSERT_EQ(WaitForExit(std::chrono::seconds(10)), 0) << "File > Exit did not end the program";
+  Directory directory = ParseDirectory(testing::ReadFile(folder_.File()), LoadRules::Windows);
+  ASSERT_EQ(directory.Count(), 1);
+  EXPECT_EQ(directory[0].Surname, "Baker");
 }
 
 }  // namespace

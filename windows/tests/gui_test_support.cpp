@@ -123,8 +123,9 @@ std::vector<std::string> RunningProgram::ListTexts() const {
 }
 
 std::string RunningProgram::SelectedText() const {
-  QListWidgetItem* item = NameList()->currentItem();
-  return item != nullptr ? item->text().toStdString() : "(none)";
+  const QList<QListWidgetItem*> highlighted = NameList()->selectedItems();
+  if (highlighted.size() != 1) return std::to_string(highlighted.size()) + " highlighted";
+  return highlighted[0]->text().toStdString();
 }
 
 void RunningProgram::ClickEntry(int row) {
@@ -132,6 +133,12 @@ void RunningProgram::ClickEntry(int row) {
   list->scrollToItem(list->item(row));
   QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
                     list->visualItemRect(list->item(row)).center());
+}
+
+void RunningProgram::ClickBelowTheLastEntry() {
+  QWidget* viewport = NameList()->viewport();
+  QTest::mouseClick(viewport, Qt::LeftButton, {},
+                    QPoint(viewport->width() / 2, viewport->height() - 4));
 }
 
 QMenu* RunningProgram::OpenMenu(int popup) {

@@ -69,9 +69,12 @@ class RunningProgram {
 
   // ListTexts() are the name list's entries as shown.
   std::vector<std::string> ListTexts() const;
+  // SelectedText() is the text of the entry the list shows highlighted.
   std::string SelectedText() const;
   // ClickEntry() selects a list entry as the user does, with the mouse.
   void ClickEntry(int row);
+  // ClickBelowTheLastEntry() clicks the blank part of the list.
+  void ClickBelowTheLastEntry();
   // OpenMenu() opens a drop-down menu of the menu bar and gives it.
   QMenu* OpenMenu(int popup);
   // ItemOf() is the item of a command in an open menu.
