@@ -57,8 +57,8 @@ QWidget* MakeControl(const ControlTemplate& control, TDialog* dialog, QWidget* p
     case ControlKind::GroupBox: return new GroupBoxWidget(ResourceText(control.Text), parent);
     case ControlKind::ListBox:
       return new ListBoxWidget(
-          (control.Style & LBS_NOTIFY) != 0,
-          [dialog, id = control.Id] { dialog->Respond(Msg::ListSelChange, id); }, parent);
+          control.Style, [dialog, id = control.Id] { dialog->Respond(Msg::ListSelChange, id); },
+          parent);
     case ControlKind::Edit: return MakeEdit(control, dialog, parent);
     case ControlKind::Static: return MakeStatic(control, parent);
     case ControlKind::Frame:

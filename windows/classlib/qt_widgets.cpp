@@ -238,11 +238,18 @@ void MultiLineEditWidget::ReplaceText(const QString& text, int cursor) {
   setTextCursor(position);
 }
 
-ListBoxWidget::ListBoxWidget(bool notify, std::function<void()> selectionChanged, QWidget* parent)
+ListBoxWidget::ListBoxWidget(StyleBits style, std::function<void()> selectionChanged,
+                             QWidget* parent)
     : QListWidget(parent) {
   setSelectionMode(QAbstractItemView::SingleSelection);
   setUniformItemSizes(true);
-  if (notify) {
+  // A classic list box scrolls sideways only over an extent the program
+  // sets, which none does: an entry wider than the list is cut at its edge.
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  setTextElideMode(Qt::ElideNone);
+  setVerticalScrollBarPolicy((style & WS_VSCROLL) != 0 ? Qt::ScrollBarAsNeeded
+                                                       : Qt::ScrollBarAlwaysOff);
+  if ((style & LBS_NOTIFY) != 0) {
     connect(this, &QListWidget::currentRowChanged, this,
             [this, changed = std::move(selectionChanged)] {
               if (!quiet_) changed();

@@ -152,11 +152,12 @@ class MultiLineEditWidget : public QPlainTextEdit, public EditBox {
   bool Fits(const QString&) const override { return true; }
 };
 
-// A list box that reports the user's selection changes only.
+// A list box that reports the user's selection changes only, and only
+// with LBS_NOTIFY; its vertical scroll bar comes with WS_VSCROLL.
 class ListBoxWidget : public QListWidget {
   Q_OBJECT
  public:
-  ListBoxWidget(bool notify, std::function<void()> selectionChanged, QWidget* parent);
+  ListBoxWidget(StyleBits style, std::function<void()> selectionChanged, QWidget* parent);
   // SetRowQuietly() selects a row without reporting it.
   void SetRowQuietly(int row);
   // Quietly() runs a change of the entries without reporting selections.

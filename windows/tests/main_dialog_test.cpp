@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
@@ -69,6 +70,29 @@ TEST_F(MainDialogTest, AFileInFirstNamesOrderIsListedBySurnameWithEntryZeroShown
   EXPECT_EQ(saved[0].Phone, "0171 555");
   EXPECT_EQ(saved[1].Surname, "Jones");
   EXPECT_EQ(saved[2].Surname, "Smith");
+}
+
+// As the list has no horizontal scroll bar, a name too long for it runs
+// on to its right edge and is cut there, with no ellipsis: in the middle of
+// the list and as its last entry alike.
+TEST_F(MainDialogTest, ALongNameIsCutAtTheListsEdgeWithoutAScrollBar) {
+  const char* const longName = "Wwwwwwwwwwwwwwwwwwwwwwwwwwwwww";
+  for (const char* lastSurname : {"Zee", longName}) {
+    std::filesystem::remove(folder_.File());
+    WriteDirectory(NamesDirectory({{"Brown", "Bo"}, {longName, "Wwwwww"}, {lastSurname, "Zo"}}));
+    RunningProgram program(folder_.Path());
+    QListWidget* list = program.NameList();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(list->horizontalScrollBar()->isVisible()) << "last " << lastSurname;
+    const QImage shown = list->viewport()->grab().toImage();
+    const QRect entry = list->visualItemRect(list->item(1)).intersected(shown.rect());
+    ASSERT_FALSE(entry.isEmpty());
+    bool inkAtTheEdge = false;
+    for (int x = entry.right() - 2; x <= entry.right(); ++x)
+      for (int y = entry.top(); y <= entry.bottom(); ++y)
+        inkAtTheEdge = inkAtTheEdge || qGray(shown.pixel(x, y)) < 128;
+    EXPECT_TRUE(inkAtTheEdge) << "the long name stops short of the edge; last " << lastSurname;
+  }
 }
 
 TEST_F(MainDialogTest, TypingIntoEachBoxGoesIntoTheSelectedPersonAndTheFile) {
