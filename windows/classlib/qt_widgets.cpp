@@ -131,7 +131,8 @@ void FrameRectWidget::paintEvent(QPaintEvent*) {
 
 void EditBox::SetText(const QString& text) {
   setting_ = true;
-  ReplaceText(text, static_cast<int>(text.size()));
+  // The caret at the start, so the box shows the beginning of a long text.
+  ReplaceText(text, 0);
   accepted_ = text;
   setting_ = false;
   changed_();

@@ -98,7 +98,8 @@ class EditBox {
   virtual ~EditBox() = default;
 
   virtual QString Text() const = 0;
-  // SetText() sets the text from the program and reports the change.
+  // SetText() sets the text from the program, shows its beginning and
+  // reports the change.
   void SetText(const QString& text);
   void SetLimit(int characters) { limit_ = characters; }
   Lines LineKind() const { return (style_ & ES_MULTILINE) != 0 ? Lines::Multi : Lines::Single; }

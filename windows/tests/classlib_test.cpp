@@ -122,13 +122,14 @@ class ClassLibraryTest : public ::testing::Test {
   TTestDialog dialog_;
 };
 
+// The caret stands at the start of a text the program has set.
 TEST_F(ClassLibraryTest, AnEditBoxReportsEveryChangeAlsoWhenTheProgramSetsItsText) {
   dialog_.Narrow->SetText("ab");
   dialog_.Narrow->SetText("ab");
   QTest::keyClicks(dialog_.NarrowBox(), "c");
-  QTest::keyClick(dialog_.NarrowBox(), Qt::Key_Backspace);
+  QTest::keyClick(dialog_.NarrowBox(), Qt::Key_Delete);
   EXPECT_EQ(dialog_.Log,
-            (std::vector<std::string>{"change ab", "change ab", "change abc", "change ab"}));
+            (std::vector<std::string>{"change ab", "change ab", "change cab", "change cb"}));
 }
 
 TEST_F(ClassLibraryTest, OnlyTheUsersSelectionIsReported) {

@@ -109,6 +109,7 @@ TEST_F(MainDialogTest, TypingIntoEachBoxGoesIntoTheSelectedPersonAndTheFile) {
   EXPECT_EQ(program.Phone()->text(), "555 12");
   EXPECT_EQ(program.EMail()->text(), "ANN@X.ORG");
   EXPECT_EQ(program.Comments()->toPlainText(), "Met in Leeds");
+  QTest::keyClick(program.Phone(), Qt::Key_End);
   QTest::keyClick(program.Phone(), Qt::Key_Backspace);
   program.End();
   Person adams = FilePerson("Adams");
@@ -117,6 +118,31 @@ TEST_F(MainDialogTest, TypingIntoEachBoxGoesIntoTheSelectedPersonAndTheFile) {
   EXPECT_EQ(adams.EMail, "ANN@X.ORG");
   EXPECT_EQ(adams.Comments, "Met in Leeds");
   EXPECT_EQ(FilePerson("Baker").Phone, "");
+}
+
+// At start-up and after a click alike, whatever is long is shown from its
+// beginning: the first lines of the address and the comments, the first
+// characters of the other two.
+TEST_F(MainDialogTest, EachBoxShowsTheBeginningOfItsTextAfterASelection) {
+  Directory directory = NamesDirectory({{"Adams", "Ann"}, {"Baker", "Bob"}});
+  for (Person& person : directory.Persons()) {
+    for (int line = 1; line <= 12; ++line) {
+      person.Address += "Line " + std::to_string(line) + "\r\n";
+      person.Comments += "Note " + std::to_string(line) + "\r\n";
+    }
+    person.Phone = std::string(60, '7');
+    person.EMail = std::string(60, 'M') + "@EXAMPLE.ORG";
+  }
+  WriteDirectory(directory);
+  RunningProgram program(folder_.Path());
+  const QPoint topLeft(4, 4);
+  for (int row : {0, 1}) {
+    program.ClickEntry(row);
+    EXPECT_EQ(program.Address()->cursorForPosition(topLeft).position(), 0) << "row " << row;
+    EXPECT_EQ(program.Comments()->cursorForPosition(topLeft).position(), 0) << "row " << row;
+    for (QLineEdit* box : {program.Phone(), program.EMail()})
+      EXPECT_EQ(box->cursorPositionAt(QPoint(4, box->height() / 2)), 0) << "row " << row;
+  }
 }
 
 TEST_F(MainDialogTest, KeysInTheListShowThePersonTheyReach) {
@@ -212,6 +238,7 @@ TEST_F(MainDialogTest, WindowsCharacterSetBytesAreShownAndKept) {
   RunningProgram program(folder_.Path());
   EXPECT_EQ(program.ListTexts(), std::vector<std::string>{"M\u00fcLLER, J\u00fcrgen"});
   EXPECT_EQ(program.Comments()->toPlainText(), QString::fromUtf8("\u20ac 5, \u0081 kept"));
+  QTest::keyClick(program.Comments(), Qt::Key_End, Qt::ControlModifier);
   TypeText(program.Comments(), QString::fromUtf8(" \u00e9\u4e2d"));
   EXPECT_EQ(program.App().GetDirectory()[0].Comments, std::string("\x80 5, \x81 kept \xE9", 13));
 }
