@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QMenuBar>
 #include <QPixmap>
+#include <QShortcut>
 
 #include "classlib/command_enabler.h"
 #include "classlib/dialog.h"
@@ -85,6 +86,11 @@ void TFrameWindow::BuildMenu() {
                      [this, popupIndex] { EnableCommands(popupIndex); });
     ++popupIndex;
   }
+  // F10 takes the keyboard to the menu bar, as Alt alone does.
+  auto* menuKey = new QShortcut(QKeySequence(Qt::Key_F10), frame);
+  QObject::connect(menuKey, &QShortcut::activated, frame, [bar = frame->menuBar()] {
+    if (!bar->actions().isEmpty()) bar->setActiveAction(bar->actions().first());
+  });
 }
 
 namespace {

@@ -26,7 +26,7 @@ class TFrameWindow : public TWindow {
   // SetShrinkToClient() makes the frame fit its client area exactly to the
   // client's size.
   void SetShrinkToClient(bool shrink) { shrink_to_client_ = shrink; }
-  // AssignMenu() gives the frame its menu bar.
+  // AssignMenu() gives the frame its menu bar, which F10 and Alt open.
   void AssignMenu(const MenuTemplate& menu) { menu_ = &menu; }
   // SetIcon() gives the frame its icon.
   void SetIcon(const IconResource& icon) { icon_ = &icon; }

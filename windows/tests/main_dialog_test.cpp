@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QMenuBar>
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
@@ -209,6 +210,28 @@ TEST_F(MainDialogTest, MnemonicsReachTheirBoxesAndTabFollowsTheTemplate) {
             (std::vector<int>{IDC_ADDRESS, IDC_PHONE, IDC_EMAIL, IDC_COMMENTS, IDC_NAMELIST}));
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
   EXPECT_EQ(focusedId(), IDC_COMMENTS);
+}
+
+// F10 opens the File menu wherever the focus is; the arrows go on from it
+// to the other menus.
+TEST_F(MainDialogTest, F10OpensTheMenuBar) {
+  RunningProgram program(folder_.Path());
+  ASSERT_TRUE(QTest::qWaitForWindowActive(program.Frame()));
+  const QList<QAction*> menus = program.Frame()->menuBar()->actions();
+  for (QWidget* focus :
+       {static_cast<QWidget*>(program.NameList()), static_cast<QWidget*>(program.Address())}) {
+    focus->setFocus();
+    QTest::keyClick(focus, Qt::Key_F10);
+    EXPECT_EQ(QApplication::activePopupWidget(), menus[0]->menu())
+        << focus->metaObject()->className();
+    if (QApplication::activePopupWidget() == nullptr) continue;
+    QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Right);
+    EXPECT_EQ(QApplication::activePopupWidget(), menus[1]->menu());
+    QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+    QTest::keyClick(program.Frame()->menuBar(), Qt::Key_Escape);
+  }
+  EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+  EXPECT_TRUE(program.Frame()->isVisible());
 }
 
 TEST_F(MainDialogTest, LettersTypedIntoTheEMailBoxAreCapitals) {
