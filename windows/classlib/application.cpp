@@ -37,7 +37,7 @@ struct TApplication::Private {
   QMetaObject::Connection SessionEnd;
 };
 
-TApplication::TApplication(const char*) : private_(std::make_unique<Private>()) {
+TApplication::TApplication() : private_(std::make_unique<Private>()) {
   if (QApplication::instance() == nullptr) {
     static int argc = 1;
     static char name[] = "tlrgui";

@@ -13,7 +13,7 @@ class TFrameWindow;
 // box still open returns its cancelling answer.
 class TApplication {
  public:
-  explicit TApplication(const char* name = nullptr);
+  TApplication();
   virtual ~TApplication();
   TApplication(const TApplication&) = delete;
   TApplication& operator=(const TApplication&) = delete;

@@ -6,11 +6,6 @@
 
 namespace tellora::classlib {
 
-void TCommandEnabler::Enable(bool enable) {
-  answered_ = true;
-  enabled_ = enable;
-}
-
 void TMenuItemEnabler::SetText(const char* text) { item_->setText(ResourceText(text)); }
 
 }  // namespace tellora::classlib

@@ -89,10 +89,10 @@ TDialog::TDialog(TWindow* parent, const DialogTemplate& dialogTemplate)
 
 TDialog::~TDialog() = default;
 
-bool TDialog::Create() { return CreateWindow(nullptr); }
+void TDialog::Create() { CreateWindow(nullptr); }
 
-bool TDialog::CreateWindow(QWidget* host) {
-  if (Widget() != nullptr) return true;
+void TDialog::CreateWindow(QWidget* host) {
+  if (Widget() != nullptr) return;
   auto* dialog = new DialogWidget(this, host);
   SetWidget(dialog, true);
   if (host != nullptr) {
@@ -132,7 +132,6 @@ bool TDialog::CreateWindow(QWidget* host) {
   }
   BindControls();
   SetupWindow();
-  return true;
 }
 
 void TDialog::BindControls() {
@@ -156,16 +155,14 @@ QWidget* TDialog::ControlWidget(int id) const {
 }
 
 int TDialog::Execute() {
-  if (!CreateWindow(nullptr)) return -1;
+  CreateWindow(nullptr);
   running_modal_ = true;
-  result_ = RunModal(static_cast<QDialog*>(Widget()), IDCANCEL);
+  const int result = RunModal(static_cast<QDialog*>(Widget()), IDCANCEL);
   running_modal_ = false;
-  return result_;
+  return result;
 }
 
 void TDialog::CloseWindow(int result) {
-  if (!CanClose()) return;
-  result_ = result;
   if (running_modal_) {
     static_cast<QDialog*>(Widget())->done(result);
   } else if (frame_ != nullptr) {

@@ -18,15 +18,13 @@ class TDialog : public TWindow {
   ~TDialog() override;
 
   // Create() makes the dialog's window and its controls from the template,
-  // binds the control objects and runs SetupWindow(); false on failure.
-  bool Create();
+  // binds the control objects and runs SetupWindow().
+  void Create();
   // Execute() runs the dialog modally and gives the command that ended it.
   int Execute();
-  // CloseWindow() ends the dialog with a result once CanClose() allows it:
-  // a modal run returns it, a frame's client closes the frame.
+  // CloseWindow() ends the dialog with a result: a modal run returns it, a
+  // frame's client closes the frame.
   void CloseWindow(int result = IDCANCEL);
-  // CanClose() says whether the dialog may close; always true here.
-  virtual bool CanClose() { return true; }
 
   // GetFrame() is the frame whose client this dialog is, or nullptr.
   TFrameWindow* GetFrame() const { return frame_; }
@@ -45,13 +43,12 @@ class TDialog : public TWindow {
 
  private:
   friend class TFrameWindow;
-  bool CreateWindow(QWidget* host);
+  void CreateWindow(QWidget* host);
   void BindControls();
 
   const DialogTemplate& template_;
   TFrameWindow* frame_ = nullptr;
   bool running_modal_ = false;
-  int result_ = 0;
   std::vector<QWidget*> controls_;
 };
 

@@ -41,8 +41,8 @@ TFrameWindow::TFrameWindow(TWindow* parent, const char* title, TDialog* client)
 
 TFrameWindow::~TFrameWindow() { delete client_; }
 
-bool TFrameWindow::Create() {
-  if (Widget() != nullptr) return true;
+void TFrameWindow::Create() {
+  if (Widget() != nullptr) return;
   auto* frame = new FrameWidget(this);
   SetWidget(frame, true);
   frame->setWindowFlags(TopLevelFlags(Qt::Window, Attr.Style));
@@ -63,7 +63,6 @@ bool TFrameWindow::Create() {
   } else {
     frame->resize(whole);
   }
-  return true;
 }
 
 void TFrameWindow::BuildMenu() {
@@ -119,12 +118,12 @@ void TFrameWindow::EnableCommands(int popupIndex) {
   for (QAction* action : popups[popupIndex]->menu()->actions()) {
     if (action->isSeparator()) continue;
     const int id = action->data().toInt();
-    TMenuItemEnabler enabler(id, action);
+    TMenuItemEnabler enabler(action);
     for (TWindow* window : chain)
       if (window->RespondEnable(id, enabler)) break;
     bool handled = false;
     for (TWindow* window : chain) handled = handled || window->HasCommand(id);
-    action->setEnabled(enabler.WasAnswered() ? enabler.IsEnabled() : handled);
+    action->setEnabled(handled);
   }
 }
 

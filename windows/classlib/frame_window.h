@@ -32,7 +32,7 @@ class TFrameWindow : public TWindow {
   void SetIcon(const IconResource& icon) { icon_ = &icon; }
 
   // Create() makes the window, its menu and its client; ShowWindow() shows it.
-  bool Create();
+  void Create();
   void ShowWindow();
   // CloseWindow() closes the frame, which ends the application's run.
   void CloseWindow();

@@ -42,8 +42,6 @@ class TWindow {
   TWindow(const TWindow&) = delete;
   TWindow& operator=(const TWindow&) = delete;
 
-  // Parent() is the window this one was created in, or nullptr.
-  TWindow* Parent() const { return parent_; }
   // GetId() is the control or resource id, NoId for none.
   int GetId() const { return id_; }
 

@@ -18,7 +18,6 @@ inline constexpr StyleBits WS_CLIPCHILDREN = 0x02000000;
 inline constexpr StyleBits WS_CAPTION = 0x00C00000;
 inline constexpr StyleBits WS_BORDER = 0x00800000;
 inline constexpr StyleBits WS_VSCROLL = 0x00200000;
-inline constexpr StyleBits WS_HSCROLL = 0x00100000;
 inline constexpr StyleBits WS_SYSMENU = 0x00080000;
 inline constexpr StyleBits WS_THICKFRAME = 0x00040000;
 inline constexpr StyleBits WS_GROUP = 0x00020000;
@@ -33,7 +32,6 @@ inline constexpr StyleBits DS_MODALFRAME = 0x0080;
 inline constexpr StyleBits DS_SETFONT = 0x0040;
 
 // Edit box styles.
-inline constexpr StyleBits ES_LEFT = 0x0000;
 inline constexpr StyleBits ES_MULTILINE = 0x0004;
 inline constexpr StyleBits ES_UPPERCASE = 0x0008;
 inline constexpr StyleBits ES_AUTOVSCROLL = 0x0040;

@@ -47,7 +47,7 @@ constexpr int IDC_CAPITALS = 302;
 constexpr int IDC_LIST = 303;
 constexpr int IDC_LINES = 304;
 constexpr int CM_TWICE = 500;
-constexpr int CM_ENABLED_BY_HANDLER = 600;
+constexpr int CM_RETEXTED = 600;
 constexpr int CM_NOWHERE = 700;
 
 constexpr ControlTemplate TestControls[] = {
@@ -87,8 +87,8 @@ class TTestDialog : public TDialog {
         {Msg::ListSelChange, IDC_LIST, &TTestDialog::Selected},
         {Msg::Command, CM_TWICE, &TTestDialog::FirstEntry},
         {Msg::Command, CM_TWICE, &TTestDialog::SecondEntry},
-        {Msg::CommandEnable, CM_ENABLED_BY_HANDLER, &TTestDialog::EnableItem},
-        {Msg::Command, CM_ENABLED_BY_HANDLER, &TTestDialog::FirstEntry},
+        {Msg::CommandEnable, CM_RETEXTED, &TTestDialog::Retext},
+        {Msg::Command, CM_RETEXTED, &TTestDialog::FirstEntry},
     };
     SetResponseTable(this, Responses);
   }
@@ -108,7 +108,7 @@ class TTestDialog : public TDialog {
   void Selected() { Log.push_back("select " + std::to_string(List->GetSelIndex())); }
   void FirstEntry() { Log.push_back("first"); }
   void SecondEntry() { Log.push_back("second"); }
-  void EnableItem(TCommandEnabler& enabler) { enabler.SetText("&Handled"); }
+  void Retext(TCommandEnabler& enabler) { enabler.SetText("&New text"); }
 };
 
 class ClassLibraryTest : public ::testing::Test {
@@ -281,10 +281,8 @@ TEST(ModalDialogTest, EnterWithoutADefaultButtonIsOkAndEscapeIsCancel) {
   }
 }
 
-constexpr MenuItemTemplate TestItems[] = {{"&Twice", CM_TWICE},
-                                          MenuSeparator,
-                                          {"&Enabled", CM_ENABLED_BY_HANDLER},
-                                          {"&Nowhere", CM_NOWHERE}};
+constexpr MenuItemTemplate TestItems[] = {
+    {"&Twice", CM_TWICE}, MenuSeparator, {"&Old text", CM_RETEXTED}, {"&Nowhere", CM_NOWHERE}};
 constexpr PopupTemplate TestPopups[] = {{"&Test", TestItems}};
 constexpr MenuTemplate TestMenu = {950, TestPopups};
 
@@ -298,7 +296,7 @@ TEST(CommandEnablingTest, AnItemWithoutACommandEntryAlongTheChainIsGreyed) {
   const QList<QAction*> items = menu->actions();
   ASSERT_EQ(items.size(), 4);
   EXPECT_TRUE(items[0]->isEnabled());
-  EXPECT_EQ(items[2]->text(), "&Handled");
+  EXPECT_EQ(items[2]->text(), "&New text");
   EXPECT_TRUE(items[2]->isEnabled());
   EXPECT_FALSE(items[3]->isEnabled());
   menu->hide();

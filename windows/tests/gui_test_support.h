@@ -60,7 +60,6 @@ class RunningProgram {
   void End() { app_.reset(); }
 
   QMainWindow* Frame() const;
-  QWidget* Control(int id) const;
   QListWidget* NameList() const;
   QPlainTextEdit* Address() const;
   QLineEdit* Phone() const;
@@ -83,6 +82,8 @@ class RunningProgram {
   void Choose(int popup, int id);
 
  private:
+  QWidget* Control(int id) const;
+
   std::unique_ptr<TelloraApp> app_;
 };
 
