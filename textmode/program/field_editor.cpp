@@ -1,5 +1,7 @@
 #include "textmode/program/field_editor.h"
 
+#include "textmode/program/main_screen.h"
+#include "textmode/program/main_screen_layout.h"
 #include "textmode/program/name_list.h"
 #include "textmode/program/screen_conventions.h"
 #include "textmode/screen/keys.h"
@@ -79,7 +81,7 @@ void ShowActiveField(Program& program) {
 void ApplyToActiveField(Person& person, int field, int ch) {
   switch (field) {
     case AddressField:
-      TypeMultiLine(person.Address, ch, AddressText);
+      TypeMultiLine(person.Address, ch, AddressPlace.Text);
       if (ch == KeyBackspace) BackspaceMultiLine(person.Address);
       break;
     case PhoneField:
@@ -91,7 +93,7 @@ void ApplyToActiveField(Person& person, int field, int ch) {
       if (ch == KeyBackspace) BackspaceLine(person.EMail);
       break;
     case CommentsField:
-      TypeMultiLine(person.Comments, ch, CommentsText);
+      TypeMultiLine(person.Comments, ch, CommentsPlace.Text);
       if (ch == KeyBackspace) BackspaceMultiLine(person.Comments);
       break;
     default: break;
@@ -125,22 +127,22 @@ void ShowDetails(Program& program, int n) {
 
 void ShowAddress(Program& program, int n) {
   if (n < 1) return;
-  ShowLines(program.Screen, program.State.Directory[n].Address, AddressText);
+  ShowLines(program.Screen, program.State.Directory[n].Address, AddressPlace.Text);
 }
 
 void ShowPhone(Program& program, int n) {
   if (n < 1) return;
-  ShowLine(program.Screen, program.State.Directory[n].Phone, PhoneText);
+  ShowLine(program.Screen, program.State.Directory[n].Phone, PhonePlace.Text);
 }
 
 void ShowEMail(Program& program, int n) {
   if (n < 1) return;
-  ShowLine(program.Screen, program.State.Directory[n].EMail, EMailText);
+  ShowLine(program.Screen, program.State.Directory[n].EMail, EMailPlace.Text);
 }
 
 void ShowComments(Program& program, int n) {
   if (n < 1) return;
-  ShowLines(program.Screen, program.State.Directory[n].Comments, CommentsText);
+  ShowLines(program.Screen, program.State.Directory[n].Comments, CommentsPlace.Text);
 }
 
 void EditKey(Program& program) {

@@ -17,12 +17,6 @@ inline constexpr std::size_t EMailCapacity = 38;
 // only when it fits their area.
 inline constexpr std::size_t MultiLineTypingLimit = 253;
 
-// Where a field's text is laid out on the main screen.
-inline constexpr TextArea AddressText = {38, 4, 75, 7};
-inline constexpr TextArea PhoneText = {38, 10, 75, 10};
-inline constexpr TextArea EMailText = {38, 13, 75, 13};
-inline constexpr TextArea CommentsText = {6, 16, 75, 22};
-
 // FitsArea() is the fit rule of the multi-line fields: laid out from the
 // area's start, CR starting a line and LF taking no room, every other
 // character lands inside the area.

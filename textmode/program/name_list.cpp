@@ -9,6 +9,7 @@
 #include "textmode/program/letter_search.h"
 #include "textmode/program/main_menu.h"
 #include "textmode/program/main_screen.h"
+#include "textmode/program/main_screen_layout.h"
 #include "textmode/program/remove_screen.h"
 #include "textmode/program/screen_conventions.h"
 #include "textmode/screen/keys.h"
@@ -16,9 +17,6 @@
 namespace tellora::textmode {
 
 namespace {
-
-constexpr int ListLeft = 5, ListTop = 4;
-constexpr PlacedText EmptyMarker = {9, 8, "<< EMPTY TELLORA >>"};
 
 // A popup reached by an extended key: drawn over a saved screen, which is
 // put back when it closes, and then the list when it may have changed.
@@ -85,7 +83,7 @@ void ShowList(Program& program) {
   for (int i = state.Top; i < state.Top + ListRows; ++i) {
     std::string row = i <= state.Count() ? RowText(state.Directory[i], state.SortBySurname())
                                          : std::string(ListRowWidth, ' ');
-    screen.GoTo(ListLeft, ListTop + i - state.Top);
+    screen.GoTo(ListPane.FirstColumn, ListPane.FirstRow + i - state.Top);
     screen.SetBackground(i == state.Selected ? Red : Black);
     WriteStoredText(screen, row);
   }

@@ -7,10 +7,6 @@
 
 namespace tellora::textmode {
 
-// Rows and width of the name list pane.
-inline constexpr int ListRows = 10;
-inline constexpr int ListRowWidth = 30;
-
 // RowText() is the 30 characters of a person's row: " SURNAME, First"
 // by surname, " First Surname" by first names, cut and filled to 30.
 std::string RowText(const Person& person, bool bySurname);

@@ -4,6 +4,7 @@
 
 #include "program_fixture.h"
 #include "screen_dump.h"
+#include "textmode/program/main_screen_layout.h"
 #include "textmode/screen/keys.h"
 
 namespace tellora::textmode::testing {
@@ -100,13 +101,13 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& test) { return std::string(test.param.Name); });
 
 TEST(FitsAreaTest, FollowsTheLayoutOfTheArea) {
-  EXPECT_TRUE(FitsArea(Times(38, 'x'), AddressText));
-  EXPECT_FALSE(FitsArea(Times(39, 'x'), AddressText));
-  EXPECT_TRUE(FitsArea(Lines(4, 38), AddressText));
-  EXPECT_FALSE(FitsArea(Lines(4, 38) + "\r\n", AddressText));
-  EXPECT_TRUE(FitsArea(Lines(7, 70), CommentsText));
-  EXPECT_FALSE(FitsArea(Lines(6, 70) + "\r\n" + Times(71, 'x'), CommentsText));
-  EXPECT_TRUE(FitsArea("\n\n\n\n\n\n", PhoneText)) << "a line feed takes no room";
+  EXPECT_TRUE(FitsArea(Times(38, 'x'), AddressPlace.Text));
+  EXPECT_FALSE(FitsArea(Times(39, 'x'), AddressPlace.Text));
+  EXPECT_TRUE(FitsArea(Lines(4, 38), AddressPlace.Text));
+  EXPECT_FALSE(FitsArea(Lines(4, 38) + "\r\n", AddressPlace.Text));
+  EXPECT_TRUE(FitsArea(Lines(7, 70), CommentsPlace.Text));
+  EXPECT_FALSE(FitsArea(Lines(6, 70) + "\r\n" + Times(71, 'x'), CommentsPlace.Text));
+  EXPECT_TRUE(FitsArea("\n\n\n\n\n\n", PhonePlace.Text)) << "a line feed takes no room";
 }
 
 using FieldScreenTest = ProgramTest;
