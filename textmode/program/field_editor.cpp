@@ -70,29 +70,29 @@ void BackspaceLine(std::string& text) {
 void ShowActiveField(Program& program) {
   int n = program.State.Selected;
   switch (program.State.ActiveField) {
-    case AddressField: ShowAddress(program, n); break;
-    case PhoneField: ShowPhone(program, n); break;
-    case EMailField: ShowEMail(program, n); break;
-    case CommentsField: ShowComments(program, n); break;
+    case ScreenField::Address: ShowAddress(program, n); break;
+    case ScreenField::Phone: ShowPhone(program, n); break;
+    case ScreenField::EMail: ShowEMail(program, n); break;
+    case ScreenField::Comments: ShowComments(program, n); break;
     default: break;
   }
 }
 
-void ApplyToActiveField(Person& person, int field, int ch) {
+void ApplyToActiveField(Person& person, ScreenField field, int ch) {
   switch (field) {
-    case AddressField:
+    case ScreenField::Address:
       TypeMultiLine(person.Address, ch, AddressPlace.Text);
       if (ch == KeyBackspace) BackspaceMultiLine(person.Address);
       break;
-    case PhoneField:
+    case ScreenField::Phone:
       AcceptPhoneChar(person.Phone, ch);
       if (ch == KeyBackspace) BackspaceLine(person.Phone);
       break;
-    case EMailField:
+    case ScreenField::EMail:
       AcceptEMailChar(person.EMail, ch);
       if (ch == KeyBackspace) BackspaceLine(person.EMail);
       break;
-    case CommentsField:
+    case ScreenField::Comments:
       TypeMultiLine(person.Comments, ch, CommentsPlace.Text);
       if (ch == KeyBackspace) BackspaceMultiLine(person.Comments);
       break;

@@ -133,7 +133,9 @@ void BringIntoView(ProgramState& state) {
 }
 
 void NextField(ProgramState& state) {
-  state.ActiveField = state.ActiveField == CommentsField ? NameListField : state.ActiveField + 1;
+  state.ActiveField = state.ActiveField == ScreenField::Comments
+                          ? ScreenField::NameList
+                          : static_cast<ScreenField>(static_cast<int>(state.ActiveField) + 1);
 }
 
 void CommandKey(Program& program, int code) {

@@ -24,7 +24,7 @@ void StartUp(Program& program, tellora::Directory loaded) {
 
 void MainLoop(Program& program) {
   while (!program.State.QuitRequested) {
-    if (program.State.ActiveField == NameListField) {
+    if (program.State.ActiveField == ScreenField::NameList) {
       BrowseKey(program);
       ShowList(program);
     } else {
