@@ -4,6 +4,7 @@
 
 #include "program_fixture.h"
 #include "screen_dump.h"
+#include "textmode/program/detail_fields.h"
 #include "textmode/program/main_screen_layout.h"
 #include "textmode/screen/keys.h"
 

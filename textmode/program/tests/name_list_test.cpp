@@ -1,9 +1,9 @@
-#include "textmode/program/name_list.h"
-
 #include <gtest/gtest.h>
 
 #include "program_fixture.h"
 #include "screen_dump.h"
+#include "textmode/program/browse_key.h"
+#include "textmode/program/name_list_pane.h"
 #include "textmode/screen/keys.h"
 
 namespace tellora::textmode::testing {
