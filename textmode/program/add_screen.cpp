@@ -4,7 +4,6 @@
 #include <string>
 
 #include "core/directory.h"
-#include "textmode/program/field_editor.h"
 #include "textmode/program/popup_box.h"
 #include "textmode/screen/keys.h"
 
@@ -95,6 +94,7 @@ bool IsNameCharacter(int ch) {
 void AddPerson(Program& program) {
   ProgramState& state = program.State;
   TextScreen& screen = program.Screen;
+  // Takes the main menu away when run from it (the popups' buffer: navigation.cpp).
   screen.RestoreScreen();
   DrawBox(screen, AddBox);
   screen.SetForeground(Black);

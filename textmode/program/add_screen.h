@@ -1,8 +1,13 @@
 #pragma once
 
+#include <cstddef>
+
 #include "textmode/program/program_state.h"
 
 namespace tellora::textmode {
+
+// The longest first names or surname the name inputs take.
+inline constexpr std::size_t NameCapacity = 30;
 
 // How long the full-directory message stays, in milliseconds.
 inline constexpr int DirectoryFullMilliseconds = 5000;

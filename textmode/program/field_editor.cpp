@@ -1,50 +1,14 @@
 #include "textmode/program/field_editor.h"
 
-#include "textmode/program/name_list.h"
+#include "textmode/program/detail_fields.h"
+#include "textmode/program/main_screen_layout.h"
+#include "textmode/program/navigation.h"
 #include "textmode/program/screen_conventions.h"
 #include "textmode/screen/keys.h"
 
 namespace tellora::textmode {
 
 namespace {
-
-constexpr std::uint8_t CarriageReturn = 13, LineFeed = 10;
-
-// The blank after the text wipes out a character just removed, and the
-// cursor rests on it.
-void FinishEcho(TextScreen& screen) {
-  screen.WriteChar(' ');
-  screen.GoTo(screen.CursorColumn() - 1, screen.CursorRow());
-}
-
-// A one-line field shows only what fits its area, so a longer text from
-// the file never writes past it.
-void ShowLine(TextScreen& screen, const std::string& text, const TextArea& area) {
-  SetColours(screen, White, Black);
-  screen.GoTo(area.FirstColumn, area.FirstRow);
-  std::size_t width = static_cast<std::size_t>(area.LastColumn - area.FirstColumn + 1);
-  WriteStoredText(screen, std::string_view(text).substr(0, width));
-  FinishEcho(screen);
-}
-
-// Draws up to the first character that does not fit the area.
-void ShowLines(TextScreen& screen, const std::string& text, const TextArea& area) {
-  SetColours(screen, White, Black);
-  screen.GoTo(area.FirstColumn, area.FirstRow);
-  for (char c : text) {
-    auto ch = static_cast<std::uint8_t>(c);
-    int column = screen.CursorColumn(), row = screen.CursorRow();
-    int nextRow = ch == CarriageReturn ? row + 1 : row;
-    int nextColumn = ch == CarriageReturn ? area.FirstColumn : column;
-    if (nextRow > area.LastRow || nextColumn > area.LastColumn) {
-      screen.GoTo(column, row);
-      break;
-    }
-    screen.GoTo(nextColumn, nextRow);
-    if (ch != CarriageReturn && ch != LineFeed) WriteStoredText(screen, std::string_view(&c, 1));
-  }
-  FinishEcho(screen);
-}
 
 void TypeMultiLine(std::string& text, int ch, const TextArea& area) {
   if (text.size() >= MultiLineTypingLimit || !(ch == KeyEnter || ch >= ' ')) return;
@@ -68,30 +32,30 @@ void BackspaceLine(std::string& text) {
 void ShowActiveField(Program& program) {
   int n = program.State.Selected;
   switch (program.State.ActiveField) {
-    case AddressField: ShowAddress(program, n); break;
-    case PhoneField: ShowPhone(program, n); break;
-    case EMailField: ShowEMail(program, n); break;
-    case CommentsField: ShowComments(program, n); break;
+    case ScreenField::Address: ShowAddress(program, n); break;
+    case ScreenField::Phone: ShowPhone(program, n); break;
+    case ScreenField::EMail: ShowEMail(program, n); break;
+    case ScreenField::Comments: ShowComments(program, n); break;
     default: break;
   }
 }
 
-void ApplyToActiveField(Person& person, int field, int ch) {
+void ApplyToActiveField(Person& person, ScreenField field, int ch) {
   switch (field) {
-    case AddressField:
-      TypeMultiLine(person.Address, ch, AddressText);
+    case ScreenField::Address:
+      TypeMultiLine(person.Address, ch, AddressPlace.Text);
       if (ch == KeyBackspace) BackspaceMultiLine(person.Address);
       break;
-    case PhoneField:
+    case ScreenField::Phone:
       AcceptPhoneChar(person.Phone, ch);
       if (ch == KeyBackspace) BackspaceLine(person.Phone);
       break;
-    case EMailField:
+    case ScreenField::EMail:
       AcceptEMailChar(person.EMail, ch);
       if (ch == KeyBackspace) BackspaceLine(person.EMail);
       break;
-    case CommentsField:
-      TypeMultiLine(person.Comments, ch, CommentsText);
+    case ScreenField::Comments:
+      TypeMultiLine(person.Comments, ch, CommentsPlace.Text);
       if (ch == KeyBackspace) BackspaceMultiLine(person.Comments);
       break;
     default: break;
@@ -99,49 +63,6 @@ void ApplyToActiveField(Person& person, int field, int ch) {
 }
 
 }  // namespace
-
-bool FitsArea(std::string_view text, const TextArea& area) {
-  int column = area.FirstColumn, row = area.FirstRow;
-  for (char c : text) {
-    auto ch = static_cast<std::uint8_t>(c);
-    if (ch == LineFeed) continue;
-    if (ch == CarriageReturn) {
-      column = area.FirstColumn;
-      if (++row > area.LastRow) return false;
-      continue;
-    }
-    if (column > area.LastColumn) return false;
-    ++column;
-  }
-  return true;
-}
-
-void ShowDetails(Program& program, int n) {
-  ShowAddress(program, n);
-  ShowPhone(program, n);
-  ShowEMail(program, n);
-  ShowComments(program, n);
-}
-
-void ShowAddress(Program& program, int n) {
-  if (n < 1) return;
-  ShowLines(program.Screen, program.State.Directory[n].Address, AddressText);
-}
-
-void ShowPhone(Program& program, int n) {
-  if (n < 1) return;
-  ShowLine(program.Screen, program.State.Directory[n].Phone, PhoneText);
-}
-
-void ShowEMail(Program& program, int n) {
-  if (n < 1) return;
-  ShowLine(program.Screen, program.State.Directory[n].EMail, EMailText);
-}
-
-void ShowComments(Program& program, int n) {
-  if (n < 1) return;
-  ShowLines(program.Screen, program.State.Directory[n].Comments, CommentsText);
-}
 
 void EditKey(Program& program) {
   ProgramState& state = program.State;

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "textmode/program/name_list.h"
+#include "textmode/program/navigation.h"
 #include "textmode/program/popup_box.h"
 
 namespace tellora::textmode {

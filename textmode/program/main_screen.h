@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string_view>
+
 #include "textmode/screen/text_screen.h"
 
 namespace tellora::textmode {
@@ -14,5 +16,9 @@ void ClearAddressArea(TextScreen& screen);
 void ClearPhoneArea(TextScreen& screen);
 void ClearEMailArea(TextScreen& screen);
 void ClearCommentsArea(TextScreen& screen);
+
+// WriteStoredText() writes a person's text from the cursor on, each byte
+// that DrawnAsBlank() names as a blank.
+void WriteStoredText(TextScreen& screen, std::string_view text);
 
 }  // namespace tellora::textmode

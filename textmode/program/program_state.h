@@ -6,6 +6,10 @@
 
 namespace tellora::textmode {
 
+// The parts of the main screen that take the keys, in the order Tab goes
+// through them.
+enum class ScreenField { NameList = 1, Address, Phone, EMail, Comments };
+
 // The text program's state, held for the whole run.
 struct ProgramState {
   // Index (1 to Count) of the highlighted person; 0 exactly when the
@@ -17,9 +21,8 @@ struct ProgramState {
   tellora::Directory Directory{IndexBase::FromOne};
   // Index of the person in the first row of the name list.
   int Top = 1;
-  // What takes the keys: 1 name list, 2 address, 3 telephone, 4 e-mail,
-  // 5 comments.
-  int ActiveField = 1;
+  // What takes the keys.
+  ScreenField ActiveField = ScreenField::NameList;
   // The order in force; SortOrder.SortBySurname() is the program's flag.
   TextSortOrder SortOrder;
   bool QuitRequested = false;
@@ -27,13 +30,6 @@ struct ProgramState {
   int Count() const { return Directory.Count(); }
   bool SortBySurname() const { return SortOrder.SortBySurname(); }
 };
-
-// Values of ActiveField.
-inline constexpr int NameListField = 1;
-inline constexpr int AddressField = 2;
-inline constexpr int PhoneField = 3;
-inline constexpr int EMailField = 4;
-inline constexpr int CommentsField = 5;
 
 // Everything the screens work on: the state and the screen it is drawn on.
 struct Program {

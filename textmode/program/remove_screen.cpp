@@ -43,6 +43,7 @@ void RemovePerson(Program& program) {
   ProgramState& state = program.State;
   TextScreen& screen = program.Screen;
   if (state.Selected < 1) return;
+  // Takes the main menu away when run from it (the popups' buffer: navigation.cpp).
   screen.RestoreScreen();
   DrawBox(screen, RemoveBox);
   screen.SetForeground(Black);

@@ -20,14 +20,6 @@ void WriteAll(TextScreen& screen, std::span<const PlacedText> texts) {
   for (const PlacedText& text : texts) WriteAt(screen, text);
 }
 
-void WriteStoredText(TextScreen& screen, std::string_view text) {
-  for (char c : text) {
-    auto ch = static_cast<std::uint8_t>(c);
-    bool movesOrBeeps = ch == 7 || ch == 8 || ch == 10 || ch == 13;
-    screen.WriteChar(movesOrBeeps ? ' ' : ch);
-  }
-}
-
 int ReadCharacterKey(TextScreen& screen) {
   for (;;) {
     int ch = screen.ReadKey();

@@ -74,11 +74,6 @@ void WriteRepeated(TextScreen& screen, std::uint8_t c, int times);
 void WriteAt(TextScreen& screen, const PlacedText& text);
 void WriteAll(TextScreen& screen, std::span<const PlacedText> texts);
 
-// WriteStoredText() writes a person's text as glyphs: the bytes that the
-// screen takes as a beep or a cursor move (7, 8, 10, 13) show as blanks, so
-// a text from the file stays in its cells and makes no sound.
-void WriteStoredText(TextScreen& screen, std::string_view text);
-
 // ReadCharacterKey() reads keys until one with a character and gives it;
 // an extended key is read whole, scan code and all, and dropped.
 int ReadCharacterKey(TextScreen& screen);

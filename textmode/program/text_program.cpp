@@ -2,9 +2,10 @@
 
 #include <utility>
 
+#include "textmode/program/browse_key.h"
 #include "textmode/program/field_editor.h"
 #include "textmode/program/main_screen.h"
-#include "textmode/program/name_list.h"
+#include "textmode/program/name_list_pane.h"
 #include "textmode/program/save_failure_screen.h"
 #include "textmode/program/screen_conventions.h"
 
@@ -24,7 +25,7 @@ void StartUp(Program& program, tellora::Directory loaded) {
 
 void MainLoop(Program& program) {
   while (!program.State.QuitRequested) {
-    if (program.State.ActiveField == NameListField) {
+    if (program.State.ActiveField == ScreenField::NameList) {
       BrowseKey(program);
       ShowList(program);
     } else {

@@ -105,10 +105,45 @@ constexpr std::array SequenceKeys = {
     SequenceKey{"[21~", KeyPress::Extended(ScanF10)},
 };
 
-// The PC's scan codes of Alt and a letter, from a to z.
-constexpr std::array<std::uint8_t, 26> AltLetterScanCodes = {30, 48, 46, 32, 18, 33, 34, 35, 23,
-                                                             36, 37, 38, 50, 49, 24, 25, 16, 19,
-                                                             31, 20, 22, 47, 17, 45, 21, 44};
+struct AltKeyCode {
+  std::string_view Characters;  // what the key types, without and with Shift
+  std::uint8_t ScanCode;
+};
+
+// The PC's scan codes of Alt held with each key of its typing area, in the
+// keyboard's order (Alt-X among them, the one the program acts on).
+constexpr std::array AltKeyCodes = {
+    AltKeyCode{"\x1b", 1}, AltKeyCode{"1!", 120}, AltKeyCode{"2@", 121},      AltKeyCode{"3#", 122},
+    AltKeyCode{"4$", 123}, AltKeyCode{"5%", 124}, AltKeyCode{"6^", 125},      AltKeyCode{"7&", 126},
+    AltKeyCode{"8*", 127}, AltKeyCode{"9(", 128}, AltKeyCode{"0)", 129},      AltKeyCode{"-_", 130},
+    AltKeyCode{"=+", 131}, AltKeyCode{"\b", 14},  AltKeyCode{"\t", 165},      AltKeyCode{"qQ", 16},
+    AltKeyCode{"wW", 17},  AltKeyCode{"eE", 18},  AltKeyCode{"rR", 19},       AltKeyCode{"tT", 20},
+    AltKeyCode{"yY", 21},  AltKeyCode{"uU", 22},  AltKeyCode{"iI", 23},       AltKeyCode{"oO", 24},
+    AltKeyCode{"pP", 25},  AltKeyCode{"[{", 26},  AltKeyCode{"]}", 27},       AltKeyCode{"\r", 28},
+    AltKeyCode{"aA", 30},  AltKeyCode{"sS", 31},  AltKeyCode{"dD", 32},       AltKeyCode{"fF", 33},
+    AltKeyCode{"gG", 34},  AltKeyCode{"hH", 35},  AltKeyCode{"jJ", 36},       AltKeyCode{"kK", 37},
+    AltKeyCode{"lL", 38},  AltKeyCode{";:", 39},  AltKeyCode{"'\"", 40},      AltKeyCode{"`~", 41},
+    AltKeyCode{"\\|", 43}, AltKeyCode{"zZ", 44},  AltKeyCode{"xX", ScanAltX}, AltKeyCode{"cC", 46},
+    AltKeyCode{"vV", 47},  AltKeyCode{"bB", 48},  AltKeyCode{"nN", 49},       AltKeyCode{"mM", 50},
+    AltKeyCode{",<", 51},  AltKeyCode{".>", 52},  AltKeyCode{"/?", 53},       AltKeyCode{" ", 57},
+};
+
+// Alt held with any other key (a letter outside ASCII, a cursor or
+// function key, a control character): one extended key that no screen
+// acts on.
+constexpr std::uint8_t ScanAltOther = 0;
+
+// AltKey() is the key that Alt held with `key` gives.
+KeyPress AltKey(KeyPress key) {
+  if (key.Character != 0) {
+    for (const AltKeyCode& entry : AltKeyCodes) {
+      if (entry.Characters.find(static_cast<char>(key.Character)) != std::string_view::npos) {
+        return KeyPress::Extended(entry.ScanCode);
+      }
+    }
+  }
+  return KeyPress::Extended(ScanAltOther);
+}
 
 bool IsPrefixOfSequence(std::string_view sequence) {
   for (const SequenceKey& entry : SequenceKeys) {
@@ -137,6 +172,18 @@ bool ControlSequenceFinished(std::string_view sequence) {
   return last >= 0x40 && last <= 0x7E;
 }
 
+// LibraryKey() is the key of a key code of the terminal library, or
+// nothing when the program has no use for it.
+std::optional<KeyPress> LibraryKey(int code) {
+  if (code >= KEY_F(1) && code <= KEY_F(10)) {
+    return KeyPress::Extended(static_cast<std::uint8_t>(ScanF1 + (code - KEY_F(1))));
+  }
+  for (const CodeKey& entry : CodeKeys) {
+    if (entry.Code == code) return entry.Key;
+  }
+  return std::nullopt;
+}
+
 // PlainCharacter() is the key of a typed character outside an escape
 // sequence, or nothing when the program has no use for it.
 std::vector<KeyPress> PlainCharacter(char32_t character) {
@@ -159,11 +206,20 @@ std::vector<KeyPress> KeyDecoder::Character(char32_t character) {
   if (in_escape_) return Escaped(character);
   if (character == KeyEsc) {
     in_escape_ = true;
+    after_esc_ = false;
     sequence_.clear();
     return {};
   }
   return PlainCharacter(character);
 }
+
+void KeyDecoder::EndEscape() {
+  in_escape_ = false;
+  after_esc_ = false;
+  sequence_.clear();
+}
+
+KeyPress KeyDecoder::WithEscAhead(KeyPress key) const { return after_esc_ ? AltKey(key) : key; }
 
 std::vector<KeyPress> KeyDecoder::Escaped(char32_t character) {
   if (sequence_.empty()) {
@@ -171,54 +227,66 @@ std::vector<KeyPress> KeyDecoder::Escaped(char32_t character) {
       sequence_.push_back(static_cast<char>(character));
       return {};
     }
-    in_escape_ = false;
-    if (character >= 'a' && character <= 'z') {
-      return {KeyPress::Extended(AltLetterScanCodes[character - 'a'])};
+    if (character == KeyEsc && !after_esc_) {
+      // Alt-Esc, or Alt with a key whose own sequence follows.
+      after_esc_ = true;
+      return {};
     }
-    if (character >= 'A' && character <= 'Z') {
-      return {KeyPress::Extended(AltLetterScanCodes[character - 'A'])};
+    if (after_esc_) {
+      EndEscape();
+      std::vector<KeyPress> keys = {AltKey(KeyPress::Char(KeyEsc))};
+      std::vector<KeyPress> next = Character(character);
+      keys.insert(keys.end(), next.begin(), next.end());
+      return keys;
     }
-    // Esc followed by a control character or another Esc: two keys.
-    std::vector<KeyPress> keys = {KeyPress::Char(KeyEsc)};
-    std::vector<KeyPress> next = Character(character);
-    keys.insert(keys.end(), next.begin(), next.end());
-    return keys;
+    EndEscape();
+    std::vector<KeyPress> typed = PlainCharacter(character);
+    return {AltKey(typed.empty() ? KeyPress{} : typed.front())};
   }
   if (character < 0x20 || character > 0x7E) {
     // Not part of any sequence: drop the unfinished one, take the key.
-    in_escape_ = false;
+    EndEscape();
     return Character(character);
   }
   sequence_.push_back(static_cast<char>(character));
   if (IsPrefixOfSequence(sequence_)) return {};
-  in_escape_ = false;
-  if (std::optional<KeyPress> key = SequenceKeyOf(sequence_)) return {*key};
-  if (!ControlSequenceFinished(sequence_)) in_escape_ = true;
+  if (std::optional<KeyPress> key = SequenceKeyOf(sequence_)) {
+    KeyPress decoded = WithEscAhead(*key);
+    EndEscape();
+    return {decoded};
+  }
+  if (ControlSequenceFinished(sequence_)) EndEscape();
   return {};
 }
 
 std::vector<KeyPress> KeyDecoder::Pause() {
   if (!in_escape_) return {};
-  in_escape_ = false;
-  if (sequence_.empty()) return {KeyPress::Char(KeyEsc)};
-  // Esc [ or Esc O alone: Alt and that key, which the PC has only for O.
-  if (sequence_ == "O") return {KeyPress::Extended(AltLetterScanCodes['o' - 'a'])};
-  if (std::optional<KeyPress> key = SequenceKeyOf(sequence_)) return {*key};
-  return {};
+  std::optional<KeyPress> key;
+  if (sequence_.empty()) {
+    key = KeyPress::Char(KeyEsc);
+  } else if (sequence_.size() == 1) {
+    // Esc [ or Esc O and nothing more: Alt-[ or Alt-O.
+    key = AltKey(KeyPress::Char(static_cast<std::uint8_t>(sequence_.front())));
+  } else {
+    key = SequenceKeyOf(sequence_);
+  }
+  if (key) key = WithEscAhead(*key);
+  EndEscape();
+  if (!key) return {};
+  return {*key};
 }
 
 std::vector<KeyPress> KeyDecoder::KeyCode(int code) {
-  std::vector<KeyPress> keys = Pause();  // a library key ends an unfinished escape
-  if (code >= KEY_F(1) && code <= KEY_F(10)) {
-    keys.push_back(KeyPress::Extended(static_cast<std::uint8_t>(ScanF1 + (code - KEY_F(1)))));
+  std::optional<KeyPress> key = LibraryKey(code);
+  if (in_escape_ && sequence_.empty()) {
+    // Esc at once before the key: Alt held with it.
+    std::vector<KeyPress> keys;
+    if (key) keys.push_back(WithEscAhead(AltKey(*key)));
+    EndEscape();
     return keys;
   }
-  for (const CodeKey& entry : CodeKeys) {
-    if (entry.Code == code) {
-      keys.push_back(entry.Key);
-      break;
-    }
-  }
+  std::vector<KeyPress> keys = Pause();  // a library key ends an unfinished escape
+  if (key) keys.push_back(*key);
   return keys;
 }
 

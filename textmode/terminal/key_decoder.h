@@ -10,10 +10,11 @@ namespace tellora::textmode {
 // Turns what a terminal sends into the PC's key codes. The terminal gives
 // typed characters, key codes that the terminal library has recognised
 // already, and escape sequences it has not (sent by some terminals for
-// Home, End, F1 and the like). An Esc followed at once by a character is
-// Alt and that character; an Esc with nothing after it within the short
-// wait is the Esc key itself. No terminal calls: the caller reads, the
-// decoder only decides.
+// Home, End, F1 and the like). An Esc followed at once by a key is Alt
+// held with that key, which gives the PC's extended key of the pair (only
+// Alt-X does anything in the program), never the Esc key and then the
+// key; an Esc with nothing after it within the short wait is the Esc key
+// itself. No terminal calls: the caller reads, the decoder only decides.
 class KeyDecoder {
  public:
   // Character() takes one typed character (a Unicode code point).
@@ -29,9 +30,14 @@ class KeyDecoder {
 
  private:
   std::vector<KeyPress> Escaped(char32_t character);
+  void EndEscape();
+  // WithEscAhead() is the key an escape decoded, held with Alt when a
+  // second Esc began it (Esc Esc [ A is Alt-Up).
+  KeyPress WithEscAhead(KeyPress key) const;
 
   bool in_escape_ = false;
-  std::string sequence_;  // what followed the Esc so far
+  bool after_esc_ = false;  // the escape began with Esc Esc
+  std::string sequence_;    // what followed the Esc so far
 };
 
 }  // namespace tellora::textmode

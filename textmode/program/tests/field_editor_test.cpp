@@ -4,6 +4,8 @@
 
 #include "program_fixture.h"
 #include "screen_dump.h"
+#include "textmode/program/detail_fields.h"
+#include "textmode/program/main_screen_layout.h"
 #include "textmode/screen/keys.h"
 
 namespace tellora::textmode::testing {
@@ -33,12 +35,12 @@ void PrintTo(const EditCase& edit, std::ostream* out) { *out << edit.Name; }
 
 class EditRulesTest : public ProgramTest, public ::testing::WithParamInterface<EditCase> {};
 
-int ActiveFieldOf(Field field) {
+ScreenField ScreenFieldOf(Field field) {
   switch (field) {
-    case Field::Address: return AddressField;
-    case Field::Phone: return PhoneField;
-    case Field::EMail: return EMailField;
-    default: return CommentsField;
+    case Field::Address: return ScreenField::Address;
+    case Field::Phone: return ScreenField::Phone;
+    case Field::EMail: return ScreenField::EMail;
+    default: return ScreenField::Comments;
   }
 }
 
@@ -47,10 +49,11 @@ TEST_P(EditRulesTest, AppliesTheFieldsRules) {
   Person person = Named("Nobody", "Neville");
   person.FieldText(c.Edited) = c.Before;
   Start({person});
-  console.Type(Times(ActiveFieldOf(c.Edited) - 1, '\t')).Type(c.Keys);
+  int tabs = static_cast<int>(ScreenFieldOf(c.Edited)) - static_cast<int>(ScreenField::NameList);
+  console.Type(Times(tabs, '\t')).Type(c.Keys);
   Run();
   ASSERT_EQ(Comments252.size(), 252u);
-  EXPECT_EQ(State().ActiveField, ActiveFieldOf(c.Edited));
+  EXPECT_EQ(State().ActiveField, ScreenFieldOf(c.Edited));
   EXPECT_EQ(PersonAt(1).FieldText(c.Edited), c.After);
 }
 
@@ -100,13 +103,13 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& test) { return std::string(test.param.Name); });
 
 TEST(FitsAreaTest, FollowsTheLayoutOfTheArea) {
-  EXPECT_TRUE(FitsArea(Times(38, 'x'), AddressText));
-  EXPECT_FALSE(FitsArea(Times(39, 'x'), AddressText));
-  EXPECT_TRUE(FitsArea(Lines(4, 38), AddressText));
-  EXPECT_FALSE(FitsArea(Lines(4, 38) + "\r\n", AddressText));
-  EXPECT_TRUE(FitsArea(Lines(7, 70), CommentsText));
-  EXPECT_FALSE(FitsArea(Lines(6, 70) + "\r\n" + Times(71, 'x'), CommentsText));
-  EXPECT_TRUE(FitsArea("\n\n\n\n\n\n", PhoneText)) << "a line feed takes no room";
+  EXPECT_TRUE(FitsArea(Times(38, 'x'), AddressPlace.Text));
+  EXPECT_FALSE(FitsArea(Times(39, 'x'), AddressPlace.Text));
+  EXPECT_TRUE(FitsArea(Lines(4, 38), AddressPlace.Text));
+  EXPECT_FALSE(FitsArea(Lines(4, 38) + "\r\n", AddressPlace.Text));
+  EXPECT_TRUE(FitsArea(Lines(7, 70), CommentsPlace.Text));
+  EXPECT_FALSE(FitsArea(Lines(6, 70) + "\r\n" + Times(71, 'x'), CommentsPlace.Text));
+  EXPECT_TRUE(FitsArea("\n\n\n\n\n\n", PhonePlace.Text)) << "a line feed takes no room";
 }
 
 using FieldScreenTest = ProgramTest;
@@ -199,7 +202,7 @@ TEST_F(FieldScreenTest, EditorWithAnEmptyDirectory) {
   console.Type("y");
   Run();
   ASSERT_EQ(State().Count(), 0);
-  ASSERT_EQ(State().ActiveField, PhoneField);
+  ASSERT_EQ(State().ActiveField, ScreenField::Phone);
   ScreenCells before = screen.Cells();
   console.Type("123\b\r");
   Run();
@@ -207,13 +210,13 @@ TEST_F(FieldScreenTest, EditorWithAnEmptyDirectory) {
   EXPECT_FALSE(console.ShownCursor().Visible);
   console.Type("\t");
   Run();
-  EXPECT_EQ(State().ActiveField, EMailField);
+  EXPECT_EQ(State().ActiveField, ScreenField::EMail);
   Extended(ScanIns);
   console.Type("Ada\rByron\rABC");
   Run();
   ASSERT_EQ(State().Count(), 1);
   EXPECT_EQ(State().Selected, 1);
-  EXPECT_EQ(State().ActiveField, EMailField) << "the add leaves the field active";
+  EXPECT_EQ(State().ActiveField, ScreenField::EMail) << "the add leaves the field active";
   EXPECT_EQ(PersonAt(1).EMail, "ABC");
 }
 
@@ -223,7 +226,7 @@ TEST_F(FieldScreenTest, InsFromAFieldRedrawsTheListAndKeepsTheField) {
   Extended(ScanIns);
   console.Type("Bert\rAdams\r34");
   Run();
-  EXPECT_EQ(State().ActiveField, PhoneField);
+  EXPECT_EQ(State().ActiveField, ScreenField::Phone);
   EXPECT_EQ(State().Selected, 1);
   EXPECT_EQ(PersonAt(1).Surname, "Adams") << "entry 1 now shows the new person";
   EXPECT_EQ(PersonAt(1).Phone, "34");
@@ -238,7 +241,7 @@ TEST_F(FieldScreenTest, CursorKeysDoNothingInAField) {
   Run();
   EXPECT_EQ(State().Selected, 1);
   EXPECT_EQ(State().Top, 1);
-  EXPECT_EQ(State().ActiveField, AddressField);
+  EXPECT_EQ(State().ActiveField, ScreenField::Address);
 }
 
 }  // namespace

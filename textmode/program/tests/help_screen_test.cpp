@@ -68,7 +68,7 @@ TEST_P(HelpClosingKeyTest, ClosesAndPutsTheScreenBack) {
   Run();
   EXPECT_EQ(screen.Cells(), before);
   EXPECT_EQ(State().Selected, 2);
-  EXPECT_EQ(State().ActiveField, NameListField);
+  EXPECT_EQ(State().ActiveField, ScreenField::NameList);
   EXPECT_EQ(console.Beeps(), 0);
   EXPECT_EQ(console.KeysLeft(), 0);
 }
@@ -85,7 +85,7 @@ TEST_F(HelpScreenTest, OpensFromAFieldAndTypesNothingIntoIt) {
   Extended(ScanF1);
   console.Type("5");
   Run();
-  EXPECT_EQ(State().ActiveField, PhoneField);
+  EXPECT_EQ(State().ActiveField, ScreenField::Phone);
   EXPECT_EQ(PersonAt(1).Phone, "(020) 7946-0018");
 }
 

@@ -138,7 +138,7 @@ TEST_F(MainMenuTest, MenuOpensFromAField) {
   Extended(ScanF10);
   console.Type("2");
   Run();
-  EXPECT_EQ(State().ActiveField, PhoneField);
+  EXPECT_EQ(State().ActiveField, ScreenField::Phone);
   EXPECT_FALSE(State().SortBySurname());
 }
 

@@ -1,9 +1,9 @@
-#include "textmode/program/name_list.h"
-
 #include <gtest/gtest.h>
 
 #include "program_fixture.h"
 #include "screen_dump.h"
+#include "textmode/program/browse_key.h"
+#include "textmode/program/name_list_pane.h"
 #include "textmode/screen/keys.h"
 
 namespace tellora::textmode::testing {
@@ -146,7 +146,7 @@ TEST_F(ProgramTest, EmptyDirectoryTakesOnlyTheCommandKeys) {
   console.Type("\tab\r");
   Keys({ScanDown, ScanEnd, ScanPgDn, ScanHome});
   Run();
-  EXPECT_EQ(State().ActiveField, NameListField) << "Tab is ignored";
+  EXPECT_EQ(State().ActiveField, ScreenField::NameList) << "Tab is ignored";
   EXPECT_EQ(State().Selected, 0);
   EXPECT_EQ(screen.Cells(), before);
   EXPECT_EQ(console.Beeps(), 0) << "a letter starts no search";
@@ -161,13 +161,15 @@ TEST_F(ProgramTest, EmptyDirectoryOpensTheMainMenu) {
 
 TEST_F(ProgramTest, TabCyclesThroughTheFieldsBackToTheList) {
   Start(NumberedPersons(3));
-  std::vector<int> fields;
+  std::vector<ScreenField> fields;
   for (int i = 0; i < 6; ++i) {
     console.Press(KeyTab);
     Run();
     fields.push_back(State().ActiveField);
   }
-  EXPECT_EQ(fields, (std::vector<int>{2, 3, 4, 5, 1, 2}));
+  EXPECT_EQ(fields, (std::vector<ScreenField>{ScreenField::Address, ScreenField::Phone,
+                                              ScreenField::EMail, ScreenField::Comments,
+                                              ScreenField::NameList, ScreenField::Address}));
 }
 
 TEST_F(ProgramTest, AltXEndsTheLoopAfterItsPass) {

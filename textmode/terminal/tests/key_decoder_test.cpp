@@ -7,6 +7,15 @@
 #include <vector>
 
 namespace tellora::textmode {
+
+void PrintTo(const KeyPress& key, std::ostream* out) {
+  if (key.Character != 0) {
+    *out << "character " << int{key.Character};
+  } else {
+    *out << "extended " << int{key.ScanCode};
+  }
+}
+
 namespace {
 
 // One thing the terminal gives: a character, a library key code, or the
@@ -121,12 +130,30 @@ INSTANTIATE_TEST_SUITE_P(
                          "a\x1bq\x1bm"),
                    {X(30), X(16), X(50)}},
         DecodeCase{"Alt-O after the wait", Then(Typed("\x1bO"), {Wait}), {X(24)}},
+        DecodeCase{"Alt-[ after the wait", Then(Typed("\x1b["), {Wait}), {X(26)}},
+        DecodeCase{"Alt with digits give their PC scan codes",
+                   Typed("\x1b"
+                         "1\x1b"
+                         "0"),
+                   {X(120), X(129)}},
+        DecodeCase{"Alt with punctuation, with or without Shift",
+                   Typed("\x1b-\x1b_\x1b=\x1b/\x1b'"),
+                   {X(130), X(130), X(131), X(53), X(40)}},
+        DecodeCase{"Alt-Space", Typed("\x1b "), {X(57)}},
+        DecodeCase{"Alt-Enter, Alt-Tab, Alt-Backspace",
+                   Typed("\x1b\r\x1b\t\x1b\x7f\x1b\b"),
+                   {X(28), X(165), X(14), X(14)}},
+        DecodeCase{"Alt with a letter outside ASCII", {C(27), C(U'\u00E9')}, {X(0)}},
+        DecodeCase{"Alt with a character outside code page 437", {C(27), C(U'\u20AC')}, {X(0)}},
+        DecodeCase{"Alt with a library key", {C(27), K(KEY_DOWN)}, {X(0)}},
+        DecodeCase{"Alt-Esc", {C(27), C(27), Wait}, {X(1)}},
+        DecodeCase{"Alt-Esc, then a character", Typed("\x1b\x1bq"), {X(1), Ch('q')}},
+        DecodeCase{"Alt with a cursor key as Esc and its sequence", Typed("\x1b\x1b[A"), {X(0)}},
         DecodeCase{"lone Esc after the wait", {C(27), Wait}, {Ch(KeyEsc)}},
         DecodeCase{"Esc waits for the wait", {C(27)}, {}},
-        DecodeCase{"Esc twice", {C(27), C(27), Wait}, {Ch(KeyEsc), Ch(KeyEsc)}},
-        DecodeCase{"Esc then Enter at once", Typed("\x1b\r"), {Ch(KeyEsc), Ch(KeyEnter)}},
-        DecodeCase{"Esc then a library key", {C(27), K(KEY_DOWN)}, {Ch(KeyEsc), X(ScanDown)}},
         DecodeCase{"Esc, then typing after the wait", {C(27), Wait, C('x')}, {Ch(KeyEsc), Ch('x')}},
+        DecodeCase{
+            "Esc, then Esc after the wait", {C(27), Wait, C(27), Wait}, {Ch(KeyEsc), Ch(KeyEsc)}},
         DecodeCase{"an unknown control sequence is dropped whole",
                    Typed("\x1b[1;5A"
                          "a"),
@@ -170,6 +197,26 @@ INSTANTIATE_TEST_SUITE_P(
         SequenceCase{"[3~", ScanDel}, SequenceCase{"[5~", ScanPgUp}, SequenceCase{"[6~", ScanPgDn},
         SequenceCase{"OP", ScanF1}, SequenceCase{"[11~", ScanF1}, SequenceCase{"[[A", ScanF1},
         SequenceCase{"[21~", ScanF10}, SequenceCase{"[[E", 63}, SequenceCase{"[Z", 15}));
+
+// Alt held with any key the terminal sends as Esc and that key's
+// character gives one extended key, and only Alt-X one that the program
+// acts on: never Esc and then the character.
+TEST(AltKeys, EveryCharacterWithAltIsOneExtendedKeyAndOnlyAltXActs) {
+  const std::uint8_t commands[] = {ScanF1,  ScanF10,  ScanHome, ScanUp,  ScanPgUp,
+                                   ScanEnd, ScanDown, ScanPgDn, ScanIns, ScanDel};
+  std::vector<char32_t> characters = {127, U'\u00E9', U'\u00DF', U'\u20AC'};
+  for (char32_t c = 0; c < 127; ++c) characters.push_back(c);
+  for (char32_t c : characters) {
+    std::vector<KeyPress> keys = Decode({C(27), C(c), Wait});
+    ASSERT_EQ(keys.size(), 1U) << "Alt with character " << static_cast<int>(c);
+    EXPECT_EQ(keys[0].Character, 0) << "Alt with character " << static_cast<int>(c);
+    bool altX = c == 'x' || c == 'X';
+    EXPECT_EQ(keys[0].ScanCode == ScanAltX, altX) << "Alt with character " << static_cast<int>(c);
+    for (std::uint8_t command : commands) {
+      EXPECT_NE(keys[0].ScanCode, command) << "Alt with character " << static_cast<int>(c);
+    }
+  }
+}
 
 TEST(KeyDecoderState, SaysWhileItWaitsForTheRestOfASequence) {
   KeyDecoder decoder;

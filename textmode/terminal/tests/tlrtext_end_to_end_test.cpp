@@ -247,6 +247,36 @@ TEST_F(TlrtextInTmux, CtrlCDoesNotStopTheProgram) {
   EXPECT_EQ(session->WaitForExit(), 0) << session->ScreenText();
 }
 
+// Alt with a digit, punctuation, Space or an accented letter is a key that
+// every screen ignores, not Esc and then the character: nothing is typed
+// into the telephone field or a name, and the menu stays open for the 2
+// after them. Only Alt-X acts.
+TEST_F(TlrtextInTmux, AltCombinationsOtherThanAltXDoNothing) {
+  WriteFile(FileImage({Named("Turing", "Alan"), Named("Byron", "Ada")}));
+  Start();
+  ASSERT_TRUE(session->WaitForText("BYRON, Ada")) << session->ScreenText();
+  const std::vector<std::string> altKeys = {"M-1", "M--", "M-Space", "M-(", "M-'", "M-é", "M-5"};
+  session->SendKeys({"Tab", "Tab"});  // the telephone field
+  session->SendKeys(altKeys);
+  session->SendText("7");
+  session->SendKeys({"F10"});
+  ASSERT_TRUE(session->WaitForText("MAIN  MENU")) << session->ScreenText();
+  session->SendKeys(altKeys);
+  session->SendText("2");  // by first names, when the menu is still open
+  ASSERT_TRUE(session->WaitForText("Ada Byron")) << session->ScreenText();
+  session->SendKeys({"IC"});
+  ASSERT_TRUE(session->WaitForText("ADD PERSON")) << session->ScreenText();
+  session->SendKeys(altKeys);
+  session->SendText("Zoe");
+  session->SendKeys({"Enter", "Enter"});
+  ASSERT_TRUE(session->WaitForNoText("ADD PERSON")) << session->ScreenText();
+  session->SendKeys({"M-x"});
+  EXPECT_EQ(session->WaitForExit(), 0) << session->ScreenText();
+  Person ada = Named("Byron", "Ada");
+  ada.Phone = "7";
+  EXPECT_EQ(FileBytes(), FileImage({ada, Named("Turing", "Alan"), Named("", "Zoe")}));
+}
+
 struct EndingSignal {
   const char* Name;
   int Signal;

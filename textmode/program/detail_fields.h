@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "textmode/program/program_state.h"
+#include "textmode/program/screen_conventions.h"
+
+namespace tellora::textmode {
+
+// A line break in the address and the comments is stored as CR LF.
+inline constexpr std::uint8_t CarriageReturn = 13, LineFeed = 10;
+
+// FitsArea() is the fit rule of the multi-line fields: laid out from the
+// area's start, CR starting a line and LF taking no room, every other
+// character lands inside the area.
+bool FitsArea(std::string_view text, const TextArea& area);
+
+// ShowDetails() draws the four fields of person n; ShowAddress() and the
+// others draw one, white on black, leaving the cursor just after the text.
+// Nothing is drawn when n < 1.
+void ShowDetails(Program& program, int n);
+void ShowAddress(Program& program, int n);
+void ShowPhone(Program& program, int n);
+void ShowEMail(Program& program, int n);
+void ShowComments(Program& program, int n);
+
+}  // namespace tellora::textmode
