@@ -79,13 +79,30 @@ bool RunAsNobody(const std::function<bool()>& action) {
   pid_t child = ::fork();
   if (child == 0) {
     constexpr uid_t nobody = 65534;
-    bool dropped = ::setgroups(0, nullptr) == 0 && ::setresgid(nobody, nobody, nobody) == 0 &&
+    // Not the test's own folder, which is in the checkout: a path relative
+    // to it would work only where the checkout is open to every user.
+    bool dropped = ::chdir("/") == 0 && ::setgroups(0, nullptr) == 0 &&
+                   ::setresgid(nobody, nobody, nobody) == 0 &&
                    ::setresuid(nobody, nobody, nobody) == 0;
     ::_exit(dropped && action() ? 0 : 1);
   }
   int status = 0;
   ::waitpid(child, &status, 0);
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+fs::path CopyForEveryUser(const fs::path& file, const TemporaryFolder& folder) {
+  const fs::path copy = folder / file.filename().string();
+  fs::copy_file(file, copy, fs::copy_options::overwrite_existing);
+  fs::perms readable = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                       fs::perms::others_read;
+  fs::perms runnable = fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec;
+  bool program = (fs::status(file).permissions() & fs::perms::owner_exec) != fs::perms::none;
+  fs::permissions(copy, program ? readable | runnable : readable);
+  fs::permissions(folder.Path(), fs::perms::owner_all | fs::perms::group_read |
+                                     fs::perms::group_exec | fs::perms::others_read |
+                                     fs::perms::others_exec);
+  return copy;
 }
 
 }  // namespace tellora::testing

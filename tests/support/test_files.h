@@ -39,8 +39,17 @@ std::string Quoted(std::string_view bytes);
 bool NewFileLeftBeside(const std::filesystem::path& file);
 
 // RunAsNobody() runs `action` in a child process as user and group 65534
-// with no supplementary groups, and is true when it returned true. The
-// tests run as root, whom the system lets write anything.
+// with no supplementary groups, from the folder "/", and is true when it
+// returned true. The tests run as root, whom the system lets write
+// anything. That user may not enter the checkout (a clone in a private
+// home folder is mode 0700): what the action reads or runs must be in a
+// temporary folder, or copied there with CopyForEveryUser().
 bool RunAsNobody(const std::function<bool()>& action);
+
+// CopyForEveryUser() copies a file (a program, or a file to read) into
+// `folder` under its own name and lets every user enter the folder and
+// read the copy, and run it when the original may be run; the copy's path.
+std::filesystem::path CopyForEveryUser(const std::filesystem::path& file,
+                                       const TemporaryFolder& folder);
 
 }  // namespace tellora::testing

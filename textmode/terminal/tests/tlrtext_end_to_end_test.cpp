@@ -135,8 +135,12 @@ class TlrtextInTmux : public ::testing::Test {
   void TearDown() override { session.reset(); }
 
   void Start(const RunOptions& options = {}) {
+    std::string program = TELLORA_TLRTEXT;
+    // The other user runs a copy: the build folder may be in a checkout
+    // closed to everyone else.
+    if (options.Unprivileged) program = tellora::testing::CopyForEveryUser(program, programCopy);
     std::string command = "env -u LC_ALL -u LC_CTYPE -u LC_MESSAGES TERM=" + options.Terminal +
-                          " LANG=" + options.Language + " " + ShellQuoted(TELLORA_TLRTEXT);
+                          " LANG=" + options.Language + " " + ShellQuoted(program);
     if (options.Unprivileged) {
       command = "setpriv --reuid=65534 --regid=65534 --clear-groups " + command;
     }
@@ -177,6 +181,7 @@ class TlrtextInTmux : public ::testing::Test {
 
   tellora::testing::TemporaryFolder temporary;
   fs::path folder = temporary.Path();
+  tellora::testing::TemporaryFolder programCopy;
   std::optional<TmuxSession> session;
 };
 
