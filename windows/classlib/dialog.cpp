@@ -37,7 +37,7 @@ QWidget* MakeEdit(const ControlTemplate& control, TDialog* dialog, QWidget* pare
 QWidget* MakeButton(const ControlTemplate& control, TDialog* dialog, QWidget* parent) {
   auto* button = new QPushButton(ResourceText(control.Text), parent);
   button->setAutoDefault(true);
-  button->setDefault((control.Style & 0x0F) == BS_DEFPUSHBUTTON);
+  button->setDefault((control.Style & BS_TYPEMASK) == BS_DEFPUSHBUTTON);
   QObject::connect(button, &QPushButton::clicked, button,
                    [dialog, id = control.Id] { dialog->Respond(Msg::Command, id); });
   return button;
@@ -45,8 +45,8 @@ QWidget* MakeButton(const ControlTemplate& control, TDialog* dialog, QWidget* pa
 
 QWidget* MakeStatic(const ControlTemplate& control, QWidget* parent) {
   auto* label = new QLabel(ResourceText(control.Text), parent);
-  label->setAlignment(((control.Style & 0x0F) == SS_CENTER ? Qt::AlignHCenter : Qt::AlignLeft) |
-                      Qt::AlignTop);
+  const bool centred = (control.Style & SS_TYPEMASK) == SS_CENTER;
+  label->setAlignment((centred ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignTop);
   label->setTextFormat(Qt::PlainText);
   label->setWordWrap(true);
   return label;
@@ -63,16 +63,28 @@ QWidget* MakeControl(const ControlTemplate& control, TDialog* dialog, QWidget* p
     case ControlKind::Static: return MakeStatic(control, parent);
     case ControlKind::Frame:
       return new FrameRectWidget(
-          (control.Style & 0x0F) == SS_WHITEFRAME ? QColor(Qt::white) : QColor(Qt::gray), parent);
+          (control.Style & SS_TYPEMASK) == SS_WHITEFRAME ? QColor(Qt::white) : QColor(Qt::gray),
+          parent);
     case ControlKind::PushButton: return MakeButton(control, dialog, parent);
     case ControlKind::Shade: {
       auto* line = new QFrame(parent);
-      line->setFrameShape(control.Style == 2 ? QFrame::HLine : QFrame::VLine);
+      line->setFrameShape(control.Style == HorizontalShade ? QFrame::HLine : QFrame::VLine);
       line->setFrameShadow(QFrame::Sunken);
       return line;
     }
   }
   return new QWidget(parent);
+}
+
+// AddTabStop() puts a control after the previous tab stop in the Tab
+// order; the first of them has the focus when the dialog opens.
+void AddTabStop(QWidget* control, QWidget* previous) {
+  control->setFocusPolicy(Qt::StrongFocus);
+  if (previous != nullptr) {
+    QWidget::setTabOrder(previous, control);
+  } else {
+    control->setFocus(Qt::OtherFocusReason);
+  }
 }
 
 }  // namespace
@@ -95,43 +107,37 @@ void TDialog::CreateWindow(QWidget* host) {
   if (Widget() != nullptr) return;
   auto* dialog = new DialogWidget(this, host);
   SetWidget(dialog, true);
-  if (host != nullptr) {
-    dialog->setWindowFlags(Qt::Widget);
-  } else {
-    dialog->setWindowFlags(TopLevelFlags(Qt::Dialog, template_.Style));
-  }
+  dialog->setWindowFlags(host != nullptr ? Qt::WindowFlags(Qt::Widget)
+                                         : TopLevelFlags(Qt::Dialog, template_.Style));
   dialog->setWindowTitle(ResourceText(template_.Caption));
   const BaseUnits base = BaseUnitsOf(*dialog);
   const PixelRect frame = DialogUnitsToPixels(template_.Rect, base);
   dialog->setFixedSize(frame.Width, frame.Height);
   if (host == nullptr) dialog->move(frame.X, frame.Y);
+  CreateControls(*dialog, base);
+  BindControls();
+  SetupWindow();
+}
 
+void TDialog::CreateControls(QWidget& dialog, BaseUnits base) {
   QWidget* lastTabStop = nullptr;
-  std::vector<GroupBoxWidget*> waitingForBuddy;
+  GroupBoxWidget* groupBefore = nullptr;
   for (const ControlTemplate& control : template_.Controls) {
-    QWidget* widget = MakeControl(control, this, dialog);
+    QWidget* widget = MakeControl(control, this, &dialog);
     widget->setGeometry(ToQRect(DialogUnitsToPixels(control.Rect, base)));
     widget->setProperty("controlId", control.Id);
     widget->setEnabled((control.Style & WS_DISABLED) == 0);
-    for (GroupBoxWidget* group : waitingForBuddy) group->SetBuddy(widget);
-    waitingForBuddy.clear();
-    if (control.Kind == ControlKind::GroupBox) {
-      waitingForBuddy.push_back(static_cast<GroupBoxWidget*>(widget));
-    }
+    if (groupBefore != nullptr) groupBefore->SetBuddy(widget);
+    groupBefore =
+        control.Kind == ControlKind::GroupBox ? static_cast<GroupBoxWidget*>(widget) : nullptr;
     if ((control.Style & WS_TABSTOP) != 0) {
-      widget->setFocusPolicy(Qt::StrongFocus);
-      if (lastTabStop != nullptr)
-        QWidget::setTabOrder(lastTabStop, widget);
-      else
-        widget->setFocus(Qt::OtherFocusReason);
+      AddTabStop(widget, lastTabStop);
       lastTabStop = widget;
     } else {
       widget->setFocusPolicy(Qt::NoFocus);
     }
     controls_.push_back(widget);
   }
-  BindControls();
-  SetupWindow();
 }
 
 void TDialog::BindControls() {

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "classlib/dialog_units.h"
 #include "classlib/resource_types.h"
 #include "classlib/window.h"
 
@@ -44,6 +45,7 @@ class TDialog : public TWindow {
  private:
   friend class TFrameWindow;
   void CreateWindow(QWidget* host);
+  void CreateControls(QWidget& dialog, BaseUnits base);
   void BindControls();
 
   const DialogTemplate& template_;

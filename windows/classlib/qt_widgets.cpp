@@ -73,21 +73,7 @@ void DialogWidget::keyPressEvent(QKeyEvent* event) {
   bool plain = event->modifiers() == Qt::NoModifier ||
                (event->modifiers() == Qt::KeypadModifier && event->key() == Qt::Key_Enter);
   if (plain && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
-    // Enter presses the focused push button, else the default one; a
-    // dialog without a default button takes it as IDOK.
-    if (auto* focused = qobject_cast<QPushButton*>(focusWidget());
-        focused && focused->isEnabled()) {
-      focused->click();
-      return;
-    }
-    const auto buttons = findChildren<QPushButton*>();
-    auto isDefault = [](QPushButton* button) { return button->isDefault(); };
-    auto found = std::find_if(buttons.begin(), buttons.end(), isDefault);
-    if (found == buttons.end()) {
-      owner_->Respond(Msg::Command, IDOK);
-    } else if ((*found)->isEnabled()) {
-      (*found)->click();
-    }
+    PressEnter();
     return;
   }
   if (plain && event->key() == Qt::Key_Escape) {
@@ -95,6 +81,23 @@ void DialogWidget::keyPressEvent(QKeyEvent* event) {
     return;
   }
   QDialog::keyPressEvent(event);
+}
+
+void DialogWidget::PressEnter() {
+  // Enter presses the focused push button, else the default one; a
+  // dialog without a default button takes it as IDOK.
+  if (auto* focused = qobject_cast<QPushButton*>(focusWidget()); focused && focused->isEnabled()) {
+    focused->click();
+    return;
+  }
+  const auto buttons = findChildren<QPushButton*>();
+  auto isDefault = [](QPushButton* button) { return button->isDefault(); };
+  auto found = std::find_if(buttons.begin(), buttons.end(), isDefault);
+  if (found == buttons.end()) {
+    owner_->Respond(Msg::Command, IDOK);
+  } else if ((*found)->isEnabled()) {
+    (*found)->click();
+  }
 }
 
 void DialogWidget::closeEvent(QCloseEvent* event) {

@@ -56,6 +56,8 @@ class DialogWidget : public QDialog {
   void closeEvent(QCloseEvent* event) override;
 
  private:
+  void PressEnter();
+
   TDialog* owner_;
 };
 

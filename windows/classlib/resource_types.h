@@ -25,8 +25,11 @@ enum class ControlKind {
   Static,      // text, SS_LEFT or SS_CENTER
   Frame,       // a rectangle outline, SS_WHITEFRAME or SS_GRAYFRAME
   PushButton,  // BS_PUSHBUTTON or BS_DEFPUSHBUTTON
-  Shade,       // a separator; style 2 is a horizontal line
+  Shade,       // a separator line, HorizontalShade or else vertical
 };
+
+// The style of a horizontal separator line.
+inline constexpr StyleBits HorizontalShade = 2;
 
 // No id: the control sends nothing and is never looked up.
 inline constexpr int NoId = -1;

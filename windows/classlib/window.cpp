@@ -1,7 +1,6 @@
 #include "classlib/window.h"
 
 #include <QWidget>
-#include <algorithm>
 
 #include "classlib/command_enabler.h"
 #include "classlib/message_box.h"
@@ -21,37 +20,30 @@ TWindow::~TWindow() {
   if (owns_widget_) delete widget_;
 }
 
-bool TWindow::Respond(Msg message, int id) {
+const TWindow::Response* TWindow::FindResponse(Msg message, int id) const {
   for (const auto& table : tables_) {
     for (const Response& response : table) {
-      if (response.Message == message && response.Id == id && response.Handler) {
-        response.Handler();
-        return true;
-      }
+      if (response.Message == message && response.Id == id) return &response;
     }
   }
-  return false;
+  return nullptr;
+}
+
+bool TWindow::Respond(Msg message, int id) {
+  const Response* response = FindResponse(message, id);
+  if (response == nullptr || !response->Handler) return false;
+  response->Handler();
+  return true;
 }
 
 bool TWindow::RespondEnable(int id, TCommandEnabler& enabler) {
-  for (const auto& table : tables_) {
-    for (const Response& response : table) {
-      if (response.Message == Msg::CommandEnable && response.Id == id && response.Enabler) {
-        response.Enabler(enabler);
-        return true;
-      }
-    }
-  }
-  return false;
+  const Response* response = FindResponse(Msg::CommandEnable, id);
+  if (response == nullptr || !response->Enabler) return false;
+  response->Enabler(enabler);
+  return true;
 }
 
-bool TWindow::HasCommand(int id) const {
-  return std::any_of(tables_.begin(), tables_.end(), [id](const auto& table) {
-    return std::any_of(table.begin(), table.end(), [id](const Response& response) {
-      return response.Message == Msg::Command && response.Id == id;
-    });
-  });
-}
+bool TWindow::HasCommand(int id) const { return FindResponse(Msg::Command, id) != nullptr; }
 
 int TWindow::MessageBox(const char* text, const char* caption, unsigned flags) {
   return classlib::MessageBox(this, text, caption, flags);

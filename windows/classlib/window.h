@@ -95,6 +95,9 @@ class TWindow {
     std::function<void()> Handler;
     std::function<void(TCommandEnabler&)> Enabler;
   };
+  // FindResponse() is the first entry for the message and id, the most
+  // derived class's table first; nullptr when there is none.
+  const Response* FindResponse(Msg message, int id) const;
 
   TWindow* parent_;
   int id_;

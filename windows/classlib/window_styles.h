@@ -41,12 +41,14 @@ inline constexpr StyleBits ES_WANTRETURN = 0x1000;
 // List box styles.
 inline constexpr StyleBits LBS_NOTIFY = 0x0001;
 
-// Button styles.
+// Button styles; the kind of button is in BS_TYPEMASK.
+inline constexpr StyleBits BS_TYPEMASK = 0x000F;
 inline constexpr StyleBits BS_PUSHBUTTON = 0x0000;
 inline constexpr StyleBits BS_DEFPUSHBUTTON = 0x0001;
 inline constexpr StyleBits BS_GROUPBOX = 0x0007;
 
-// Static control styles.
+// Static control styles; the kind of control is in SS_TYPEMASK.
+inline constexpr StyleBits SS_TYPEMASK = 0x001F;
 inline constexpr StyleBits SS_LEFT = 0x0000;
 inline constexpr StyleBits SS_CENTER = 0x0001;
 inline constexpr StyleBits SS_GRAYFRAME = 0x0008;

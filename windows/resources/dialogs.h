@@ -20,6 +20,7 @@ using classlib::ES_AUTOVSCROLL;
 using classlib::ES_MULTILINE;
 using classlib::ES_UPPERCASE;
 using classlib::ES_WANTRETURN;
+using classlib::HorizontalShade;
 using classlib::IDCANCEL;
 using classlib::IDOK;
 using classlib::LBS_NOTIFY;
@@ -77,7 +78,7 @@ inline constexpr ControlTemplate AddNameControls[] = {
     {ControlKind::Edit, IDC_FIRSTNAME, "", {74, 25, 90, 12}, WS_BORDER | WS_TABSTOP},
     {ControlKind::Static, NoId, "Surname:", {29, 52, 40, 8}, SS_LEFT | WS_GROUP},
     {ControlKind::Edit, IDC_SURNAME, "", {74, 50, 90, 12}, WS_BORDER | WS_TABSTOP},
-    {ControlKind::Shade, NoId, "", {0, 85, 194, 2}, 2},
+    {ControlKind::Shade, NoId, "", {0, 85, 194, 2}, HorizontalShade},
     {ControlKind::PushButton, IDOK, "OK", {12, 96, 50, 14}, BS_DEFPUSHBUTTON | WS_TABSTOP},
     {ControlKind::PushButton, IDCANCEL, "Cancel", {72, 96, 50, 14}, BS_PUSHBUTTON | WS_TABSTOP},
     {ControlKind::PushButton,
