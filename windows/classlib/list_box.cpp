@@ -6,24 +6,11 @@ namespace tellora::classlib {
 
 namespace {
 
-// The capital of a letter of the Windows character set; other bytes stay.
-unsigned char FoldCase(unsigned char byte) {
-  if (byte >= 'a' && byte <= 'z') return byte - 32;
-  if (byte >= 0xE0 && byte <= 0xFE && byte != 0xF7) return byte - 32;
-  switch (byte) {
-    case 0x9A: return 0x8A;
-    case 0x9C: return 0x8C;
-    case 0x9E: return 0x8E;
-    case 0xFF: return 0x9F;
-    default: return byte;
-  }
-}
-
 bool BeginsWithAnyCase(std::string_view text, std::string_view prefix) {
   if (prefix.size() > text.size()) return false;
   for (std::size_t i = 0; i < prefix.size(); ++i) {
-    if (FoldCase(static_cast<unsigned char>(text[i])) !=
-        FoldCase(static_cast<unsigned char>(prefix[i])))
+    if (CapitalOf(static_cast<unsigned char>(text[i])) !=
+        CapitalOf(static_cast<unsigned char>(prefix[i])))
       return false;
   }
   return true;

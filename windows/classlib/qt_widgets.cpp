@@ -152,8 +152,9 @@ QString EditBox::Takeable(const QString& text, int& cursor) const {
       continue;
     }
     if ((style_ & ES_UPPERCASE) != 0) {
-      QChar upper = character.toUpper();
-      if (ByteOfCharacter(upper.unicode())) character = upper;
+      if (auto byte = ByteOfCharacter(character.unicode())) {
+        character = QChar(CharacterOfByte(CapitalOf(*byte)));
+      }
     }
     kept.append(character);
   }

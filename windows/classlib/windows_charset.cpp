@@ -37,6 +37,20 @@ std::optional<unsigned char> ByteOfCharacter(char16_t character) {
   return std::nullopt;
 }
 
+unsigned char CapitalOf(unsigned char byte) {
+  if (byte >= 'a' && byte <= 'z') return byte - 32;
+  // Latin-1's small letters stand 32 above their capitals; the division
+  // sign among them and the y with diaeresis, whose capital is 0x9F, do not.
+  if (byte >= 0xE0 && byte <= 0xFE && byte != 0xF7) return byte - 32;
+  switch (byte) {
+    case 0x9A: return 0x8A;
+    case 0x9C: return 0x8C;
+    case 0x9E: return 0x8E;
+    case 0xFF: return 0x9F;
+    default: return byte;
+  }
+}
+
 bool IsTakeable(char16_t character, Lines lines) {
   if (character == CarriageReturnPicture || character == LineFeedPicture) return true;
   if (IsLineBreak(character)) return lines == Lines::Multi;

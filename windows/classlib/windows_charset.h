@@ -23,6 +23,10 @@ char16_t CharacterOfByte(unsigned char byte);
 // character set has no byte for it (the byte 0 included).
 std::optional<unsigned char> ByteOfCharacter(char16_t character);
 
+// CapitalOf() is the capital of a letter of the character set, as a byte;
+// every other byte stays as it is.
+unsigned char CapitalOf(unsigned char byte);
+
 // IsTakeable() tells whether a box of these lines can take a character.
 bool IsTakeable(char16_t character, Lines lines);
 

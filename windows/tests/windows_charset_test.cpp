@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QChar>
+
 #include "tests/support/test_files.h"
 
 namespace tellora::classlib {
@@ -47,6 +49,15 @@ TEST(CharsetTest, CharactersWithoutAByteAreNotTaken) {
   EXPECT_TRUE(IsTakeable(u'\n', Lines::Multi));
   EXPECT_TRUE(IsTakeable(u'\u20ac', Lines::Single));
   EXPECT_EQ(TextToBytes(u"a\u4e2db\u2029c", Lines::Multi), "ab\r\nc");
+}
+
+// Qt's Unicode tables know the capital of every letter.
+TEST(CharsetTest, TheCapitalOfEveryByteIsItsCharactersCapital) {
+  for (int byte = 1; byte < 256; ++byte) {
+    const QChar upper = QChar(CharacterOfByte(static_cast<unsigned char>(byte))).toUpper();
+    const unsigned char expected = ByteOfCharacter(upper.unicode()).value_or(byte);
+    EXPECT_EQ(CapitalOf(static_cast<unsigned char>(byte)), expected) << byte;
+  }
 }
 
 TEST(CharsetTest, EveryByteButZeroSurvivesARoundTrip) {
