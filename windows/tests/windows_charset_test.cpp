@@ -1,6 +1,7 @@
 #include "classlib/windows_charset.h"
 
 #include <gtest/gtest.h>
+#include <iconv.h>
 
 #include <QChar>
 
@@ -49,6 +50,26 @@ TEST(CharsetTest, CharactersWithoutAByteAreNotTaken) {
   EXPECT_TRUE(IsTakeable(u'\n', Lines::Multi));
   EXPECT_TRUE(IsTakeable(u'\u20ac', Lines::Single));
   EXPECT_EQ(TextToBytes(u"a\u4e2db\u2029c", Lines::Multi), "ab\r\nc");
+}
+
+// glibc's own table of the code page, through iconv, is the judge; it
+// leaves the five unused values undefined.
+TEST(CharsetTest, EveryByteShowsAsTheCharacterIconvGivesIt) {
+  iconv_t toUnicode = iconv_open("UTF-16LE", "CP1252");
+  if (toUnicode == reinterpret_cast<iconv_t>(-1)) GTEST_SKIP() << "iconv has no CP1252 here";
+  for (int byte = 1; byte < 256; ++byte) {
+    char in = static_cast<char>(byte);
+    unsigned char out[2] = {};
+    char* inPointer = &in;
+    char* outPointer = reinterpret_cast<char*>(out);
+    std::size_t inLeft = 1;
+    std::size_t outLeft = sizeof out;
+    if (iconv(toUnicode, &inPointer, &inLeft, &outPointer, &outLeft) ==
+        static_cast<std::size_t>(-1))
+      continue;
+    EXPECT_EQ(CharacterOfByte(static_cast<unsigned char>(byte)), out[0] | (out[1] << 8)) << byte;
+  }
+  iconv_close(toUnicode);
 }
 
 // Qt's Unicode tables know the capital of every letter.
