@@ -119,7 +119,7 @@ void TDialog::CreateWindow(QWidget* host) {
   SetupWindow();
 }
 
-void TDialog::CreateControls(QWidget& dialog, BaseUnits base) {
+void TDialog::CreateControls(QWidget& dialog, const BaseUnits& base) {
   QWidget* lastTabStop = nullptr;
   GroupBoxWidget* groupBefore = nullptr;
   for (const ControlTemplate& control : template_.Controls) {

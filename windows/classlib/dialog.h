@@ -2,12 +2,12 @@
 
 #include <vector>
 
-#include "classlib/dialog_units.h"
 #include "classlib/resource_types.h"
 #include "classlib/window.h"
 
 namespace tellora::classlib {
 
+struct BaseUnits;
 class TFrameWindow;
 
 // A dialog built from a dialog template, run modally or held as the client
@@ -45,7 +45,7 @@ class TDialog : public TWindow {
  private:
   friend class TFrameWindow;
   void CreateWindow(QWidget* host);
-  void CreateControls(QWidget& dialog, BaseUnits base);
+  void CreateControls(QWidget& dialog, const BaseUnits& base);
   void BindControls();
 
   const DialogTemplate& template_;

@@ -51,6 +51,8 @@ struct DialogTemplate {
   DialogUnitRect Rect;
   StyleBits Style;
   const char* Caption;
+  // The font as the template names it. Dialogs are drawn in the desktop's
+  // font, whose base units the dialog units follow.
   const char* FontName;
   int FontPoints;
   std::span<const ControlTemplate> Controls;
