@@ -27,11 +27,7 @@ QWidget* MakeEdit(const ControlTemplate& control, TDialog* dialog, QWidget* pare
   if ((control.Style & ES_MULTILINE) == 0) {
     return new SingleLineEditWidget(control.Style, changed, parent);
   }
-  auto* box = new MultiLineEditWidget(control.Style, changed, parent);
-  box->setVerticalScrollBarPolicy((control.Style & WS_VSCROLL) != 0 ? Qt::ScrollBarAlwaysOn
-                                                                    : Qt::ScrollBarAlwaysOff);
-  box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  return box;
+  return new MultiLineEditWidget(control.Style, changed, parent);
 }
 
 QWidget* MakeButton(const ControlTemplate& control, TDialog* dialog, QWidget* parent) {

@@ -226,6 +226,11 @@ MultiLineEditWidget::MultiLineEditWidget(StyleBits style, std::function<void()> 
     : QPlainTextEdit(parent), EditBox(style, std::move(changed)) {
   setTabChangesFocus(true);
   setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  // A multi-line box with WS_VSCROLL always shows its bar; lines wrap, so
+  // it never scrolls sideways.
+  setVerticalScrollBarPolicy((style & WS_VSCROLL) != 0 ? Qt::ScrollBarAlwaysOn
+                                                       : Qt::ScrollBarAlwaysOff);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   connect(this, &QPlainTextEdit::textChanged, this, [this] { UserChanged(); });
 }
 
