@@ -101,10 +101,9 @@ void TMainDialog::ExitProgram() { CloseWindow(IDCANCEL); }
 
 void TMainDialog::AddName() {
   if (directory_.IsFull()) {
-    MessageBeep(MB_ICONEXCLAMATION);
     const std::string text =
         "No room for any more people\nThere is a limit of " + std::to_string(DirectoryCapacity);
-    MessageBox(text.c_str(), "Add Name", MB_OK | MB_ICONEXCLAMATION);
+    Warn(text.c_str(), "Add Name", MB_OK);
     return;
   }
   TAddDlg dialog(nullptr);
@@ -122,19 +121,14 @@ void TMainDialog::AddName() {
 }
 
 void TMainDialog::RemoveName() {
-  MessageBeep(MB_ICONEXCLAMATION);
-  if (MessageBox("Really delete this person?", "Remove Name", MB_YESNO | MB_ICONEXCLAMATION) ==
-      IDNO)
-    return;
+  if (Warn("Really delete this person?", "Remove Name", MB_YESNO) == IDNO) return;
   const int selected = NameList->GetSelIndex();
   if (!HoldsSelection(selected)) {
-    MessageBeep(MB_ICONEXCLAMATION);
-    MessageBox("Invalid name selection", "Remove Name", MB_OK | MB_ICONEXCLAMATION);
+    Warn("Invalid name selection", "Remove Name", MB_OK);
     return;
   }
   if (directory_.Count() == 1) {
-    MessageBeep(MB_ICONEXCLAMATION);
-    MessageBox("Can't delete last name in tellora!", "Remove Name", MB_OK | MB_ICONEXCLAMATION);
+    Warn("Can't delete last name in tellora!", "Remove Name", MB_OK);
     return;
   }
   directory_.Remove(selected);
@@ -151,6 +145,11 @@ void TMainDialog::UpdateSortItem(TCommandEnabler& enabler) {
 void TMainDialog::ShowAbout() {
   TDialog about(nullptr, AboutDialog);
   RunWithMainWindowDisabled(about);
+}
+
+int TMainDialog::Warn(const char* text, const char* caption, unsigned buttons) {
+  MessageBeep(MB_ICONEXCLAMATION);
+  return MessageBox(text, caption, buttons | MB_ICONEXCLAMATION);
 }
 
 int TMainDialog::RunWithMainWindowDisabled(TDialog& dialog) {

@@ -37,6 +37,9 @@ class TMainDialog : public classlib::TDialog {
 
   // SaveField() writes a box's text, at most 255 bytes, into the selected person.
   void SaveField(const classlib::TEdit& edit, Field field);
+  // Warn() beeps, then shows a message box with these buttons and the
+  // exclamation icon, and gives the answer.
+  int Warn(const char* text, const char* caption, unsigned buttons);
   // RunWithMainWindowDisabled() runs a modal dialog with the frame disabled,
   // so no command changes the directory underneath it.
   int RunWithMainWindowDisabled(classlib::TDialog& dialog);
