@@ -20,6 +20,7 @@
 namespace tellora::classlib {
 namespace {
 
+using tellora::testing::BelowTheLastEntry;
 using tellora::testing::WhenModalOpens;
 
 TEST(DialogUnitsTest, BaseUnitsComeFromTheAverageLetterWidthAndTheHeight) {
@@ -158,10 +159,6 @@ void PrintTo(const ListGesture& gesture, std::ostream* out) { *out << gesture.Na
 
 QPoint CentreOfEntry(QListWidget& list, int row) {
   return list.visualItemRect(list.item(row)).center();
-}
-
-QPoint BelowTheLastEntry(QListWidget& list) {
-  return {list.viewport()->width() / 2, list.viewport()->height() - 4};
 }
 
 class ListSelectionTest : public ClassLibraryTest,

@@ -22,6 +22,10 @@ Directory NamesDirectory(std::initializer_list<std::pair<const char*, const char
   return DirectoryOf(persons, IndexBase::FromZero);
 }
 
+QPoint BelowTheLastEntry(const QListWidget& list) {
+  return {list.viewport()->width() / 2, list.viewport()->height() - 4};
+}
+
 void TypeText(QWidget* widget, const QString& text) {
   for (QChar character : text) {
     QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(character));
@@ -136,9 +140,7 @@ void RunningProgram::ClickEntry(int row) {
 }
 
 void RunningProgram::ClickBelowTheLastEntry() {
-  QWidget* viewport = NameList()->viewport();
-  QTest::mouseClick(viewport, Qt::LeftButton, {},
-                    QPoint(viewport->width() / 2, viewport->height() - 4));
+  QTest::mouseClick(NameList()->viewport(), Qt::LeftButton, {}, BelowTheLastEntry(*NameList()));
 }
 
 QMenu* RunningProgram::OpenMenu(int popup) {

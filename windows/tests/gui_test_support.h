@@ -23,6 +23,9 @@ namespace tellora::testing {
 // A windowed directory of persons given as {surname, first names}.
 Directory NamesDirectory(std::initializer_list<std::pair<const char*, const char*>> names);
 
+// BelowTheLastEntry() is a point of the blank part of a short list.
+QPoint BelowTheLastEntry(const QListWidget& list);
+
 // TypeText() types each character of a text as a key of its own, also
 // characters that have no key on the test keyboard.
 void TypeText(QWidget* widget, const QString& text);
