@@ -1,0 +1,91 @@
+#include "command_line.h"
+
+#include <getopt.h>
+
+#include <system_error>
+#include <utility>
+
+#include "core/version.h"
+
+namespace tellora {
+
+namespace {
+
+// getopt_long() values of the options; beyond every character, so that a
+// mistake names the option's argument and not a short option.
+enum OptionId { HelpOption = 256, VersionOption };
+
+std::string MistakeOf(char* argv[]) {
+  if (optopt == HelpOption || optopt == VersionOption)
+    return "option '" + std::string(argv[optind - 1]) + "' takes no argument";
+  if (optopt != 0)
+    return "unrecognised option '-" + std::string(1, static_cast<char>(optopt)) + "'";
+  return "unrecognised option '" + std::string(argv[optind - 1]) + "'";
+}
+
+CommandLine Asking(Request asked, std::string mistake = "") {
+  CommandLine line;
+  line.Asked = asked;
+  line.Mistake = std::move(mistake);
+  return line;
+}
+
+// The command line to run with these files, or the mistake they make.
+CommandLine WithFiles(int count, char* files[]) {
+  if (count > 1)
+    return Asking(Request::Mistake, "more than one file: '" + std::string(files[1]) + "'");
+  CommandLine line;
+  if (count == 1 && *files[0] == '\0') return Asking(Request::Mistake, "the file name is empty");
+  if (count == 1) line.File = files[0];
+  return line;
+}
+
+// The file as a full path where the current folder is known.
+std::string Shown(const std::filesystem::path& file) {
+  std::error_code error;
+  std::filesystem::path absolute = std::filesystem::absolute(file, error);
+  return (error ? file : absolute).string();
+}
+
+}  // namespace
+
+CommandLine ReadCommandLine(int argc, char* argv[]) {
+  static constexpr option Options[] = {{"help", no_argument, nullptr, HelpOption},
+                                       {"version", no_argument, nullptr, VersionOption},
+                                       {nullptr, 0, nullptr, 0}};
+  CommandLine line;
+  opterr = 0;  // the program says what was wrong, in its own words
+  optind = 0;  // glibc starts afresh, also on a second command line
+  for (int option; (option = getopt_long(argc, argv, "", Options, nullptr)) != -1;) {
+    if (line.Asked != Request::Run) continue;  // the first option decides
+    if (option == HelpOption) line = Asking(Request::Help);
+    if (option == VersionOption) line = Asking(Request::Version);
+    if (option == '?') line = Asking(Request::Mistake, MistakeOf(argv));
+  }
+  // getopt_long() has moved the files after the options.
+  CommandLine run = WithFiles(argc - optind, argv + optind);
+  if (line.Asked == Request::Help) line.File = run.File;
+  return line.Asked == Request::Run ? run : line;
+}
+
+std::optional<CommandLineAnswer> AnswerCommandLine(const CommandLine& line,
+                                                   std::string_view program, std::string_view help,
+                                                   const std::filesystem::path& file) {
+  const std::string name(program);
+  const std::string usage = "Usage: " + name + " [--help | --version] [FILE]\n";
+  switch (line.Asked) {
+    case Request::Run: return std::nullopt;
+    case Request::Help:
+      return CommandLineAnswer{
+          0, usage + std::string(help) + "\nStarted now, it would use " + Shown(file) + "\n"};
+    case Request::Version:
+      return CommandLineAnswer{
+          0, name + " (Tellora) " + Version + "\nCopyright the Tellora authors; MIT licence.\n"};
+    case Request::Mistake:
+      return CommandLineAnswer{
+          2, name + ": " + line.Mistake + "\n" + usage + "Try '" + name + " --help' for more.\n"};
+  }
+  return std::nullopt;
+}
+
+}  // namespace tellora

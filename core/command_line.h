@@ -1,0 +1,39 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tellora {
+
+// What a program's command line asks for.
+enum class Request { Run, Help, Version, Mistake };
+
+// A program's command line as read: `[--help | --version] [FILE]`.
+struct CommandLine {
+  Request Asked = Request::Run;
+  std::optional<std::string> File;  // the FILE argument, when one was given
+  std::string Mistake;              // what was wrong, for Request::Mistake
+};
+
+// ReadCommandLine() reads --help and --version (or an unambiguous start of
+// either) and at most one FILE, in any order; "--" ends the options. The
+// first option decides what is asked; the help names the FILE given.
+CommandLine ReadCommandLine(int argc, char* argv[]);
+
+// What a program says instead of running: the text goes to standard
+// output with exit code 0, to standard error otherwise.
+struct CommandLineAnswer {
+  int ExitCode = 0;
+  std::string Text;
+};
+
+// AnswerCommandLine() is a program's answer to --help (its usage line,
+// `help` and where its directory file is), to --version, or to a mistake
+// (exit code 2); nothing when the program is to run.
+std::optional<CommandLineAnswer> AnswerCommandLine(const CommandLine& line,
+                                                   std::string_view program, std::string_view help,
+                                                   const std::filesystem::path& file);
+
+}  // namespace tellora
