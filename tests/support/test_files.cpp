@@ -75,17 +75,17 @@ bool NewFileLeftBeside(const fs::path& file) {
   return false;
 }
 
+bool BecomeNobody() {
+  constexpr uid_t nobody = 65534;
+  return ::setgroups(0, nullptr) == 0 && ::setresgid(nobody, nobody, nobody) == 0 &&
+         ::setresuid(nobody, nobody, nobody) == 0;
+}
+
 bool RunAsNobody(const std::function<bool()>& action) {
   pid_t child = ::fork();
-  if (child == 0) {
-    constexpr uid_t nobody = 65534;
-    // Not the test's own folder, which is in the checkout: a path relative
-    // to it would work only where the checkout is open to every user.
-    bool dropped = ::chdir("/") == 0 && ::setgroups(0, nullptr) == 0 &&
-                   ::setresgid(nobody, nobody, nobody) == 0 &&
-                   ::setresuid(nobody, nobody, nobody) == 0;
-    ::_exit(dropped && action() ? 0 : 1);
-  }
+  // Not the test's own folder, which is in the checkout: a path relative
+  // to it would work only where the checkout is open to every user.
+  if (child == 0) ::_exit(::chdir("/") == 0 && BecomeNobody() && action() ? 0 : 1);
   int status = 0;
   ::waitpid(child, &status, 0);
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;

@@ -38,6 +38,10 @@ std::string Quoted(std::string_view bytes);
 // "<name>.saving.*") stands beside the file.
 bool NewFileLeftBeside(const std::filesystem::path& file);
 
+// BecomeNobody() makes this process user and group 65534 with no
+// supplementary groups; false when the system refuses.
+bool BecomeNobody();
+
 // RunAsNobody() runs `action` in a child process as user and group 65534
 // with no supplementary groups, from the folder "/", and is true when it
 // returned true. The tests run as root, whom the system lets write

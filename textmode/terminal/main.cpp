@@ -1,4 +1,5 @@
 // TLRTEXT: the text program in the terminal it was started from, on the
+// directory file its command line or the environment names, else on the
 // TLRCARD.DAT of the current folder.
 
 #include <unistd.h>
@@ -7,19 +8,25 @@
 #include <cstdio>
 #include <exception>
 #include <memory>
+#include <optional>
 
+#include "core/command_line.h"
 #include "core/directory_file.h"
+#include "core/directory_location.h"
 #include "textmode/program/text_program.h"
 #include "textmode/screen/code_page_437.h"
 #include "textmode/screen/text_screen.h"
 #include "textmode/terminal/terminal_console.h"
+#include "textmode/terminal/text_program_options.h"
 
+using tellora::CommandLine;
 using tellora::DirectoryFile;
-using tellora::DirectoryFileName;
 using tellora::LoadRules;
 using namespace tellora::textmode;
 
-int main() {
+int main(int argc, char* argv[]) {
+  CommandLine line = tellora::ReadCommandLine(argc, argv);
+  if (std::optional<int> code = AnswerOptions(line)) return *code;
   std::setlocale(LC_ALL, "");
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
     std::fputs("tlrtext: runs only in a terminal\n", stderr);
@@ -31,7 +38,7 @@ int main() {
     return 1;
   }
   TextScreen screen(*console);
-  DirectoryFile file(DirectoryFileName, LoadRules::TextMode);
+  DirectoryFile file(tellora::TextDirectoryPath(line.File), LoadRules::TextMode);
   int code = 1;
   try {
     code = RunTextProgram(screen, file);

@@ -123,7 +123,9 @@ bool Running(int process) {
 struct RunOptions {
   std::string Terminal = "tmux-256color";
   std::string Language = "C.UTF-8";
-  bool Unprivileged = false;  // as the user nobody
+  bool Unprivileged = false;   // as the user nobody
+  std::string Variables = "";  // more NAME=value words for env
+  std::string Arguments = "";  // the program's command line, quoted for the shell
 };
 
 class TlrtextInTmux : public ::testing::Test {
@@ -139,8 +141,10 @@ class TlrtextInTmux : public ::testing::Test {
     // The other user runs a copy: the build folder may be in a checkout
     // closed to everyone else.
     if (options.Unprivileged) program = tellora::testing::CopyForEveryUser(program, programCopy);
-    std::string command = "env -u LC_ALL -u LC_CTYPE -u LC_MESSAGES TERM=" + options.Terminal +
-                          " LANG=" + options.Language + " " + ShellQuoted(program);
+    std::string command =
+        "env -u LC_ALL -u LC_CTYPE -u LC_MESSAGES -u TELLORA_FILE TERM=" + options.Terminal +
+        " LANG=" + options.Language + " " + options.Variables + " " + ShellQuoted(program) + " " +
+        options.Arguments;
     if (options.Unprivileged) {
       command = "setpriv --reuid=65534 --regid=65534 --clear-groups " + command;
     }
@@ -194,6 +198,27 @@ TEST_F(TlrtextInTmux, WithoutAFileShowsTheEmptyMarkerAndAltXWritesAnEmptyDirecto
   EXPECT_EQ(FileBytes(), std::string("\0\0", 2));
   ExpectTerminalGivenBack();
   for (const std::string& row : session->ScreenAfterExit()) EXPECT_EQ(row, "");
+}
+
+// The file the command line or TELLORA_FILE names is the one read and
+// written; the current folder's is left alone.
+TEST_F(TlrtextInTmux, ReadsAndWritesTheFileTheCommandLineOrTheVariableNames) {
+  const std::string unsorted = FileImage({Named("Turing", "Alan"), Named("Byron", "Ada")});
+  const std::string sorted = FileImage({Named("Byron", "Ada"), Named("Turing", "Alan")});
+  fs::path variable = folder / "variable.dat";
+  for (const auto& [options, file] :
+       {std::pair<RunOptions, fs::path>{{.Arguments = "argument.dat"}, folder / "argument.dat"},
+        {{.Variables = "TELLORA_FILE=" + ShellQuoted(variable.string())}, variable},
+        {{.Variables = "TELLORA_FILE=" + ShellQuoted(variable.string()), .Arguments = "both.dat"},
+         folder / "both.dat"}}) {
+    tellora::testing::WriteFile(file, unsorted);
+    Start(options);
+    ASSERT_TRUE(session->WaitForText("BYRON, Ada")) << options.Arguments << session->ScreenText();
+    session->SendKeys({"M-x"});
+    EXPECT_EQ(session->WaitForExit(), 0) << session->ScreenText();
+    EXPECT_EQ(tellora::testing::ReadFile(file), sorted) << file;
+  }
+  EXPECT_FALSE(fs::exists(File()));
 }
 
 // The main screen with the details of the first person, colours and all,
