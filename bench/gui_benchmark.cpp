@@ -53,7 +53,7 @@ const fs::path& FullFolder() {
 
 void StartUpToTheFirstShownWindow(benchmark::State& state) {
   for (auto _ : state) {
-    auto app = std::make_unique<TelloraApp>(FullFolder());
+    auto app = std::make_unique<TelloraApp>(FullFolder() / tellora::DirectoryFileName);
     app->InitInstance();
     QCoreApplication::processEvents();
     benchmark::DoNotOptimize(app->GetMainWindow());
@@ -65,7 +65,7 @@ void StartUpToTheFirstShownWindow(benchmark::State& state) {
 BENCHMARK(StartUpToTheFirstShownWindow)->Unit(benchmark::kMillisecond);
 
 void SortOrderSwitchWithListRebuild(benchmark::State& state) {
-  TelloraApp app(FullFolder());
+  TelloraApp app(FullFolder() / tellora::DirectoryFileName);
   app.InitInstance();
   for (auto _ : state) {
     app.GetMainWindow()->RouteCommand(tellora::resources::CM_SORTORDER);
@@ -74,7 +74,7 @@ void SortOrderSwitchWithListRebuild(benchmark::State& state) {
 BENCHMARK(SortOrderSwitchWithListRebuild)->Unit(benchmark::kMillisecond);
 
 void OneCharacterTypedIntoComments(benchmark::State& state) {
-  TelloraApp app(FullFolder());
+  TelloraApp app(FullFolder() / tellora::DirectoryFileName);
   app.InitInstance();
   auto* comments = qobject_cast<QPlainTextEdit*>(
       app.GetMainDialog()->ControlWidget(tellora::resources::IDC_COMMENTS));

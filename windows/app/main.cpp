@@ -1,10 +1,25 @@
-#include "app/tellora_app.h"
+#include <filesystem>
+#include <optional>
 
-// TLRGUI: the directory file lives beside the program.
-int main(int, char**) {
+#include "app/tellora_app.h"
+#include "app/windowed_program_options.h"
+#include "core/command_line.h"
+#include "core/directory_location.h"
+
+// TLRGUI: the directory file is the one the command line or the
+// environment names, else beside the program, else in the user's data
+// folder.
+int main(int argc, char* argv[]) {
+  tellora::CommandLine line = tellora::ReadCommandLine(argc, argv);
+  std::filesystem::path file =
+      tellora::WindowedDirectoryPath(line.File, tellora::TelloraApp::ExecutableFolder());
+  if (std::optional<int> code = tellora::AnswerOptions(line, file)) return *code;
+  // Made before the first save there. When it cannot be made, the save
+  // fails and its message box tells the user why.
+  if (file.parent_path() == tellora::UserDataFolder()) tellora::MakeUserDataFolder();
   int result = 0;
   {
-    tellora::TelloraApp application(tellora::TelloraApp::ExecutableFolder());
+    tellora::TelloraApp application(file);
     result = application.Run();
   }
   return result;

@@ -11,10 +11,8 @@ namespace tellora {
 
 using namespace classlib;
 
-TelloraApp::TelloraApp(std::filesystem::path folder, FileSystem& fileSystem)
-    : folder_name_(std::move(folder)),
-      file_(folder_name_ / DirectoryFileName, LoadRules::Windows, fileSystem),
-      directory_(file_.Load()) {
+TelloraApp::TelloraApp(std::filesystem::path file, FileSystem& fileSystem)
+    : file_(std::move(file), LoadRules::Windows, fileSystem), directory_(file_.Load()) {
   SortByListKeys(directory_, true);
 }
 

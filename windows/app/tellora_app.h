@@ -11,14 +11,14 @@ namespace tellora {
 
 class TMainDialog;
 
-// The windowed program's application: it loads the directory from
-// TLRCARD.DAT in its folder when constructed, builds the main window, and
-// saves the directory when destroyed.
+// The windowed program's application: it loads the directory from its
+// directory file when constructed, builds the main window, and saves the
+// directory when destroyed.
 class TelloraApp : public classlib::TApplication {
  public:
-  // The folder is where TLRCARD.DAT is read and written: the program's own
-  // folder, or a test's.
-  explicit TelloraApp(std::filesystem::path folder,
+  // The file is where the directory is read and written: the one the
+  // location rules give the program, or a test's.
+  explicit TelloraApp(std::filesystem::path file,
                       FileSystem& fileSystem = PosixFileSystem::Instance());
   // The destructor saves; when the save fails it asks whether to retry.
   ~TelloraApp() override;
@@ -35,7 +35,6 @@ class TelloraApp : public classlib::TApplication {
  private:
   void SaveDirectory();
 
-  std::filesystem::path folder_name_;
   DirectoryFile file_;
   Directory directory_;
   TMainDialog* main_dialog_ = nullptr;

@@ -89,7 +89,7 @@ void AnswerNextMessage(QMessageBox::StandardButton button, SeenMessage& seen) {
 }
 
 RunningProgram::RunningProgram(const std::filesystem::path& folder, FileSystem& fileSystem)
-    : app_(std::make_unique<TelloraApp>(folder, fileSystem)) {
+    : app_(std::make_unique<TelloraApp>(folder / DirectoryFileName, fileSystem)) {
   app_->InitInstance();
   Frame()->activateWindow();
   [[maybe_unused]] bool active = QTest::qWaitForWindowActive(Frame());
