@@ -1,7 +1,7 @@
 #include "classlib/frame_window.h"
 
 #include <QApplication>
-#include <QImage>
+#include <QIcon>
 #include <QMenuBar>
 #include <QPixmap>
 #include <QShortcut>
@@ -11,36 +11,6 @@
 #include "classlib/qt_widgets.h"
 
 namespace tellora::classlib {
-
-namespace {
-
-// The standard 16 colours, in the order of their indices.
-constexpr QRgb StandardColours[16] = {
-    0xFF000000, 0xFF800000, 0xFF008000, 0xFF808000, 0xFF000080, 0xFF800080, 0xFF008080, 0xFFC0C0C0,
-    0xFF808080, 0xFFFF0000, 0xFF00FF00, 0xFFFFFF00, 0xFF0000FF, 0xFFFF00FF, 0xFF00FFFF, 0xFFFFFFFF};
-
-// The colour index a hexadecimal digit of an icon row stands for; -1 for
-// a transparent pixel.
-int ColourIndex(char digit) {
-  if (digit >= '0' && digit <= '9') return digit - '0';
-  if (digit >= 'A' && digit <= 'F') return digit - 'A' + 10;
-  return -1;
-}
-
-QIcon IconOf(const IconResource& icon) {
-  QImage image(32, 32, QImage::Format_ARGB32);
-  image.fill(Qt::transparent);
-  for (int y = 0; y < 32; ++y) {
-    const char* row = icon.Rows[y];
-    for (int x = 0; x < 32 && row[x] != '\0'; ++x) {
-      const int index = ColourIndex(row[x]);
-      if (index >= 0) image.setPixel(x, y, StandardColours[index]);
-    }
-  }
-  return QIcon(QPixmap::fromImage(image));
-}
-
-}  // namespace
 
 TFrameWindow::TFrameWindow(TWindow* parent, const char* title, TDialog* client)
     : TWindow(parent), title_(title), client_(client) {}
@@ -53,7 +23,7 @@ void TFrameWindow::Create() {
   SetWidget(frame, true);
   frame->setWindowFlags(TopLevelFlags(Qt::Window, Attr.Style));
   frame->setWindowTitle(ResourceText(title_));
-  if (icon_ != nullptr) frame->setWindowIcon(IconOf(*icon_));
+  if (icon_ != nullptr) frame->setWindowIcon(QIcon(QPixmap::fromImage(IconImage(*icon_))));
   BuildMenu();
   if (client_ != nullptr) {
     client_->frame_ = this;

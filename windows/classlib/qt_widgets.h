@@ -7,6 +7,7 @@
 #include <QEventLoop>
 #include <QFrame>
 #include <QGroupBox>
+#include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMainWindow>
@@ -16,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "classlib/resource_types.h"
 #include "classlib/window_styles.h"
 #include "classlib/windows_charset.h"
 
@@ -30,6 +32,9 @@ std::string BytesOfText(const QString& text, Lines lines);
 // ResourceText() is a text of the program's own (a caption, a message): each
 // byte as its character, a line feed as a line break, '&' left in place.
 QString ResourceText(std::string_view bytes);
+
+// IconImage() is the picture of an icon, transparent where it has no colour.
+QImage IconImage(const IconResource& icon);
 
 // TopLevelFlags() are the window flags of a top-level window of this kind
 // (Qt::Window, Qt::Dialog) whose style asks for these title bar parts: the

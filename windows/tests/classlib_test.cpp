@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMainWindow>
@@ -14,6 +15,7 @@
 #include "classlib/dialog_units.h"
 #include "classlib/edit.h"
 #include "classlib/frame_window.h"
+#include "classlib/icon_image.h"
 #include "classlib/list_box.h"
 #include "gui_test_support.h"
 
@@ -299,6 +301,36 @@ TEST(CommandEnablingTest, AnItemWithoutACommandEntryAlongTheChainIsGreyed) {
   menu->hide();
   items[0]->trigger();
   EXPECT_EQ(dialog->Log, std::vector<std::string>{"first"});
+}
+
+// The picture the desktop shows: the frame's icon, pixel for pixel, in the
+// standard colours and transparent where the icon has no colour.
+TEST(IconTest, APngOfTheIconIsTheFramesIcon) {
+  IconResource icon{1, {}};
+  icon.Rows.fill("");
+  icon.Rows[0] = "0123456789ABCDEF...............F";
+  icon.Rows[1] = "F";
+  icon.Rows[31] = "..............9";
+  tellora::testing::TemporaryFolder folder;
+  const std::string png = (folder / "icon.png").string();
+  ASSERT_TRUE(WriteIconPng(icon, png));
+  QImage written(QString::fromStdString(png));
+  ASSERT_EQ(written.size(), QSize(32, 32));
+  EXPECT_EQ(written.pixel(0, 0), 0xFF000000);
+  EXPECT_EQ(written.pixel(9, 0), 0xFFFF0000);
+  EXPECT_EQ(written.pixel(12, 0), 0xFF0000FF);
+  EXPECT_EQ(written.pixel(31, 0), 0xFFFFFFFF);
+  EXPECT_EQ(qAlpha(written.pixel(16, 0)), 0);
+  EXPECT_EQ(qAlpha(written.pixel(1, 1)), 0);  // past the end of a short row
+  EXPECT_EQ(written.pixel(14, 31), 0xFFFF0000);
+
+  TFrameWindow frame(nullptr, "Frame", new TTestDialog);
+  frame.SetIcon(icon);
+  frame.Create();
+  QImage shown = frame.Widget()->windowIcon().pixmap(32, 32).toImage();
+  EXPECT_EQ(written.convertToFormat(QImage::Format_ARGB32),
+            shown.convertToFormat(QImage::Format_ARGB32));
+  EXPECT_FALSE(WriteIconPng(icon, (folder / "missing" / "icon.png").string()));
 }
 
 }  // namespace
