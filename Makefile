@@ -6,11 +6,12 @@ JOBS ?= $(shell nproc)
 ASAN_DIR ?= build-asan
 FUZZ_SECONDS ?= 300
 CRASH_TRIALS ?= 3000
+PREFIX ?= /usr/local
 # Both programs always, whatever an earlier configure left in the cache.
 PROGRAMS = -DTELLORA_TEXTMODE=ON -DTELLORA_WINDOWS=ON
 
 .PHONY: all setup configure build run run-gui test bench format check-format clean \
-	asan fuzz crash-trials check-reliability
+	asan fuzz crash-trials check-reliability install deb
 
 all: build
 
@@ -31,6 +32,17 @@ run-gui: build
 
 test: build check-format
 	@ctest --test-dir $(BUILD_DIR) --output-on-failure --timeout 300 -j $(JOBS)
+
+# Installs what `make` built under PREFIX (inside DESTDIR when set). It
+# builds nothing itself, so that `sudo make install` leaves the build
+# folder its user's.
+install:
+	@test -f $(BUILD_DIR)/cmake_install.cmake || { echo "Nothing built yet: run make first." >&2; exit 1; }
+	@DESTDIR="$(DESTDIR)" cmake --install $(BUILD_DIR) --prefix "$(PREFIX)"
+
+# The Debian package of the same tree, in $(BUILD_DIR)/package.
+deb: build
+	@cd $(BUILD_DIR) && cpack
 
 bench: build
 	@for b in $(BUILD_DIR)/bin/bench_*; do echo "== $$b"; $$b || exit 1; done

@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# The Debian package installed on this machine with dpkg and removed
+# again: its libraries declared, the programs and manual pages found where
+# a user looks for them, nothing left behind. Skipped (exit 77) where it
+# cannot run without changing what was there before.
+#   debian_package_test.sh BUILD_DIR VERSION
+set -euo pipefail
+build=$1 version=$2
+
+fail() {
+  echo "FAILED: $*" >&2
+  exit 1
+}
+skip() {
+  echo "skipped: $*"
+  exit 77
+}
+installed() { dpkg-query -W -f='${Status}' tellora 2>/dev/null | grep -q 'ok installed'; }
+
+[[ $(id -u) -eq 0 ]] || skip "installing a package needs root"
+command -v dpkg >/dev/null || skip "dpkg is not installed"
+status=$(dpkg-query -W -f='${Status}' tellora 2>/dev/null || true)
+[[ -z $status || $status == *not-installed ]] || skip "tellora is already on this machine ($status)"
+
+work=$(mktemp -d)
+cleanup() {
+  if installed; then dpkg --purge tellora >/dev/null; fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+cpack --config "$build/CPackConfig.cmake" -B "$work" >/dev/null
+package=$(echo "$work"/tellora_"$version"_*.deb)
+[[ -f $package ]] || fail "cpack made no tellora_${version} package"
+
+depends=$(dpkg-deb -f "$package" Depends)
+for library in libc6 libstdc++6 libncursesw6 libqt6widgets6; do
+  [[ " $depends" == *" $library "* ]] || fail "Depends lacks $library: $depends"
+done
+owners=$(dpkg-deb -c "$package" | awk '{print $2}' | sort -u)
+[[ $owners == root/root ]] || fail "the package's files belong to $owners"
+mapfile -t files < <(dpkg-deb -c "$package" | awk '$1 !~ /^d/ {print substr($6, 2)}')
+for file in "${files[@]}"; do
+  [[ ! -e $file ]] || skip "$file is already on this machine"
+done
+
+dpkg -i "$package" >/dev/null || fail "dpkg -i failed"
+for program in tlrtext tlrgui; do
+  answer=$(env -u DISPLAY -u WAYLAND_DISPLAY "/usr/bin/$program" --version | head -n 1)
+  [[ $answer == "$program (Tellora) $version" ]] || fail "$program --version says '$answer'"
+  env -u DISPLAY -u WAYLAND_DISPLAY "/usr/bin/$program" --help >/dev/null || fail "$program --help"
+  page=$(man -w "$program") || fail "man -w $program finds no page"
+  [[ $page == "/usr/share/man/man1/$program.1.gz" ]] || fail "man -w $program gives $page"
+  man -P cat "$program" 2>/dev/null | grep -q "EXIT STATUS" || fail "man $program does not render"
+done
+desktop-file-validate /usr/share/applications/tellora.desktop || fail "the desktop entry is not valid"
+
+dpkg --purge tellora >/dev/null || fail "dpkg --purge failed"
+! installed || fail "tellora is still installed"
+for file in "${files[@]}"; do
+  [[ ! -e $file ]] || fail "$file is left after the removal"
+done
+[[ ! -e /usr/share/doc/tellora ]] || fail "/usr/share/doc/tellora is left after the removal"
+echo "installed, used and removed $(basename "$package"): ${#files[@]} files"
