@@ -16,8 +16,8 @@ $XDG_DATA_HOME/tellora (by default ~/.local/share/tellora).
 Keys: Alt+N, Alt+D, Alt+P, Alt+E and Alt+C go to the name list and the four
 boxes, Tab and Shift+Tab from one to the next; the arrows, PgUp, PgDn,
 Home, End and a letter move through the list; Escape, or Enter outside the
-address and comments boxes, saves and ends. The Book menu adds, removes
-and sorts.
+address and comments boxes, saves and ends. F10 or Alt opens the menu
+bar, whose Book menu adds, removes and sorts.
 
 Exit codes: 0 when the file holds the directory at the end, 1 when it does
 not, 2 for a mistaken command line.
