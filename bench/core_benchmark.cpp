@@ -6,7 +6,7 @@
 
 #include "core/directory_file.h"
 #include "core/sort_order.h"
-#include "core/tests/reference_exchange_sort.h"
+#include "core/tests/reference_sorts.h"
 #include "tests/support/test_files.h"
 #include "tests/support/test_persons.h"
 

@@ -4,7 +4,7 @@
 
 #include <random>
 
-#include "reference_exchange_sort.h"
+#include "reference_sorts.h"
 #include "tests/support/test_persons.h"
 
 namespace tellora {

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <utility>
+#include <vector>
+
 #include "core/sort_order.h"
 
 namespace tellora::testing {
@@ -8,10 +11,11 @@ namespace tellora::testing {
 // starts again from the top after every exchange, building both keys afresh
 // for each comparison. Kept to check the real sort against, and to time it.
 inline void RestartingExchangeSort(Directory& directory, bool bySurname) {
-  int p = 0;
-  while (p < directory.Count() - 1) {
-    if (KeyLess(ListKey(directory[p + 1], bySurname), ListKey(directory[p], bySurname))) {
-      directory.Exchange(p, p + 1);
+  std::vector<Person>& persons = directory.Persons();
+  std::size_t p = 0;
+  while (p + 1 < persons.size()) {
+    if (KeyLess(ListKey(persons[p + 1], bySurname), ListKey(persons[p], bySurname))) {
+      std::swap(persons[p], persons[p + 1]);
       p = 0;
     } else {
       ++p;
