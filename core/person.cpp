@@ -20,6 +20,11 @@ const std::string& Person::FieldText(Field field) const {
   return Comments;
 }
 
+std::string UpperCaseAscii(std::string text) {
+  for (char& c : text) c = static_cast<char>(UpperCaseAscii(static_cast<unsigned char>(c)));
+  return text;
+}
+
 Person DefaultPerson() {
   Person person;
   person.Surname = "Nobody";

@@ -33,6 +33,14 @@ struct Person {
   bool operator==(const Person&) const = default;
 };
 
+// UpperCaseAscii() turns the letters a to z into A to Z and leaves every
+// other byte, 128 to 255 included, as it is: the capitals of both programs,
+// of a byte (0 to 255) or of a text.
+constexpr int UpperCaseAscii(int byte) {
+  return byte >= 'a' && byte <= 'z' ? byte - 'a' + 'A' : byte;
+}
+std::string UpperCaseAscii(std::string text);
+
 // DefaultPerson() is the one person of a windowed directory that the file
 // did not fill: Neville Nobody with four empty fields.
 Person DefaultPerson();

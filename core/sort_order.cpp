@@ -7,12 +7,6 @@
 
 namespace tellora {
 
-std::string UpperCaseAscii(std::string text) {
-  for (char& c : text)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return text;
-}
-
 std::string ListKey(const Person& person, bool bySurname) {
   std::string key = bySurname ? UpperCaseAscii(person.Surname) + ", " + person.FirstNames
                               : person.FirstNames + " " + person.Surname;

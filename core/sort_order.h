@@ -14,10 +14,6 @@ inline constexpr std::size_t MaxListKeyBytes = 255;
 // Length of the text program's sort keys.
 inline constexpr std::size_t SortKeyBytes = 28;
 
-// UpperCaseAscii() turns the letters a to z into A to Z and leaves every
-// other byte, 128 to 255 included, as it is.
-std::string UpperCaseAscii(std::string text);
-
 // ListKey() is the windowed name list entry of a person: "SURNAME, First"
 // by surname, "First Surname" by first names.
 std::string ListKey(const Person& person, bool bySurname);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/person.h"
 #include "textmode/program/letter_search.h"
 #include "textmode/program/main_screen_layout.h"
 #include "textmode/program/navigation.h"
@@ -46,7 +47,7 @@ void BrowseKey(Program& program) {
     }
     CommandKey(program, code);
   } else {
-    int letter = ToUpperAscii(ch);
+    int letter = UpperCaseAscii(ch);
     if (letter >= 'A' && letter <= 'Z') LetterSearch(program, ch);
   }
 }

@@ -1,5 +1,6 @@
 #include "textmode/program/field_editor.h"
 
+#include "core/person.h"
 #include "textmode/program/detail_fields.h"
 #include "textmode/program/main_screen_layout.h"
 #include "textmode/program/navigation.h"
@@ -88,7 +89,7 @@ void AcceptPhoneChar(std::string& phone, int ch) {
 }
 
 void AcceptEMailChar(std::string& eMail, int ch) {
-  int upper = ToUpperAscii(ch);
+  int upper = UpperCaseAscii(ch);
   bool accepted = upper == '.' || upper == '@' || (upper >= 'A' && upper <= 'Z');
   if (accepted && eMail.size() < EMailCapacity) eMail += static_cast<char>(upper);
 }

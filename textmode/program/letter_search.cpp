@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "core/person.h"
 #include "textmode/program/navigation.h"
 #include "textmode/program/popup_box.h"
 
@@ -19,7 +20,7 @@ int TestCharacter(const ProgramState& state, int i) {
   const Person& person = state.Directory[i];
   const std::string& field = state.SortBySurname() ? person.Surname : person.FirstNames;
   if (field.empty()) return ' ';
-  return ToUpperAscii(static_cast<unsigned char>(field.front()));
+  return UpperCaseAscii(static_cast<unsigned char>(field.front()));
 }
 
 // The binary search of the sorted directory, then the step back to the
@@ -60,7 +61,7 @@ void ShowNotFound(TextScreen& screen) {
 
 void LetterSearch(Program& program, int ch) {
   ProgramState& state = program.State;
-  int found = FindFirstWithLetter(state, ToUpperAscii(ch));
+  int found = FindFirstWithLetter(state, UpperCaseAscii(ch));
   if (found == 0)
     ShowNotFound(program.Screen);
   else

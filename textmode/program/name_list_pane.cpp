@@ -1,6 +1,6 @@
 #include "textmode/program/name_list_pane.h"
 
-#include "core/sort_order.h"
+#include "core/person.h"
 #include "textmode/program/detail_fields.h"
 #include "textmode/program/main_screen.h"
 #include "textmode/program/main_screen_layout.h"

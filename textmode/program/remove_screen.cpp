@@ -1,5 +1,6 @@
 #include "textmode/program/remove_screen.h"
 
+#include "core/person.h"
 #include "textmode/program/popup_box.h"
 
 namespace tellora::textmode {
@@ -19,7 +20,7 @@ constexpr PlacedText RemoveLines[] = {
 // Only Y and N answer, in either case.
 int ReadAnswer(TextScreen& screen) {
   for (;;) {
-    int ch = ToUpperAscii(ReadCharacterKey(screen));
+    int ch = UpperCaseAscii(ReadCharacterKey(screen));
     if (ch == 'Y' || ch == 'N') return ch;
   }
 }

@@ -78,7 +78,4 @@ void WriteAll(TextScreen& screen, std::span<const PlacedText> texts);
 // an extended key is read whole, scan code and all, and dropped.
 int ReadCharacterKey(TextScreen& screen);
 
-// ToUpperAscii() turns a to z into A to Z and leaves every other code.
-constexpr int ToUpperAscii(int c) { return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c; }
-
 }  // namespace tellora::textmode
