@@ -67,15 +67,38 @@ void BM_WindowsSortOrderSwitch(benchmark::State& state) {
 }
 BENCHMARK(BM_WindowsSortOrderSwitch)->Unit(benchmark::kMillisecond);
 
-void BM_TextQuickSort(benchmark::State& state) {
+// The text program's sort at start-up, by surname: of a file in no order
+// (its first start) and of the file as the program saves it, already in
+// that order; the step-for-step quicksort on the saved file to compare.
+Directory TextDirectory(const benchmark::State& state) {
   Directory directory = testing::FullDirectory(2000, 2000);
-  bool bySurname = true;
+  if (state.range(0) == 1) QuickSortBySortKeys(directory, true);
+  return directory;
+}
+
+// Times `sort` on the text directory as it was before each run.
+template <typename Sort>
+void TimeTextSort(benchmark::State& state, Sort sort) {
+  const Directory start = TextDirectory(state);
+  Directory directory = start;
   for (auto _ : state) {
-    QuickSortBySortKeys(directory, bySurname);
-    bySurname = !bySurname;
+    state.PauseTiming();
+    directory = start;  // into the persons' own buffers, so nothing is freed while timed
+    state.ResumeTiming();
+    sort(directory);
   }
 }
-BENCHMARK(BM_TextQuickSort)->Unit(benchmark::kMillisecond);
+
+void BM_TextQuickSort(benchmark::State& state) {
+  TimeTextSort(state, [](Directory& directory) { QuickSortBySortKeys(directory, true); });
+}
+BENCHMARK(BM_TextQuickSort)->Arg(0)->Arg(1)->ArgName("saved")->Unit(benchmark::kMillisecond);
+
+void BM_StepForStepQuickSort(benchmark::State& state) {
+  TimeTextSort(state,
+               [](Directory& directory) { testing::StepForStepQuickSort(directory, true).Sort(); });
+}
+BENCHMARK(BM_StepForStepQuickSort)->Arg(0)->Arg(1)->ArgName("saved")->Unit(benchmark::kMillisecond);
 
 // 500 persons in random order, sorted by the reference exchange sort and by
 // the real one; the copy of the unsorted directory is timed in both.

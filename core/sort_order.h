@@ -30,8 +30,9 @@ bool KeyLess(const std::string& a, const std::string& b);
 // persons with equal keys in their order.
 void SortByListKeys(Directory& directory, bool bySurname);
 
-// QuickSortBySortKeys() sorts the text directory by sort keys with the text
-// program's quicksort, whose steps fix the order of equal keys.
+// QuickSortBySortKeys() sorts the text directory by sort keys into exactly
+// the order of the text program's quicksort, whose steps fix the order of
+// equal keys; in n log n whether the table is in order, reversed or not.
 void QuickSortBySortKeys(Directory& directory, bool bySurname);
 
 // The text program's rule for when a sort runs.

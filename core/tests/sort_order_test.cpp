@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 #include "reference_sorts.h"
@@ -122,6 +123,65 @@ INSTANTIATE_TEST_SUITE_P(
                        Named("\xc4rger", "", "x"), Named("", "", "e")},
                       {"e", "a", "b", "c", "x"}}),
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
+
+// The directories the quicksort meets: the file as the text program saves
+// it (sorted, equal keys in the order the sort left them), the same the
+// other way round, unsorted, and with few or no different keys. Names of
+// mixed case make persons whose keys are equal.
+enum class Shape { Sorted, Saved, Reverse, Random, AllEqual, FewDistinct };
+
+struct ShapeName {
+  Shape shape;
+  const char* name;
+};
+constexpr ShapeName Shapes[] = {
+    {Shape::Sorted, "sorted"}, {Shape::Saved, "saved"},        {Shape::Reverse, "reverse"},
+    {Shape::Random, "random"}, {Shape::AllEqual, "all equal"}, {Shape::FewDistinct, "few distinct"},
+};
+
+std::string RandomName(std::mt19937& random) {
+  static const std::string letters = "aAbBcCdDzZ \xe9\xc9-,";
+  std::string name(std::uniform_int_distribution<std::size_t>(0, 35)(random), ' ');
+  for (char& c : name) c = letters[std::uniform_int_distribution<std::size_t>(0, 15)(random)];
+  return name;
+}
+
+std::vector<Person> PersonsShaped(Shape shape, int count, bool bySurname) {
+  std::mt19937 random(static_cast<std::uint32_t>(count) * 7 + static_cast<std::uint32_t>(shape));
+  const char* fewNames[] = {"Adams", "ADAMS", "Brown", "brown", "Clark"};
+  std::vector<Person> persons = testing::NumberedPersons(count);  // in order either way
+  for (Person& person : persons) {
+    if (shape == Shape::Random || shape == Shape::Saved)
+      person = Named(RandomName(random), RandomName(random));
+    if (shape == Shape::AllEqual) person = Named(random() % 2 ? "smith" : "SMITH", "jo");
+    if (shape == Shape::FewDistinct) person = Named(fewNames[random() % 5], fewNames[random() % 5]);
+  }
+  if (shape == Shape::Reverse) std::reverse(persons.begin(), persons.end());
+  for (std::size_t i = 0; i < persons.size(); ++i) persons[i].Comments = std::to_string(i);
+  if (shape == Shape::Saved) {
+    Directory saved = DirectoryOf(persons);
+    testing::StepForStepQuickSort(saved, bySurname).Sort();
+    persons = saved.Persons();
+  }
+  return persons;
+}
+
+TEST(QuickSortBySortKeys, GivesExactlyThePermutationOfTheStepForStepQuickSort) {
+  for (const ShapeName& shape : Shapes) {
+    for (int count : {0, 1, 2, 3, 4, 7, 31, 100, 2000}) {
+      for (bool bySurname : {true, false}) {
+        SCOPED_TRACE(::testing::Message() << shape.name << ", " << count << " persons, by "
+                                          << (bySurname ? "surname" : "first names"));
+        Directory expected = DirectoryOf(PersonsShaped(shape.shape, count, bySurname));
+        Directory sorted = expected;
+        testing::StepForStepQuickSort(expected, bySurname).Sort();
+        QuickSortBySortKeys(sorted, bySurname);
+        ASSERT_EQ(Tags(sorted), Tags(expected));
+        ASSERT_EQ(sorted, expected);
+      }
+    }
+  }
+}
 
 TEST(TextSortOrder, SortsOnlyWhenTheOrderChanges) {
   Directory directory = DirectoryOf({Named("B", "a", "1"), Named("A", "b", "2")});
