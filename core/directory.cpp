@@ -32,6 +32,4 @@ void Directory::Remove(int position) {
   persons_.pop_back();
 }
 
-void Directory::Exchange(int a, int b) { std::swap(persons_[Slot(a)], persons_[Slot(b)]); }
-
 }  // namespace tellora

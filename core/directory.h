@@ -42,9 +42,6 @@ class Directory {
   // position; the caller sorts again afterwards.
   void Remove(int position);
 
-  // Exchange() swaps the persons at two positions.
-  void Exchange(int a, int b);
-
   // Persons() is the table itself, from the first position on, for the
   // sorts and the file.
   std::vector<Person>& Persons() { return persons_; }

@@ -47,17 +47,6 @@ TEST(Directory, RemoveMovesTheLastPersonIntoTheGap) {
   EXPECT_EQ(Surnames(directory), (std::vector<std::string>{"A", "D"}));
 }
 
-TEST(Directory, ExchangeSwapsWholePersons) {
-  Directory directory(IndexBase::FromZero);
-  Person first = Named("A", "");
-  first.Phone = "1";
-  directory.Append(first);
-  directory.Append(Named("B", ""));
-  directory.Exchange(0, 1);
-  EXPECT_EQ(directory[1], first);
-  EXPECT_EQ(directory[0].Surname, "B");
-}
-
 TEST(Person, DefaultPersonIsNevilleNobody) {
   Person person = DefaultPerson();
   EXPECT_EQ(person.Surname, "Nobody");
