@@ -332,26 +332,21 @@ void QuickSortBySortKeys(Directory& directory, bool bySurname) {
   Reorder(persons, std::move(sort).Order());
 }
 
-bool TextSortOrder::SortBySurnameOrder(Directory& directory) {
-  if (by_surname_) return false;
-  QuickSortBySortKeys(directory, true);
-  by_surname_ = true;
-  return true;
+bool TextSortOrder::SwitchToSurnameOrder(Directory& directory) { return SwitchTo(true, directory); }
+
+bool TextSortOrder::SwitchToFirstNamesOrder(Directory& directory) {
+  return SwitchTo(false, directory);
 }
 
-bool TextSortOrder::SortByFirstNamesOrder(Directory& directory) {
-  if (!by_surname_) return false;
-  QuickSortBySortKeys(directory, false);
-  by_surname_ = false;
-  return true;
+void TextSortOrder::SortAgain(Directory& directory) const {
+  QuickSortBySortKeys(directory, by_surname_);
 }
 
-void TextSortOrder::SortAgain(Directory& directory) {
-  by_surname_ = !by_surname_;
-  if (by_surname_)
-    SortByFirstNamesOrder(directory);
-  else
-    SortBySurnameOrder(directory);
+bool TextSortOrder::SwitchTo(bool bySurname, Directory& directory) {
+  if (by_surname_ == bySurname) return false;
+  by_surname_ = bySurname;
+  SortAgain(directory);
+  return true;
 }
 
 }  // namespace tellora

@@ -41,15 +41,17 @@ class TextSortOrder {
   // SortBySurname() is the order in force; false until the first sort.
   bool SortBySurname() const { return by_surname_; }
 
-  // SortBySurnameOrder() and SortByFirstNamesOrder() sort unless that order
-  // is already in force; true when the sort ran.
-  bool SortBySurnameOrder(Directory& directory);
-  bool SortByFirstNamesOrder(Directory& directory);
+  // SwitchToSurnameOrder() and SwitchToFirstNamesOrder() put that order in
+  // force and sort, unless it is in force already; true when they sorted.
+  bool SwitchToSurnameOrder(Directory& directory);
+  bool SwitchToFirstNamesOrder(Directory& directory);
 
-  // SortAgain() always sorts, in the order in force.
-  void SortAgain(Directory& directory);
+  // SortAgain() sorts in the order in force, after persons came or went.
+  void SortAgain(Directory& directory) const;
 
  private:
+  bool SwitchTo(bool bySurname, Directory& directory);
+
   bool by_surname_ = false;
 };
 

@@ -187,25 +187,25 @@ TEST(TextSortOrder, SortsOnlyWhenTheOrderChanges) {
   Directory directory = DirectoryOf({Named("B", "a", "1"), Named("A", "b", "2")});
   TextSortOrder order;
   EXPECT_FALSE(order.SortBySurname());
-  EXPECT_TRUE(order.SortBySurnameOrder(directory));
+  EXPECT_TRUE(order.SwitchToSurnameOrder(directory));
   EXPECT_EQ(Tags(directory), (std::vector<std::string>{"2", "1"}));
-  EXPECT_FALSE(order.SortBySurnameOrder(directory));
-  EXPECT_TRUE(order.SortByFirstNamesOrder(directory));
+  EXPECT_FALSE(order.SwitchToSurnameOrder(directory));
+  EXPECT_TRUE(order.SwitchToFirstNamesOrder(directory));
   EXPECT_FALSE(order.SortBySurname());
   EXPECT_EQ(Tags(directory), (std::vector<std::string>{"1", "2"}));
-  EXPECT_FALSE(order.SortByFirstNamesOrder(directory));
+  EXPECT_FALSE(order.SwitchToFirstNamesOrder(directory));
 }
 
 TEST(TextSortOrder, SortAgainKeepsTheOrderInForce) {
   Directory directory(IndexBase::FromOne);
   TextSortOrder order;
-  order.SortBySurnameOrder(directory);  // an empty directory still takes the order
+  order.SwitchToSurnameOrder(directory);  // an empty directory still takes the order
   directory.Append(Named("B", "", "1"));
   directory.Append(Named("A", "", "2"));
   order.SortAgain(directory);
   EXPECT_TRUE(order.SortBySurname());
   EXPECT_EQ(Tags(directory), (std::vector<std::string>{"2", "1"}));
-  order.SortByFirstNamesOrder(directory);
+  order.SwitchToFirstNamesOrder(directory);
   directory.Append(Named("", "", "3"));
   order.SortAgain(directory);
   EXPECT_FALSE(order.SortBySurname());

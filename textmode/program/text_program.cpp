@@ -18,7 +18,7 @@ void StartUp(Program& program, tellora::Directory loaded) {
   // The list counts from 1 whatever base the loaded table came with.
   state.Directory.Persons() = std::move(loaded.Persons());
   if (state.Count() > 0) state.Selected = 1;
-  state.SortOrder.SortBySurnameOrder(state.Directory);
+  state.SortOrder.SwitchToSurnameOrder(state.Directory);
   DrawMainScreen(program.Screen);
   ShowList(program);
 }

@@ -81,20 +81,19 @@ void TMainDialog::FillNameList() {
 }
 
 void TMainDialog::ToggleSortOrder() {
+  SortBySurname = !SortBySurname;
+  ResortNameList();
+}
+
+void TMainDialog::ResortNameList() {
   int selected = NameList->GetSelIndex();
   if (!HoldsSelection(selected)) selected = 0;
-  SortBySurname = !SortBySurname;
   const std::string key = ListKey(directory_[selected], SortBySurname);
   SortByListKeys(directory_, SortBySurname);
   NameList->ClearList();
   FillNameList();
   NameList->SetSelIndex(NameList->FindExactText(key));
   ShowSelectedPerson();
-}
-
-void TMainDialog::ResortNameList() {
-  SortBySurname = !SortBySurname;
-  ToggleSortOrder();
 }
 
 void TMainDialog::ExitProgram() { CloseWindow(IDCANCEL); }

@@ -120,7 +120,7 @@ TEST_F(AddScreenTest, NamesTakeOnlyTheirCharacters) {
 
 TEST_F(AddScreenTest, SortsAgainInTheOrderInForce) {
   Start(SampleDirectory());
-  State().SortOrder.SortByFirstNamesOrder(State().Directory);
+  State().SortOrder.SwitchToFirstNamesOrder(State().Directory);
   Extended(ScanIns);
   console.Type("Aaron\rZz\r");
   Run();

@@ -104,7 +104,7 @@ TEST_F(RemoveScreenTest, EmptyDirectoryDrawsNothingAndReadsNoKey) {
 
 TEST_F(RemoveScreenTest, RemovesInTheFirstNamesOrderFromTheMenu) {
   Start(SampleDirectory());
-  State().SortOrder.SortByFirstNamesOrder(State().Directory);
+  State().SortOrder.SwitchToFirstNamesOrder(State().Directory);
   Extended(ScanF10);
   console.Type("4y");
   Run();
