@@ -86,6 +86,12 @@ TerminalConsole::TerminalConsole(screen* terminal, std::FILE* output, std::FILE*
         wcwidth(static_cast<wchar_t>(Cp437Glyph(static_cast<std::uint8_t>(byte)))) == 1;
   }
   SetUpColours();
+  // Until it has once given the terminal back and taken it again, the
+  // terminal library sends each cursor move as it goes, some twenty writes
+  // for one screen. Given back and taken again here, before anything is
+  // drawn, it sends each update in one write.
+  endwin();
+  doupdate();
 }
 
 TerminalConsole::~TerminalConsole() {
