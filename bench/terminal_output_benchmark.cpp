@@ -1,6 +1,7 @@
 // What the terminal backend sends: one Down key on the main screen against
 // a full redraw of it, both of the real program's screens on xterm.
 #include <benchmark/benchmark.h>
+#include <pty.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -82,20 +83,24 @@ const DownKeyScreens& Screens() {
   return screens;
 }
 
-// A terminal of 80 by 25 on a file, so that what is sent can be counted.
+// A terminal of 80 by 25 that sends to a file, so that what is sent can be
+// counted, and reads a pseudo-terminal that nobody types into.
 struct FileTerminal {
   FileTerminal() {
     setenv("LINES", "25", 1);
     setenv("COLUMNS", "80", 1);
     setenv("ESCDELAY", "25", 1);
     output = std::tmpfile();
-    input = std::tmpfile();
+    int keyboard = -1;
+    openpty(&typist, &keyboard, nullptr, nullptr, nullptr);
+    input = fdopen(keyboard, "r");
     console = TerminalConsole::Open(output, input, "xterm-256color");
   }
   ~FileTerminal() {
     console.reset();
     std::fclose(output);
     std::fclose(input);
+    close(typist);
   }
   long Sent() const {
     struct stat status {};
@@ -105,6 +110,7 @@ struct FileTerminal {
 
   std::FILE* output;
   std::FILE* input;
+  int typist = -1;
   std::unique_ptr<TerminalConsole> console;
 };
 

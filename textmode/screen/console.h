@@ -37,7 +37,8 @@ class Console {
   virtual ~Console() = default;
 
   // Show() makes the device show these cells and this cursor; the screen
-  // calls it before every wait, so the device may send only what changed.
+  // calls it before every wait, so the device may send only what changed,
+  // and may skip a screen that keys typed already are about to change.
   virtual void Show(const ScreenCells& cells, const CursorState& cursor) = 0;
   // Beep() sounds the bell.
   virtual void Beep() = 0;

@@ -149,11 +149,20 @@ void TerminalConsole::Show(const ScreenCells& cells, const CursorState& cursor) 
   wanted_ = cells;
   wanted_cursor_ = cursor;
   has_wanted_ = true;
+  painted_ = false;
   if (restored_ || gone_) return;
-  Paint();
+  // Keys typed already change the screen again at once: a burst of them is
+  // drawn as the screen after its last key.
+  TakeTypedAhead();
+  if (keys_.empty() && !gone_) Paint();
+}
+
+void TerminalConsole::PaintIfBehind() {
+  if (has_wanted_ && !painted_ && !restored_ && !gone_) Paint();
 }
 
 void TerminalConsole::Paint() {
+  painted_ = true;
   if (TooSmall()) {
     if (!notice_shown_) ShowSizeNotice();
     return;
@@ -279,22 +288,40 @@ TerminalConsole::Input TerminalConsole::NextInput(int timeoutMilliseconds, int& 
 }
 
 // Reads what the terminal sends within `longest` and queues the keys it
-// makes; keys typed while the window is too small are dropped, since the
-// person typing them cannot see the screen.
+// makes; an Esc that nothing followed within the wait is the Esc key.
 void TerminalConsole::TakeInput(std::chrono::milliseconds longest) {
   int wait = static_cast<int>(std::min<long>(longest.count(), KeyboardPoll));
   if (decoder_.InEscape()) wait = std::min(wait, EscapeWait);
   int value = 0;
-  std::vector<KeyPress> keys;
-  switch (NextInput(wait, value)) {
-    case Input::Nothing:
-      if (decoder_.InEscape()) keys = decoder_.Pause();
-      break;
-    case Input::Resize: Resized(); return;
-    case Input::KeyCode: keys = decoder_.KeyCode(value); break;
-    case Input::Character: keys = decoder_.Character(static_cast<char32_t>(value)); break;
+  Input input = NextInput(wait, value);
+  if (input == Input::Nothing) {
+    if (decoder_.InEscape()) Queue(decoder_.Pause());
+    return;
   }
-  if (WindowTooSmall()) return;
+  Take(input, value);
+}
+
+// Queues the keys of everything the terminal has sent so far, without
+// waiting; an Esc at the end stays with the decoder until a wait decides.
+void TerminalConsole::TakeTypedAhead() {
+  int value = 0;
+  for (Input input = NextInput(0, value); input != Input::Nothing; input = NextInput(0, value))
+    Take(input, value);
+}
+
+void TerminalConsole::Take(Input input, int value) {
+  switch (input) {
+    case Input::Nothing: break;
+    case Input::Resize: Resized(); break;
+    case Input::KeyCode: Queue(decoder_.KeyCode(value)); break;
+    case Input::Character: Queue(decoder_.Character(static_cast<char32_t>(value))); break;
+  }
+}
+
+// Keys typed while the window is too small are dropped, since the person
+// typing them cannot see the screen.
+void TerminalConsole::Queue(const std::vector<KeyPress>& keys) {
+  if (keys.empty() || WindowTooSmall()) return;
   keys_.insert(keys_.end(), keys.begin(), keys.end());
 }
 
@@ -305,12 +332,14 @@ std::optional<KeyPress> TerminalConsole::ReadKey() {
       keys_.pop_front();
       return key;
     }
+    PaintIfBehind();
     TakeInput(std::chrono::milliseconds(KeyboardPoll));
   }
   return std::nullopt;
 }
 
 void TerminalConsole::Delay(int milliseconds) {
+  PaintIfBehind();
   auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
   while (!Closing()) {
     auto left =

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <deque>
 #include <memory>
+#include <vector>
 
 #include "textmode/screen/console.h"
 #include "textmode/terminal/cell_style.h"
@@ -17,8 +18,10 @@ namespace tellora::textmode {
 // The text screen shown in a real terminal through ncursesw: the cells at
 // the top left, code page 437 as Unicode glyphs (or line-drawing and ASCII
 // look-alikes outside a UTF-8 locale), the PC's colours, blink and cursor.
-// Only the cells that changed since the last Show() are sent. A terminal
-// smaller than 80 by 25 shows a notice until it is made large enough.
+// Only the cells that changed since the last Show() are sent, each update
+// in one write, and not while keys typed ahead are waiting: a burst of keys
+// shows the screen after its last one. A terminal smaller than 80 by 25
+// shows a notice until it is made large enough.
 class TerminalConsole : public Console {
  public:
   // Open() takes over the terminal on these streams, of the given type (or
@@ -52,6 +55,7 @@ class TerminalConsole : public Console {
   bool WindowTooSmall() const;
   void SetUpColours();
   void Paint();
+  void PaintIfBehind();
   void PaintCell(int column, int row, std::uint8_t character, std::uint8_t attribute);
   void PaintCursor();
   void ShowSizeNotice();
@@ -60,6 +64,9 @@ class TerminalConsole : public Console {
   void ShapeCursor();
   Input NextInput(int timeoutMilliseconds, int& value);
   void TakeInput(std::chrono::milliseconds longest);
+  void TakeTypedAhead();
+  void Take(Input input, int value);
+  void Queue(const std::vector<KeyPress>& keys);
 
   screen* terminal_;
   std::FILE* output_;
@@ -73,6 +80,7 @@ class TerminalConsole : public Console {
   ScreenCells wanted_{};
   CursorState wanted_cursor_;
   bool has_wanted_ = false;
+  bool painted_ = false;  // the wanted cells are what the terminal shows
   ScreenCells shown_{};
   bool shown_valid_ = false;
   bool notice_shown_ = false;

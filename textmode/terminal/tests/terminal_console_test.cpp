@@ -173,6 +173,24 @@ TEST_F(TerminalConsoleTest, SendsOnlyTheCellsThatChanged) {
   EXPECT_GT(full.size(), one.size());
 }
 
+TEST_F(TerminalConsoleTest, KeysTypedAheadAreDrawnAsTheScreenAfterTheLastOfThem) {
+  ScreenCells cells = Blank();
+  console_->Show(cells, {});
+  Sent();
+  Type("xyz");
+  pollfd typed{slave_, POLLIN, 0};
+  ASSERT_EQ(poll(&typed, 1, 1000), 1);
+  for (char key : std::string("xyz")) {
+    EXPECT_EQ(ReadKey(), KeyPress::Char(static_cast<std::uint8_t>(key)));
+    cells[CellOffset(41, 11)] = static_cast<std::uint8_t>(key - 'a' + 'A');  // as a program would
+    console_->Show(cells, {});
+  }
+  std::string sent = Sent();
+  EXPECT_EQ(sent.find('X'), std::string::npos) << "the screens of keys read ahead are skipped";
+  EXPECT_EQ(sent.find('Y'), std::string::npos);
+  EXPECT_NE(sent.find('Z'), std::string::npos) << "the last is drawn";
+}
+
 TEST_F(TerminalConsoleTest, AWindowTooSmallShowsANoticeAndDropsKeysUntilLargeEnough) {
   ScreenCells cells = Blank();
   cells[0] = 'T';
