@@ -7,10 +7,12 @@ ASAN_DIR ?= build-asan
 FUZZ_SECONDS ?= 300
 CRASH_TRIALS ?= 3000
 PREFIX ?= /usr/local
+# Options for every benchmark, e.g. --benchmark_min_time=0.01 for a quick run.
+BENCH_ARGS ?=
 # Both programs always, whatever an earlier configure left in the cache.
 PROGRAMS = -DTELLORA_TEXTMODE=ON -DTELLORA_WINDOWS=ON
 
-.PHONY: all setup configure build run run-gui test bench format check-format clean \
+.PHONY: all setup configure build run run-gui test bench compare format check-format clean \
 	asan fuzz crash-trials check-reliability install deb
 
 all: build
@@ -45,10 +47,15 @@ deb: build
 	@cd $(BUILD_DIR) && cpack
 
 bench: build
-	@for b in $(BUILD_DIR)/bin/bench_*; do echo "== $$b"; $$b || exit 1; done
+	@for b in $(BUILD_DIR)/bin/bench_*; do echo "== $$b"; $$b $(BENCH_ARGS) || exit 1; done
 
-# The whole project with the address and undefined-behaviour sanitizers,
-# and every test run on it.
+# tlrtext side by side with abook, installed for this alone, on the same
+# contacts: the table in the README.
+compare: build
+	@bench/compare
+
+# The whole project with the address and undefined-behaviour sanitizers and
+# the assertions on, and every test run on it.
 asan: setup
 	@cmake -S . -B $(ASAN_DIR) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DTELLORA_SANITIZE=ON $(PROGRAMS) \
 		-DTELLORA_BENCHMARKS=OFF >/dev/null
