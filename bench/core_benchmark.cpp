@@ -19,7 +19,7 @@ namespace fs = std::filesystem;
 class NoSyncFileSystem : public PosixFileSystem {
  public:
   int Sync(int) override { return 0; }
-  int SyncFolder(const std::string&) override { return 0; }
+  int SyncFolder(int) override { return 0; }
 };
 
 void Save(DirectoryFile& file, const Directory& directory, benchmark::State& state) {

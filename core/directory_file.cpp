@@ -1,14 +1,18 @@
 #include "directory_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <cstdlib>
+#include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -85,52 +89,22 @@ Directory ReadDirectory(ByteReader& in, LoadRules rules) {
   return directory;
 }
 
-// A link named TLRCARD.DAT keeps pointing where it did: the save replaces
-// the file it leads to.
-fs::path FollowLinks(fs::path path) {
-  for (int depth = 0; depth < 40; ++depth) {
-    std::error_code error;
-    if (!fs::is_symlink(fs::symlink_status(path, error))) break;
-    fs::path target = fs::read_symlink(path, error);
-    if (error) break;
-    path = target.is_absolute() ? target : path.parent_path() / target;
+// Hands the file image of a directory to `put`, a piece at a time.
+template <typename Put>
+void PutImage(const Directory& directory, Put&& put) {
+  const int count = directory.Count();
+  const char countBytes[2] = {static_cast<char>(count / 256), static_cast<char>(count % 256)};
+  put(std::string_view(countBytes, 2));
+  for (const Person& person : directory.Persons()) {
+    for (Field field : FileOrder) {
+      put(std::string_view(person.FieldText(field)));
+      put(std::string_view("", 1));
+    }
   }
-  return path;
-}
-
-std::string FolderOf(const fs::path& file) {
-  fs::path folder = file.parent_path();
-  return folder.empty() ? std::string(".") : folder.string();
-}
-
-// Each save writes its new file under a name no other save uses: the
-// file's name, ".saving.", the process and the save's number in it.
-std::string TemporaryName(const fs::path& target) {
-  static std::atomic<unsigned> saves{0};
-  return target.string() + ".saving." + std::to_string(::getpid()) + "-" + std::to_string(saves++);
-}
-
-// A leftover is what a killed or failed save left beside the file:
-// "<name>.saving", or "<name>.saving.<process>-<n>" of this process (its
-// saves run one at a time) or of one that has ended. The new file of a
-// save still running in another program is left alone.
-bool IsLeftover(const std::string& name, const std::string& prefix) {
-  if (name == prefix) return true;
-  if (name.rfind(prefix + ".", 0) != 0) return false;
-  const pid_t process = static_cast<pid_t>(std::atol(name.c_str() + prefix.size() + 1));
-  return process <= 0 || process == ::getpid() || (::kill(process, 0) != 0 && errno == ESRCH);
-}
-
-void RemoveLeftovers(FileSystem& fileSystem, const fs::path& target) {
-  const std::string prefix = target.filename().string() + ".saving";
-  std::error_code error;
-  for (const fs::directory_entry& entry : fs::directory_iterator(FolderOf(target), error))
-    if (IsLeftover(entry.path().filename().string(), prefix))
-      fileSystem.Remove(entry.path().string());
 }
 
 // Writes all of `bytes`, going on after a write that came back short.
-int WriteAll(FileSystem& fileSystem, int fd, const std::string& bytes) {
+int WriteAll(FileSystem& fileSystem, int fd, std::string_view bytes) {
   std::size_t done = 0;
   while (done < bytes.size()) {
     std::size_t written = 0;
@@ -142,6 +116,194 @@ int WriteAll(FileSystem& fileSystem, int fd, const std::string& bytes) {
   return 0;
 }
 
+// Writes the file image through a buffer of its own, so that a save holds
+// no second copy of the whole directory.
+class BufferedWriter {
+ public:
+  BufferedWriter(FileSystem& fileSystem, int fd) : file_system_(fileSystem), fd_(fd) {
+    buffer_.reserve(Capacity);
+  }
+
+  void Put(std::string_view bytes) {
+    if (error_ != 0) return;
+    if (buffer_.size() + bytes.size() > Capacity) Flush();
+    if (bytes.size() >= Capacity) {
+      if (error_ == 0) error_ = WriteAll(file_system_, fd_, bytes);
+      return;
+    }
+    buffer_.append(bytes);
+  }
+  // Finish() writes what is left; 0 or the first write's error.
+  int Finish() {
+    Flush();
+    return error_;
+  }
+
+ private:
+  static constexpr std::size_t Capacity = 64 * 1024;
+
+  void Flush() {
+    if (error_ == 0 && !buffer_.empty()) error_ = WriteAll(file_system_, fd_, buffer_);
+    buffer_.clear();
+  }
+
+  FileSystem& file_system_;
+  int fd_;
+  int error_ = 0;
+  std::string buffer_;
+};
+
+// A random number that no one else can guess.
+std::uint64_t RandomNumber() {
+  std::uint64_t number = 0;
+  if (::getrandom(&number, sizeof number, GRND_NONBLOCK) == sizeof number) return number;
+  // Early in the system's start the pool may not be ready; then the clock.
+  static std::atomic<std::uint64_t> counter{0};
+  return static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) *
+             0x9E3779B97F4A7C15u +
+         counter++;
+}
+
+constexpr const char* SavingInfix = ".saving";
+
+// Each new file gets a name no other save can guess or block: the file's
+// name, ".saving.", the process and a random part.
+std::string TemporaryName(const std::string& target) {
+  char random[17];
+  std::snprintf(random, sizeof random, "%016llx", static_cast<unsigned long long>(RandomNumber()));
+  return target + SavingInfix + "." + std::to_string(::getpid()) + "-" + random;
+}
+
+// The part after "<name>.saving." that a save makes: its process, a "-"
+// and a number of at most 16 hexadecimal digits (an earlier save's count
+// is one in decimal). Gives the process, or 0 for any other name.
+pid_t ProcessOfSavingName(std::string_view rest) {
+  const std::size_t dash = rest.find('-');
+  if (dash == 0 || dash == std::string_view::npos || dash > 10) return 0;
+  const std::string_view process = rest.substr(0, dash);
+  const std::string_view number = rest.substr(dash + 1);
+  auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+  auto isHex = [&](char c) { return isDigit(c) || (c >= 'a' && c <= 'f'); };
+  if (!std::all_of(process.begin(), process.end(), isDigit) || number.empty() ||
+      number.size() > 16 || !std::all_of(number.begin(), number.end(), isHex))
+    return 0;
+  return static_cast<pid_t>(std::stol(std::string(process)));
+}
+
+// A save that is still running: its process is alive (and not this one,
+// whose saves run one at a time), or something holds its file's lock.
+bool SaveStillRunning(pid_t process, int folder, const std::string& name) {
+  if (process > 0 && process != ::getpid() && (::kill(process, 0) == 0 || errno != ESRCH))
+    return true;
+  FileDescriptor file(
+      ::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  return !file.IsOpen() || ::flock(file.Get(), LOCK_EX | LOCK_NB) != 0;
+}
+
+// A leftover is a new file of a save that has ended without renaming it:
+// a plain file of this user, under a name that a save of this file makes,
+// "<name>.saving" (an earlier version's) or "<name>.saving.<process>-<n>".
+bool IsLeftover(int folder, const std::string& name, const std::string& target) {
+  const std::string prefix = target + SavingInfix;
+  pid_t process = 0;
+  if (name != prefix) {
+    if (name.size() <= prefix.size() + 1 || name.compare(0, prefix.size() + 1, prefix + ".") != 0)
+      return false;
+    process = ProcessOfSavingName(std::string_view(name).substr(prefix.size() + 1));
+    if (process == 0) return false;
+  }
+  struct stat status {};
+  if (::fstatat(folder, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) return false;
+  if (!S_ISREG(status.st_mode) || status.st_uid != ::geteuid()) return false;
+  return !SaveStillRunning(process, folder, name);
+}
+
+// Removes what killed or failed saves of `target` left in its folder, and
+// nothing else.
+void RemoveLeftovers(FileSystem& fileSystem, int folder, const std::string& target) {
+  DIR* listing = nullptr;
+  int fd = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd >= 0) listing = ::fdopendir(fd);
+  if (listing == nullptr) {
+    if (fd >= 0) ::close(fd);
+    return;  // a folder that cannot be listed keeps its leftovers
+  }
+  std::vector<std::string> leftovers;
+  while (const dirent* entry = ::readdir(listing)) {
+    const std::string name = entry->d_name;
+    if (IsLeftover(folder, name, target)) leftovers.push_back(name);
+  }
+  ::closedir(listing);
+  for (const std::string& name : leftovers) fileSystem.Remove(folder, name);
+}
+
+// A new file of its own beside the target, written, synced and closed.
+struct WrittenFile {
+  SaveError Error = SaveError::None;
+  int SystemError = 0;
+  std::string Name;
+  FileIdentity Identity;
+};
+
+// As many names as a save tries when the one it made is taken.
+constexpr int MostTemporaryNames = 100;
+
+int CreateTemporary(FileSystem& fileSystem, int folder, const std::string& target, mode_t mode,
+                    std::string& name, int& fd) {
+  int error = EEXIST;
+  for (int attempt = 0; attempt < MostTemporaryNames && error == EEXIST; ++attempt) {
+    name = TemporaryName(target);
+    error = fileSystem.CreateNew(folder, name, mode, fd);
+  }
+  return error;
+}
+
+// Gives the new file the owner and group of the file it replaces, where
+// the system allows it (root always may; an owner may keep his group).
+// Where it does not, the file is the saver's: still whole, the mode kept.
+void KeepOwner(FileSystem& fileSystem, int fd, const struct stat& forerunner) {
+  struct stat status {};
+  if (::fstat(fd, &status) != 0) return;
+  if (status.st_uid == forerunner.st_uid && status.st_gid == forerunner.st_gid) return;
+  if (fileSystem.SetOwner(fd, forerunner.st_uid, forerunner.st_gid) != 0)
+    fileSystem.SetOwner(fd, static_cast<uid_t>(-1), forerunner.st_gid);
+}
+
+// WriteNewFile() writes the directory to a new file beside `target`, with
+// the mode, owner and group of the file it is to replace (its forerunner)
+// or else with `mode`; a failed step leaves nothing behind.
+WrittenFile WriteNewFile(FileSystem& fileSystem, int folder, const std::string& target,
+                         const Directory& directory, mode_t mode, const struct stat* forerunner) {
+  WrittenFile written;
+  if (forerunner != nullptr) mode = forerunner->st_mode & 07777;
+  int fd = -1;
+  if (int error = CreateTemporary(fileSystem, folder, target, mode, written.Name, fd)) {
+    written.Error = SaveError::Create;
+    written.SystemError = error;
+    return written;
+  }
+  auto abandon = [&](SaveError error, int systemError, bool open) {
+    if (open) fileSystem.Close(fd);
+    fileSystem.Remove(folder, written.Name);
+    written.Error = error;
+    written.SystemError = systemError;
+    return written;
+  };
+  if (forerunner != nullptr) {
+    KeepOwner(fileSystem, fd, *forerunner);
+    // After the owner: a change of owner may clear mode bits.
+    if (int error = fileSystem.SetMode(fd, mode)) return abandon(SaveError::Create, error, true);
+  }
+  BufferedWriter writer(fileSystem, fd);
+  PutImage(directory, [&](std::string_view bytes) { writer.Put(bytes); });
+  if (int error = writer.Finish()) return abandon(SaveError::Write, error, true);
+  if (int error = fileSystem.Sync(fd)) return abandon(SaveError::Sync, error, true);
+  struct stat status {};
+  if (::fstat(fd, &status) == 0) written.Identity = IdentityOf(status);
+  if (int error = fileSystem.Close(fd)) return abandon(SaveError::Close, error, false);
+  return written;
+}
+
 }  // namespace
 
 Directory ParseDirectory(std::string_view bytes, LoadRules rules) {
@@ -151,23 +313,19 @@ Directory ParseDirectory(std::string_view bytes, LoadRules rules) {
 
 std::string DirectoryBytes(const Directory& directory) {
   std::string bytes;
-  int count = directory.Count();
-  bytes.push_back(static_cast<char>(count / 256));
-  bytes.push_back(static_cast<char>(count % 256));
-  for (const Person& person : directory.Persons()) {
-    for (Field field : FileOrder) {
-      bytes += person.FieldText(field);
-      bytes.push_back('\0');
-    }
-  }
+  PutImage(directory, [&](std::string_view piece) { bytes += piece; });
   return bytes;
 }
 
-std::string SaveResult::Message() const {
+std::string SaveResult::Cause() const {
   std::string what;
   switch (Error) {
-    case SaveError::None: return "saved " + Path;
+    case SaveError::None: return "saved";
     case SaveError::NotReadAtStart: what = "it could not be read at start-up, so it is kept"; break;
+    case SaveError::LinkNotFollowed:
+      what = "it is a link in a shared folder that another user may have put there";
+      break;
+    case SaveError::Changed: what = "it was changed by another program since it was read"; break;
     case SaveError::ReadOnly: what = "it is read only"; break;
     case SaveError::NotAFile: what = "it is not a plain file"; break;
     case SaveError::Create: what = "the new file could not be created"; break;
@@ -178,36 +336,63 @@ std::string SaveResult::Message() const {
     case SaveError::FolderSync: what = "the folder could not be flushed to disk"; break;
   }
   if (SystemError != 0) what += std::string(" (") + std::strerror(SystemError) + ")";
-  return "Could not write " + Path + ": " + what;
+  return what;
+}
+
+std::string SaveResult::Message() const {
+  if (Ok()) return "saved " + Path;
+  return "Could not write " + Path + ": " + Cause();
 }
 
 DirectoryFile::DirectoryFile(fs::path path, LoadRules rules, FileSystem& fileSystem)
     : path_(std::move(path)), rules_(rules), file_system_(fileSystem) {}
 
-Directory DirectoryFile::Load() {
-  // Opened for reading only, so that a read-only file still shows its persons.
-  int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    load_error_ = errno;
-    state_ = load_error_ == ENOENT ? FileState::Missing : FileState::Unreadable;
-    return ParseDirectory({}, rules_);  // as a file of no bytes
-  }
+LoadResult DirectoryFile::Load() {
+  missing_at_.reset();
+  auto notRead = [&](FileState state, int error) {
+    state_ = state;
+    load_error_ = error;
+    return LoadResult{ParseDirectory({}, rules_), state, error, {}};  // as a file of no bytes
+  };
+  const FileLocation location = Locate(path_);
+  if (!location.Found())
+    return notRead(location.Error == ENOENT ? FileState::Missing : FileState::Unreadable,
+                   location.Error);
+  const int folder = location.Folder.Get();
   struct stat status {};
-  if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-    load_error_ = S_ISDIR(status.st_mode) ? EISDIR : EINVAL;
-    ::close(fd);
-    state_ = FileState::Unreadable;
-    return ParseDirectory({}, rules_);  // as a file of no bytes
+  if (::fstatat(folder, location.Name().c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
+    if (errno != ENOENT) return notRead(FileState::Unreadable, errno);
+    missing_at_ = location.Place;
+    return notRead(FileState::Missing, ENOENT);
   }
-  ByteReader in(fd);
-  Directory directory = ReadDirectory(in, rules_);
-  load_error_ = in.Error();
-  state_ = load_error_ == 0 ? FileState::Read : FileState::Unreadable;
-  ::close(fd);
-  return directory;
+  // Only a plain file is opened: a FIFO, a device or a socket could keep
+  // the program waiting before anything is shown.
+  if (!S_ISREG(status.st_mode))
+    return notRead(FileState::Unreadable, S_ISDIR(status.st_mode) ? EISDIR : EINVAL);
+  // Opened for reading only, so that a read-only file still shows its
+  // persons; without waiting, should it have been swapped for a FIFO.
+  FileDescriptor fd(::openat(folder, location.Name().c_str(),
+                             O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC));
+  if (!fd.IsOpen()) return notRead(FileState::Unreadable, errno);
+  if (::fstat(fd.Get(), &status) != 0 || !S_ISREG(status.st_mode))
+    return notRead(FileState::Unreadable, EINVAL);
+  ByteReader in(fd.Get());
+  LoadResult result{ReadDirectory(in, rules_), FileState::Read, in.Error(), IdentityOf(status)};
+  if (result.SystemError != 0) result.State = FileState::Unreadable;
+  state_ = result.State;
+  load_error_ = result.SystemError;
+  read_ = result.Identity;
+  return result;
 }
 
-SaveResult DirectoryFile::Save(const Directory& directory) {
+bool DirectoryFile::MayReplace(const FileLocation& location, bool exists,
+                               const struct stat& status) const {
+  if (state_ == FileState::Read) return exists && IdentityOf(status) == read_;
+  // Missing at start: created only where it was missing, and still is.
+  return !exists && (!missing_at_ || *missing_at_ == location.Place);
+}
+
+SaveResult DirectoryFile::Save(const Directory& directory, WhenChanged whenChanged) {
   SaveResult result;
   result.Path = path_.string();
   auto fail = [&](SaveError error, int systemError) {
@@ -215,45 +400,38 @@ SaveResult DirectoryFile::Save(const Directory& directory) {
     result.SystemError = systemError;
     return result;
   };
+  const FileLocation location = Locate(path_);
+  if (location.LinkRefused) return fail(SaveError::LinkNotFollowed, 0);
   if (state_ == FileState::Unreadable) return fail(SaveError::NotReadAtStart, load_error_);
-
-  const fs::path target = FollowLinks(path_);
-  mode_t mode = 0666;  // less the umask, for a new file
-  bool keepMode = false;
+  if (!location.Found()) return fail(SaveError::Create, location.Error);
+  const int folder = location.Folder.Get();
+  const std::string& name = location.Name();
   struct stat status {};
-  if (::stat(target.c_str(), &status) == 0) {
-    if (!S_ISREG(status.st_mode)) return fail(SaveError::NotAFile, 0);
-    // The owner's write bit off is read-only for root too.
-    if ((status.st_mode & S_IWUSR) == 0 || ::access(target.c_str(), W_OK) != 0)
-      return fail(SaveError::ReadOnly, EACCES);
-    mode = status.st_mode & 07777;
-    keepMode = true;
-  }
+  const bool exists = ::fstatat(folder, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0;
+  if (!exists && errno != ENOENT) return fail(SaveError::Create, errno);
+  if (exists && !S_ISREG(status.st_mode)) return fail(SaveError::NotAFile, 0);
+  if (whenChanged == WhenChanged::Refuse && !MayReplace(location, exists, status))
+    return fail(SaveError::Changed, 0);
+  // The owner's write bit off is read-only for root too.
+  if (exists &&
+      ((status.st_mode & S_IWUSR) == 0 || ::faccessat(folder, name.c_str(), W_OK, 0) != 0))
+    return fail(SaveError::ReadOnly, EACCES);
 
   // A name of this save's own beside the file, so that a save running at
   // the same moment (another program ending in this folder) can never
   // rename this one's half-written file into place, nor this one its.
-  RemoveLeftovers(file_system_, target);
-  const std::string temporary = TemporaryName(target);
-  int fd = -1;
-  if (int error = file_system_.CreateNew(temporary, mode, fd))
-    return fail(SaveError::Create, error);
-  auto abandon = [&](SaveError error, int systemError, bool open) {
-    if (open) file_system_.Close(fd);
-    file_system_.Remove(temporary);
-    return fail(error, systemError);
-  };
-  if (keepMode)
-    if (int error = file_system_.SetMode(fd, mode)) return abandon(SaveError::Create, error, true);
-  if (int error = WriteAll(file_system_, fd, DirectoryBytes(directory)))
-    return abandon(SaveError::Write, error, true);
-  if (int error = file_system_.Sync(fd)) return abandon(SaveError::Sync, error, true);
-  if (int error = file_system_.Close(fd)) return abandon(SaveError::Close, error, false);
-  if (int error = file_system_.Rename(temporary, target.string()))
-    return abandon(SaveError::Rename, error, false);
-  if (int error = file_system_.SyncFolder(FolderOf(target)))
-    return fail(SaveError::FolderSync, error);
+  RemoveLeftovers(file_system_, folder, name);
+  const WrittenFile written =
+      WriteNewFile(file_system_, folder, name, directory, 0666, exists ? &status : nullptr);
+  if (written.Error != SaveError::None) return fail(written.Error, written.SystemError);
+  if (int error = file_system_.Rename(folder, written.Name, name)) {
+    file_system_.Remove(folder, written.Name);
+    return fail(SaveError::Rename, error);
+  }
+  // The file is now this save's own: the next save may replace it.
   state_ = FileState::Read;
+  read_ = written.Identity;
+  if (int error = file_system_.SyncFolder(folder)) return fail(SaveError::FolderSync, error);
   return result;
 }
 

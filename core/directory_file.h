@@ -1,10 +1,13 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "directory.h"
+#include "file_location.h"
 #include "file_system.h"
 
 namespace tellora {
@@ -28,9 +31,21 @@ Directory ParseDirectory(std::string_view bytes, LoadRules rules);
 // first, then every field followed by a byte 0.
 std::string DirectoryBytes(const Directory& directory);
 
+// The outcome of a load: the directory (the rules' own for a file missing
+// or unreadable), what was found, the system's error when the file could
+// not be read, and which file was read.
+struct LoadResult {
+  tellora::Directory Directory;
+  FileState State = FileState::Missing;
+  int SystemError = 0;
+  FileIdentity Identity;  // when State is Read
+};
+
 enum class SaveError {
   None,
   NotReadAtStart,  // the file could not be read when the program started
+  LinkNotFollowed,
+  Changed,  // another file, or this one changed, since it was read
   ReadOnly,
   NotAFile,
   Create,
@@ -48,9 +63,14 @@ struct SaveResult {
   std::string Path;
 
   bool Ok() const { return Error == SaveError::None; }
-  // Message() says in one line what went wrong, for a person to read.
+  // Cause() says in a few words what went wrong.
+  std::string Cause() const;
+  // Message() says in one line what went wrong and with which file.
   std::string Message() const;
 };
+
+// Whether a save may replace a file that changed since it was read.
+enum class WhenChanged { Refuse, Replace };
 
 // TLRCARD.DAT at one path, loaded once at start and saved once at the end.
 class DirectoryFile {
@@ -58,25 +78,32 @@ class DirectoryFile {
   DirectoryFile(std::filesystem::path path, LoadRules rules,
                 FileSystem& fileSystem = PosixFileSystem::Instance());
 
-  // Load() reads the whole directory, or gives the rules' directory for a
-  // missing or unreadable file; State() tells which.
-  Directory Load();
-  FileState State() const { return state_; }
-  int LoadError() const { return load_error_; }
+  // Load() reads the whole directory, without waiting on anything that is
+  // not a plain file, and remembers which file it read.
+  [[nodiscard]] LoadResult Load();
 
   // Save() replaces the file with the directory: a new file beside it is
   // written, synced and renamed over it, so that on any failure the old
-  // file stays whole.
-  SaveResult Save(const Directory& directory);
+  // file stays whole. It replaces only the file that was read, unchanged,
+  // or creates one only where none was found (unless told to Replace).
+  [[nodiscard]] SaveResult Save(const Directory& directory,
+                                WhenChanged whenChanged = WhenChanged::Refuse);
 
   const std::filesystem::path& Path() const { return path_; }
 
  private:
+  // MayReplace() tells whether the file now at `location` is the one read.
+  bool MayReplace(const FileLocation& location, bool exists, const struct stat& status) const;
+
   std::filesystem::path path_;
   LoadRules rules_;
   FileSystem& file_system_;
   FileState state_ = FileState::Missing;
   int load_error_ = 0;
+  // Where the load found no file, when it found the folder.
+  std::optional<FilePlace> missing_at_;
+  // The file the load read, or the last save wrote.
+  FileIdentity read_;
 };
 
 }  // namespace tellora

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cerrno>
 
 #include "tests/support/test_files.h"
 
@@ -155,25 +156,31 @@ class DirectoryFileLoad : public ::testing::Test {
 
 TEST_F(DirectoryFileLoad, MissingFile) {
   DirectoryFile text(file, LoadRules::TextMode);
-  EXPECT_TRUE(text.Load().IsEmpty());
-  EXPECT_EQ(text.State(), FileState::Missing);
+  LoadResult loaded = text.Load();
+  EXPECT_TRUE(loaded.Directory.IsEmpty());
+  EXPECT_EQ(loaded.State, FileState::Missing);
+  EXPECT_EQ(loaded.SystemError, ENOENT);
   DirectoryFile windowed(file, LoadRules::Windows);
-  EXPECT_EQ(windowed.Load().Persons(), std::vector<Person>{DefaultPerson()});
+  EXPECT_EQ(windowed.Load().Directory.Persons(), std::vector<Person>{DefaultPerson()});
 }
 
 TEST_F(DirectoryFileLoad, ReadsAReadOnlyFile) {
   testing::WriteFile(file, FileOf(1, {Smith}));
   std::filesystem::permissions(file, std::filesystem::perms::owner_read);
   DirectoryFile text(file, LoadRules::TextMode);
-  EXPECT_EQ(text.Load().Persons(), PersonsOf({Smith}));
-  EXPECT_EQ(text.State(), FileState::Read);
+  LoadResult loaded = text.Load();
+  EXPECT_EQ(loaded.Directory.Persons(), PersonsOf({Smith}));
+  EXPECT_EQ(loaded.State, FileState::Read);
+  EXPECT_EQ(loaded.SystemError, 0);
 }
 
 TEST_F(DirectoryFileLoad, FolderNamedLikeTheFileIsUnreadable) {
   std::filesystem::create_directory(file);
   DirectoryFile windowed(file, LoadRules::Windows);
-  EXPECT_EQ(windowed.Load().Persons(), std::vector<Person>{DefaultPerson()});
-  EXPECT_EQ(windowed.State(), FileState::Unreadable);
+  LoadResult loaded = windowed.Load();
+  EXPECT_EQ(loaded.Directory.Persons(), std::vector<Person>{DefaultPerson()});
+  EXPECT_EQ(loaded.State, FileState::Unreadable);
+  EXPECT_EQ(loaded.SystemError, EISDIR);
 }
 
 TEST_F(DirectoryFileLoad, LargeFileReadAcrossBlocks) {
@@ -182,7 +189,7 @@ TEST_F(DirectoryFileLoad, LargeFileReadAcrossBlocks) {
   persons.back()[0] = "Last";
   testing::WriteFile(file, FileOf(2000, persons));
   DirectoryFile text(file, LoadRules::TextMode);
-  Directory directory = text.Load();
+  Directory directory = text.Load().Directory;
   ASSERT_EQ(directory.Count(), 2000);
   EXPECT_EQ(directory[2000], Make(persons.back()));
 }

@@ -1,8 +1,10 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <functional>
 
 #include "core/directory_file.h"
 #include "tests/support/faulty_file_system.h"
@@ -37,7 +39,7 @@ class DirectorySave : public ::testing::Test {
   // Load() then Save() of TwoPersons(), as a program does it.
   SaveResult LoadAndSave(FileSystem& fileSystem = PosixFileSystem::Instance()) {
     DirectoryFile directoryFile(file, LoadRules::TextMode, fileSystem);
-    directoryFile.Load();
+    (void)directoryFile.Load();
     return directoryFile.Save(TwoPersons());
   }
   bool NoTemporaryLeft() const { return !testing::NewFileLeftBeside(file); }
@@ -142,6 +144,69 @@ INSTANTIATE_TEST_SUITE_P(
                       FailureCase{"Rename", SaveStep::Rename, 0, SaveError::Rename}),
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
+// What another program may do to the file between this one's load and
+// its save: the save then replaces nothing, unless told to Replace.
+struct ChangeCase {
+  const char* name;
+  bool existsAtLoad;
+  std::function<void(const fs::path&)> change;
+};
+
+void PrintTo(const ChangeCase& testCase, std::ostream* out) { *out << testCase.name; }
+
+const std::string OtherBytes = std::string("\0\1Other\0Program\0\0\0\0\0", 20);
+
+const ChangeCase ChangeCases[] = {
+    {"SavedOverByRename", true,
+     [](const fs::path& file) {
+       testing::WriteFile(file.string() + ".other", OldBytes);
+       fs::rename(file.string() + ".other", file);
+     }},
+    {"WrittenInPlaceLonger", true,
+     [](const fs::path& file) { testing::WriteFile(file, OtherBytes); }},
+    {"WrittenInPlaceSameSizeLater", true,
+     [](const fs::path& file) {
+       struct stat status {};
+       ::stat(file.c_str(), &status);
+       testing::WriteFile(file, std::string(OldBytes.size(), 'x'));
+       const timespec later[2] = {status.st_atim,
+                                  {status.st_mtim.tv_sec + 1, status.st_mtim.tv_nsec}};
+       ::utimensat(AT_FDCWD, file.c_str(), later, 0);
+     }},
+    {"Removed", true, [](const fs::path& file) { fs::remove(file); }},
+    {"CreatedWhereItWasMissing", false,
+     [](const fs::path& file) { testing::WriteFile(file, OtherBytes); }},
+};
+
+class DirectorySaveAfterAChange : public DirectorySave,
+                                  public ::testing::WithParamInterface<ChangeCase> {};
+
+TEST_P(DirectorySaveAfterAChange, ReplacesNothingUnlessToldToReplace) {
+  if (GetParam().existsAtLoad) testing::WriteFile(file, OldBytes);
+  DirectoryFile directoryFile(file, LoadRules::TextMode);
+  (void)directoryFile.Load();
+  GetParam().change(file);
+  const std::string changed = testing::ReadFile(file);
+  const bool existed = fs::exists(file);
+
+  SaveResult result = directoryFile.Save(TwoPersons());
+  EXPECT_EQ(result.Error, SaveError::Changed);
+  EXPECT_NE(result.Message().find("changed by another program since it was read"),
+            std::string::npos);
+  EXPECT_EQ(testing::ReadFile(file), changed);
+  EXPECT_EQ(fs::exists(file), existed);
+  EXPECT_TRUE(NoTemporaryLeft());
+
+  result = directoryFile.Save(TwoPersons(), WhenChanged::Replace);
+  ASSERT_TRUE(result.Ok()) << result.Message();
+  EXPECT_EQ(testing::ReadFile(file), DirectoryBytes(TwoPersons()));
+  EXPECT_TRUE(directoryFile.Save(TwoPersons()).Ok()) << "its own file it replaces again";
+}
+
+INSTANTIATE_TEST_SUITE_P(ByAnotherProgram, DirectorySaveAfterAChange,
+                         ::testing::ValuesIn(ChangeCases),
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
+
 // The cases below need a user whom the system does not let write anything.
 class DirectorySaveAsUser : public DirectorySave {
  protected:
@@ -156,7 +221,7 @@ TEST_F(DirectorySaveAsUser, FileTheUserMayNotWriteIsShownButNotReplaced) {
   ::chmod(file.c_str(), 0644);  // root's file: readable, not writable
   EXPECT_TRUE(testing::RunAsNobody([&] {
     DirectoryFile directoryFile(file, LoadRules::TextMode);
-    bool shown = directoryFile.Load().Count() == 1;
+    bool shown = directoryFile.Load().Directory.Count() == 1;
     return shown && directoryFile.Save(TwoPersons()).Error == SaveError::ReadOnly;
   }));
   EXPECT_EQ(testing::ReadFile(file), OldBytes);
@@ -167,8 +232,9 @@ TEST_F(DirectorySaveAsUser, FileThatCouldNotBeReadIsNeverOverwritten) {
   ::chmod(file.c_str(), 0602);  // others may write it, but not read it
   EXPECT_TRUE(testing::RunAsNobody([&] {
     DirectoryFile directoryFile(file, LoadRules::Windows);
-    bool defaultShown = directoryFile.Load().Persons() == std::vector<Person>{DefaultPerson()};
-    return defaultShown && directoryFile.State() == FileState::Unreadable &&
+    LoadResult loaded = directoryFile.Load();
+    bool defaultShown = loaded.Directory.Persons() == std::vector<Person>{DefaultPerson()};
+    return defaultShown && loaded.State == FileState::Unreadable &&
            directoryFile.Save(TwoPersons()).Error == SaveError::NotReadAtStart;
   }));
   EXPECT_EQ(testing::ReadFile(file), OldBytes);
@@ -180,7 +246,7 @@ TEST_F(DirectorySaveAsUser, FolderTheUserMayNotWriteKeepsTheOldFile) {
   ::chmod(folder.Path().c_str(), 0755);
   EXPECT_TRUE(testing::RunAsNobody([&] {
     DirectoryFile directoryFile(file, LoadRules::TextMode);
-    directoryFile.Load();
+    (void)directoryFile.Load();
     return directoryFile.Save(TwoPersons()).Error == SaveError::Create;
   }));
   EXPECT_EQ(testing::ReadFile(file), OldBytes);

@@ -21,11 +21,11 @@ namespace fs = std::filesystem;
 class HookedFileSystem : public FaultyFileSystem {
  public:
   using FaultyFileSystem::FaultyFileSystem;
-  std::function<int(const std::string&, const std::string&)> OnRename;
+  std::function<int(int, const std::string&, const std::string&)> OnRename;
   std::function<void()> OnWrite;
-  int Rename(const std::string& from, const std::string& to) override {
-    if (OnRename) return std::exchange(OnRename, nullptr)(from, to);
-    return FaultyFileSystem::Rename(from, to);
+  int Rename(int folder, const std::string& from, const std::string& to) override {
+    if (OnRename) return std::exchange(OnRename, nullptr)(folder, from, to);
+    return FaultyFileSystem::Rename(folder, from, to);
   }
   int Write(int fd, const char* data, std::size_t size, std::size_t& written) override {
     if (OnWrite) std::exchange(OnWrite, nullptr)();
@@ -52,7 +52,7 @@ TEST(ConcurrentSaves, EndInOneWholeDirectory) {
   secondFileSystem.WritesBeforeFault = 3;
   int renamed = -1;
   int secondExit = -1;
-  firstFileSystem.OnRename = [&](const std::string& from, const std::string& to) {
+  firstFileSystem.OnRename = [&](int inFolder, const std::string& from, const std::string& to) {
     int writing[2];
     int renameDone[2];
     if (::pipe(writing) != 0 || ::pipe(renameDone) != 0) std::abort();
@@ -66,14 +66,14 @@ TEST(ConcurrentSaves, EndInOneWholeDirectory) {
         };
       };
       DirectoryFile secondFile(path, LoadRules::TextMode, secondFileSystem);
-      secondFile.Load();
+      (void)secondFile.Load();
       ::_exit(static_cast<int>(secondFile.Save(second).Error));
     }
     ::close(writing[1]);
     ::close(renameDone[0]);
     char go = 0;
     if (child > 0 && ::read(writing[0], &go, 1) == 1) {
-      renamed = PosixFileSystem::Instance().Rename(from, to);
+      renamed = PosixFileSystem::Instance().Rename(inFolder, from, to);
       if (::write(renameDone[1], &go, 1) != 1) std::abort();
     }
     ::close(writing[0]);
@@ -84,7 +84,7 @@ TEST(ConcurrentSaves, EndInOneWholeDirectory) {
     return renamed == 0 ? 0 : EIO;
   };
   DirectoryFile firstFile(path, LoadRules::TextMode, firstFileSystem);
-  firstFile.Load();
+  (void)firstFile.Load();
   const SaveResult firstResult = firstFile.Save(first);
 
   ASSERT_EQ(renamed, 0) << "the first save's rename did not land inside the second's writing";
@@ -100,8 +100,9 @@ TEST(ConcurrentSaves, EndInOneWholeDirectory) {
 }
 
 // Two processes saving the same file over and over while a third reads
-// it: every read finds one whole directory, every save works (the last
-// rename wins), and no new file is left behind.
+// it: every read finds one whole directory, no new file is left behind,
+// and a save fails only where the other program's save came between its
+// load and its own save: that file it does not replace.
 TEST(ConcurrentSaves, OfTwoProgramsBothWorkAndNeverTearTheFile) {
   TemporaryFolder folder;
   const fs::path path = folder.File();
@@ -115,12 +116,15 @@ TEST(ConcurrentSaves, OfTwoProgramsBothWorkAndNeverTearTheFile) {
     if (savers[s] == 0) {
       const Directory mine = ParseDirectory(s == 0 ? firstBytes : secondBytes, LoadRules::TextMode);
       int failed = 0;
+      int saved = 0;
       for (int i = 0; i < 100; ++i) {
         DirectoryFile file(path, LoadRules::TextMode);
-        file.Load();
-        if (!file.Save(mine).Ok()) ++failed;
+        (void)file.Load();
+        const SaveResult result = file.Save(mine);
+        if (result.Ok()) ++saved;
+        if (!result.Ok() && result.Error != SaveError::Changed) ++failed;
       }
-      ::_exit(failed == 0 ? 0 : 1);
+      ::_exit(failed == 0 && saved > 0 ? 0 : 1);
     }
   }
   int reads = 0;
@@ -132,7 +136,8 @@ TEST(ConcurrentSaves, OfTwoProgramsBothWorkAndNeverTearTheFile) {
     int status = 0;
     while (running > 0 && ::waitpid(-1, &status, WNOHANG) > 0) {
       --running;
-      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a save failed";
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+          << "a save failed other than on the file the other program had changed";
     }
   }
   EXPECT_EQ(torn, 0) << "of " << reads << " reads";

@@ -114,11 +114,12 @@ class CrashHarness {
   // The next run loads the file whole and its save takes the leftover away.
   void ClearLeftover(Tally& tally) {
     DirectoryFile file(path_, LoadRules::TextMode);
-    Directory loaded = file.Load();
-    EXPECT_EQ(file.State(), FileState::Read);
-    SaveResult result = file.Save(loaded);
+    LoadResult loaded = file.Load();
+    EXPECT_EQ(loaded.State, FileState::Read);
+    SaveResult result = file.Save(loaded.Directory);
     EXPECT_TRUE(result.Ok()) << result.Message();
-    if (result.Ok() && !NewFileLeftBeside(path_) && ReadFile(path_) == DirectoryBytes(loaded))
+    if (result.Ok() && !NewFileLeftBeside(path_) &&
+        ReadFile(path_) == DirectoryBytes(loaded.Directory))
       ++tally.leftoversCleared;
   }
 
@@ -155,8 +156,8 @@ TEST_F(CrashConsistency, KilledSavesLeaveTheOldFileOrTheNewOneWhole) {
   ASSERT_EQ(oldBytes_.size(), newBytes_.size());
   auto save = [&] {
     DirectoryFile file(path_, LoadRules::TextMode);
-    file.Load();
-    file.Save(next_);
+    (void)file.Load();
+    (void)file.Save(next_);
   };
   CrashHarness harness(path_, oldBytes_, newBytes_);
   const Clock::duration saveTime = harness.Duration(save);

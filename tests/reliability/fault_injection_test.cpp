@@ -56,7 +56,7 @@ class SaveFixture {
   // it, both through `fileSystem`.
   SaveResult SaveNewThrough(FileSystem& fileSystem) const {
     DirectoryFile file(Path(), LoadRules::TextMode, fileSystem);
-    file.Load();
+    (void)file.Load();
     return file.Save(new_);
   }
 
@@ -78,7 +78,7 @@ TEST_P(StepFault, OldFileStaysWholeAndCallerIsTold) {
   SaveFixture fixture;
   FaultyFileSystem fileSystem(stepCase.step, error, persistence);
   DirectoryFile file(fixture.Path(), LoadRules::TextMode, fileSystem);
-  ASSERT_EQ(file.Load(), fixture.Old());
+  ASSERT_EQ(file.Load().Directory, fixture.Old());
 
   SaveResult result = file.Save(fixture.New());
   EXPECT_FALSE(result.Ok());
@@ -158,7 +158,7 @@ TEST(ShortWrites, AreFinishedIntoAWholeFile) {
     FaultyFileSystem fileSystem;
     fileSystem.MaxWriteBytes = c.maxBytes;
     DirectoryFile file(path, LoadRules::TextMode, fileSystem);
-    file.Load();
+    (void)file.Load();
     const Directory next = FullDirectory(c.persons, 7);
     SaveResult result = file.Save(next);
     EXPECT_TRUE(result.Ok()) << result.Message();
@@ -200,7 +200,7 @@ TEST(AbandonedNewFile, IsClearedByTheNextSave) {
   EXPECT_EQ(ReadFile(fixture.Path()), fixture.OldBytes());
 
   DirectoryFile file(fixture.Path(), LoadRules::Windows);
-  Directory loaded = file.Load();
+  Directory loaded = file.Load().Directory;
   EXPECT_EQ(loaded.Persons(), fixture.Old().Persons());
   SaveResult result = file.Save(fixture.New());
   EXPECT_TRUE(result.Ok()) << result.Message();
@@ -214,8 +214,7 @@ TEST(FailedFirstSave, LeavesNoFileAtAll) {
     const fs::path path = folder.File();
     FaultyFileSystem fileSystem(step, ENOSPC, Persistence::FromThenOn);
     DirectoryFile file(path, LoadRules::TextMode, fileSystem);
-    file.Load();
-    ASSERT_EQ(file.State(), FileState::Missing);
+    ASSERT_EQ(file.Load().State, FileState::Missing);
     EXPECT_FALSE(file.Save(SmallDirectory(2, "New")).Ok());
     EXPECT_TRUE(fs::is_empty(folder.Path())) << "step " << static_cast<int>(step);
   }

@@ -57,7 +57,7 @@ TEST_P(FullDisk, OldFileStaysWhole) {
   const unsigned long freeBefore = FreeBlocks();
 
   DirectoryFile file(path, LoadRules::TextMode);
-  ASSERT_EQ(file.Load().Count(), c.oldPersons);
+  ASSERT_EQ(file.Load().Directory.Count(), c.oldPersons);
   const Directory next = FullDirectory(c.newPersons, 2);
   SaveResult result = file.Save(next);
   if (c.fits) {

@@ -155,8 +155,9 @@ TEST_P(HostileFile, LoadsByTheRulesAndLosesNothingAtTheNextSave) {
     if (c.kind == Kind::DanglingLink) fs::create_directory(folder / "gone");
 
     DirectoryFile file(path, rules);
-    const Directory loaded = file.Load();
-    EXPECT_EQ(file.State(), c.state);
+    const LoadResult load = file.Load();
+    const Directory& loaded = load.Directory;
+    EXPECT_EQ(load.State, c.state);
     EXPECT_EQ(loaded.Count(), rules == LoadRules::TextMode ? c.textCount : c.windowsCount);
     if (c.state == FileState::Read) {
       // The file read in blocks gives what the same bytes in memory give,
@@ -174,7 +175,7 @@ TEST_P(HostileFile, LoadsByTheRulesAndLosesNothingAtTheNextSave) {
     }
     ASSERT_TRUE(result.Ok()) << result.Message();
     DirectoryFile again(path, rules);
-    EXPECT_EQ(again.Load().Persons(), loaded.Persons());
+    EXPECT_EQ(again.Load().Directory.Persons(), loaded.Persons());
     EXPECT_FALSE(NewFileLeftBeside(path));
     if (c.kind == Kind::LinkElsewhere || c.kind == Kind::DanglingLink) {
       // The link still leads where it did, and the file there was written.
@@ -187,9 +188,9 @@ TEST_P(HostileFile, LoadsByTheRulesAndLosesNothingAtTheNextSave) {
 
 INSTANTIATE_TEST_SUITE_P(BothLoaders, HostileFile, ::testing::ValuesIn(HostileCases), CaseName);
 
-// Whatever is left where a save once wrote its new file: a leftover link
-// is taken away without touching what it leads to, and a folder there is
-// left alone while the save writes its new file under its own name.
+// Whatever is left where a save once wrote its new file: a link there is
+// neither followed nor removed, nor is a folder, while the save writes its
+// new file under its own name.
 TEST(LeftoverBesideTheFile, IsNeverWrittenThrough) {
   TemporaryFolder folder;
   const fs::path path = folder.File();
@@ -197,10 +198,11 @@ TEST(LeftoverBesideTheFile, IsNeverWrittenThrough) {
   WriteFile(folder / "elsewhere", "not a directory");
   fs::create_symlink("elsewhere", TemporaryFileOf(path));
   DirectoryFile file(path, LoadRules::TextMode);
-  const Directory loaded = file.Load();
+  const Directory loaded = file.Load().Directory;
   ASSERT_TRUE(file.Save(loaded).Ok());
   EXPECT_EQ(ReadFile(folder / "elsewhere"), "not a directory");
-  EXPECT_FALSE(NewFileLeftBeside(path));
+  EXPECT_TRUE(fs::is_symlink(fs::symlink_status(TemporaryFileOf(path))));
+  fs::remove(TemporaryFileOf(path));
 
   fs::create_directory(TemporaryFileOf(path));
   const Directory next = SmallDirectory(2, "Next");

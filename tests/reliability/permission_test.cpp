@@ -73,14 +73,15 @@ TEST_P(Permissions, SaveAsAnotherUser) {
     // output when it is not what the case expects.
     auto loadAndSave = [&] {
       DirectoryFile directoryFile(file, rules);
-      const int count = directoryFile.Load().Count();
+      const LoadResult loaded = directoryFile.Load();
+      const int count = loaded.Directory.Count();
       const SaveResult result = directoryFile.Save(next);
-      const bool expected = directoryFile.State() == c.loaded &&
+      const bool expected = loaded.State == c.loaded &&
                             (c.loaded != FileState::Read || count == 3) && result.Ok() == c.saved &&
                             result.Message().find(c.said) != std::string::npos;
       if (!expected)
         std::fprintf(stderr, "loaded %d persons, file state %d; %s\n", count,
-                     static_cast<int>(directoryFile.State()), result.Message().c_str());
+                     static_cast<int>(loaded.State), result.Message().c_str());
       return expected;
     };
     EXPECT_TRUE(RunAsNobody(loadAndSave));

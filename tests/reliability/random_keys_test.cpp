@@ -75,7 +75,7 @@ TEST(RandomKeys, TheProgramSurvivesAndSavesWhatItHeld) {
     TextScreen screen(console);
     DirectoryFile file(path, LoadRules::TextMode);
     Program program{screen, {}};
-    StartUp(program, file.Load());
+    StartUp(program, file.Load().Directory);
     ASSERT_NO_THROW(MainLoop(program)) << console.KeysLeft() << " keys were left";
     EXPECT_EQ(console.KeysLeft(), 0) << "Alt-X after the burst ends the program";
     const ProgramState& state = program.State;
@@ -85,7 +85,7 @@ TEST(RandomKeys, TheProgramSurvivesAndSavesWhatItHeld) {
     const std::vector<Person> held = state.Directory.Persons();
     counts += " " + std::to_string(12 + run * 10) + "->" + std::to_string(held.size());
     EXPECT_EQ(Shutdown(program, file), 0);
-    EXPECT_EQ(DirectoryFile(path, LoadRules::TextMode).Load().Persons(), held);
+    EXPECT_EQ(DirectoryFile(path, LoadRules::TextMode).Load().Directory.Persons(), held);
     for (std::size_t t = 0; t < reached.size(); ++t) reached[t] += console.seen[t] > 0;
   }
   std::printf("[ keys     ] %d runs of %d random keys:", Runs, KeysPerRun);

@@ -2,16 +2,14 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <filesystem>
 
 namespace tellora::testing {
 
 namespace {
 
-// The file name alone, with a save's own new-file name shown as
-// "<name>.saving" whatever number it carries.
-std::string NameOf(const std::string& path) {
-  std::string name = std::filesystem::path(path).filename().string();
+// A save's own new-file name shown as "<name>.saving" whatever number it
+// carries.
+std::string NameOf(const std::string& name) {
   const std::size_t saving = name.find(".saving");
   return saving == std::string::npos ? name : name.substr(0, saving + 7);
 }
@@ -32,11 +30,11 @@ int FaultyFileSystem::Inject(SaveStep step) {
   return error_;
 }
 
-int FaultyFileSystem::CreateNew(const std::string& path, mode_t mode, int& fd) {
+int FaultyFileSystem::CreateNew(int folder, const std::string& name, mode_t mode, int& fd) {
   fd = -1;
-  Note("create " + NameOf(path));
+  Note("create " + NameOf(name));
   if (int error = Inject(SaveStep::Create)) return error;
-  return real_.CreateNew(path, mode, fd);
+  return real_.CreateNew(folder, name, mode, fd);
 }
 
 int FaultyFileSystem::Write(int fd, const char* data, std::size_t size, std::size_t& written) {
@@ -47,6 +45,11 @@ int FaultyFileSystem::Write(int fd, const char* data, std::size_t size, std::siz
     if (int error = Inject(SaveStep::Write)) return error;
   if (MaxWriteBytes != 0) size = std::min(size, MaxWriteBytes);
   return real_.Write(fd, data, size, written);
+}
+
+int FaultyFileSystem::SetOwner(int fd, uid_t owner, gid_t group) {
+  Note("owner");
+  return real_.SetOwner(fd, owner, group);
 }
 
 int FaultyFileSystem::SetMode(int fd, mode_t mode) {
@@ -69,22 +72,28 @@ int FaultyFileSystem::Close(int fd) {
   return real;
 }
 
-int FaultyFileSystem::Rename(const std::string& from, const std::string& to) {
+int FaultyFileSystem::Rename(int folder, const std::string& from, const std::string& to) {
   Note("rename " + NameOf(from) + " " + NameOf(to));
   if (int error = Inject(SaveStep::Rename)) return error;
-  return real_.Rename(from, to);
+  return real_.Rename(folder, from, to);
 }
 
-int FaultyFileSystem::SyncFolder(const std::string& folder) {
+int FaultyFileSystem::RenameNew(int folder, const std::string& from, const std::string& to) {
+  Note("rename new " + NameOf(from) + " " + NameOf(to));
+  if (int error = Inject(SaveStep::Rename)) return error;
+  return real_.RenameNew(folder, from, to);
+}
+
+int FaultyFileSystem::SyncFolder(int folder) {
   Note("sync folder");
   if (int error = Inject(SaveStep::FolderSync)) return error;
   return real_.SyncFolder(folder);
 }
 
-int FaultyFileSystem::Remove(const std::string& path) {
-  Note("remove " + NameOf(path));
+int FaultyFileSystem::Remove(int folder, const std::string& name) {
+  Note("remove " + NameOf(name));
   if (RemoveFails) return EIO;
-  return real_.Remove(path);
+  return real_.Remove(folder, name);
 }
 
 }  // namespace tellora::testing

@@ -34,22 +34,24 @@ class FaultyFileSystem : public FileSystem {
   // Remove fails with EIO, so an abandoned new file stays behind.
   bool RemoveFails = false;
 
-  // Calls() is every call made, in order, as "create", "write", "mode",
-  // "sync", "close", "rename", "sync folder" and "remove" with the file
-  // names they were given (the name without its folder).
+  // Calls() is every call made, in order, as "create", "write", "owner",
+  // "mode", "sync", "close", "rename", "rename new", "sync folder" and
+  // "remove" with the file names they were given.
   const std::vector<std::string>& Calls() const { return calls_; }
 
   // Faults() is how many calls were made to fail.
   int Faults() const { return faults_; }
 
-  int CreateNew(const std::string& path, mode_t mode, int& fd) override;
+  int CreateNew(int folder, const std::string& name, mode_t mode, int& fd) override;
   int Write(int fd, const char* data, std::size_t size, std::size_t& written) override;
+  int SetOwner(int fd, uid_t owner, gid_t group) override;
   int SetMode(int fd, mode_t mode) override;
   int Sync(int fd) override;
   int Close(int fd) override;
-  int Rename(const std::string& from, const std::string& to) override;
-  int SyncFolder(const std::string& folder) override;
-  int Remove(const std::string& path) override;
+  int Rename(int folder, const std::string& from, const std::string& to) override;
+  int RenameNew(int folder, const std::string& from, const std::string& to) override;
+  int SyncFolder(int folder) override;
+  int Remove(int folder, const std::string& name) override;
 
  private:
   // Inject() is the error a call of `step` returns now, or 0.

@@ -52,7 +52,7 @@ int Shutdown(Program& program, DirectoryFile& file) {
 
 int RunTextProgram(TextScreen& screen, DirectoryFile& file) {
   Program program{screen, {}};
-  StartUp(program, file.Load());
+  StartUp(program, file.Load().Directory);
   try {
     MainLoop(program);
   } catch (const KeyboardClosed&) {

@@ -12,7 +12,7 @@ namespace tellora {
 using namespace classlib;
 
 TelloraApp::TelloraApp(std::filesystem::path file, FileSystem& fileSystem)
-    : file_(std::move(file), LoadRules::Windows, fileSystem), directory_(file_.Load()) {
+    : file_(std::move(file), LoadRules::Windows, fileSystem), directory_(file_.Load().Directory) {
   SortByListKeys(directory_, true);
 }
 

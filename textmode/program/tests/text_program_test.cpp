@@ -97,7 +97,7 @@ TEST_F(TextProgramTest, SessionReachesTheFileAndTheNextStart) {
   TextScreen nextScreen(next);
   DirectoryFile file(folder.File(), LoadRules::TextMode);
   Program program{nextScreen, {}};
-  StartUp(program, file.Load());
+  StartUp(program, file.Load().Directory);
   EXPECT_EQ(program.State.Count(), 2);
   EXPECT_EQ(program.State.Directory[2].Surname, "Hopper");
   EXPECT_EQ(nextScreen.CharacterAt(6, 4), 'B');

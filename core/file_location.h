@@ -1,0 +1,71 @@
+#pragma once
+
+#include <sys/stat.h>
+#include <sys/types.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+namespace tellora {
+
+// An open file descriptor, closed when it goes.
+class FileDescriptor {
+ public:
+  explicit FileDescriptor(int fd = -1) : fd_(fd) {}
+  ~FileDescriptor();
+  FileDescriptor(FileDescriptor&& other) noexcept;
+  FileDescriptor& operator=(FileDescriptor&& other) noexcept;
+
+  int Get() const { return fd_; }
+  bool IsOpen() const { return fd_ >= 0; }
+
+ private:
+  int fd_;
+};
+
+// Where a name is: the folder's device and inode, and the name in it.
+struct FilePlace {
+  dev_t FolderDevice = 0;
+  ino_t FolderInode = 0;
+  std::string Name;
+
+  bool operator==(const FilePlace&) const = default;
+};
+
+// Which file a name led to and how it was then: device and inode, size
+// and modification time. Another program's save gives another inode, a
+// change in place another size or time.
+struct FileIdentity {
+  dev_t Device = 0;
+  ino_t Inode = 0;
+  off_t Size = 0;
+  std::int64_t ModifiedNanoseconds = 0;
+
+  bool operator==(const FileIdentity&) const = default;
+};
+
+// IdentityOf() is the identity a file's status gives.
+FileIdentity IdentityOf(const struct stat& status);
+
+// Where a path leads once its links are followed: the folder, held open
+// for finding names only, and the name in it, which may not exist yet.
+// Error is 0, or why the path leads nowhere; LinkRefused tells a link
+// that was not followed (Error is then EACCES).
+struct FileLocation {
+  FileDescriptor Folder;
+  FilePlace Place;
+  int Error = 0;
+  bool LinkRefused = false;
+
+  bool Found() const { return Error == 0; }
+  const std::string& Name() const { return Place.Name; }
+};
+
+// Locate() walks a path name by name. A link is followed only where the
+// system's protection of shared folders would follow it, whatever that
+// setting is here: in a folder that is sticky and writable by others, only
+// a link that belongs to the user or to the folder's owner.
+FileLocation Locate(const std::filesystem::path& path);
+
+}  // namespace tellora

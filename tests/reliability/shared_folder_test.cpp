@@ -1,0 +1,398 @@
+// Another user who may write the folder that holds TLRCARD.DAT, against
+// the user root: links planted or swapped, names planted where the save
+// writes its new file, odd names beside it, FIFOs and devices in its
+// place, a file of another owner. User 65534 plays the other user.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "tests/reliability/reliability_support.h"
+
+namespace tellora::reliability {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::RunAsNobody;
+
+constexpr uid_t Nobody = 65534;
+
+const std::string Secret = "root's secret, not a directory\n";
+
+uid_t OwnerOf(const fs::path& path) {
+  struct stat status {};
+  ::lstat(path.c_str(), &status);
+  return status.st_uid;
+}
+
+// A process id that no process has any more.
+pid_t EndedProcess() {
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  ::waitpid(child, nullptr, 0);
+  return child;
+}
+
+// `load` run in a child that the alarm ends after two seconds: true when
+// it returned true in time.
+bool ReturnsInTime(const std::function<bool()>& load) {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::alarm(2);
+    ::_exit(load() ? 0 : 1);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// Root's folder with, in it, a sticky folder that every user may write
+// (as /tmp is), a plain folder that every user may write, and a folder
+// of root's own holding a file only root may read.
+class SharedFolder : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to play the victim and user 65534";
+    fs::permissions(root_.Path(), fs::perms(0755));
+    for (const fs::path& folder : {Sticky(), Open(), Private()}) fs::create_directory(folder);
+    ::chmod(Sticky().c_str(), 01777);
+    ::chmod(Open().c_str(), 0777);
+    ::chmod(Private().c_str(), 0700);
+    WriteFile(SecretFile(), Secret);
+    ::chmod(SecretFile().c_str(), 0600);
+  }
+
+  fs::path Sticky() const { return root_ / "sticky"; }
+  fs::path Open() const { return root_ / "open"; }
+  fs::path Private() const { return root_ / "private"; }
+  fs::path SecretFile() const { return Private() / "secret"; }
+
+  // Plant() makes `name` a link to `target` as user 65534.
+  static void Plant(const fs::path& target, const fs::path& name) {
+    ASSERT_TRUE(RunAsNobody([&] { return ::symlink(target.c_str(), name.c_str()) == 0; }));
+  }
+
+  TemporaryFolder root_;
+};
+
+// A link that another user put in a sticky folder is not followed: the
+// file is as one that cannot be opened, nothing is read and nothing is
+// replaced, also when the link leads through one of the user's own.
+TEST_F(SharedFolder, ALinkOfAnotherUserInAStickyFolderIsNotFollowed) {
+  struct Case {
+    const char* name;
+    fs::path target;
+    bool throughOwnLink;
+  };
+  const fs::path missing = Private() / "cron-job";
+  for (const Case& c : {Case{"to a file only root may read", SecretFile(), false},
+                        Case{"to a file that does not exist", missing, false},
+                        Case{"behind root's own link", SecretFile(), true}}) {
+    for (LoadRules rules : {LoadRules::TextMode, LoadRules::Windows}) {
+      SCOPED_TRACE(std::string(c.name) + (rules == LoadRules::TextMode ? ", text" : ", windows"));
+      const fs::path file = Sticky() / DirectoryFileName;
+      const fs::path planted = c.throughOwnLink ? Sticky() / "planted" : file;
+      Plant(c.target, planted);
+      if (c.throughOwnLink) fs::create_symlink(planted, file);
+      DirectoryFile directoryFile(file, rules);
+      const LoadResult loaded = directoryFile.Load();
+      EXPECT_EQ(loaded.State, FileState::Unreadable);
+      EXPECT_EQ(loaded.SystemError, EACCES);
+      EXPECT_EQ(loaded.Directory, ParseDirectory("", rules));
+      const SaveResult saved = directoryFile.Save(SmallDirectory(2, "Root"));
+      EXPECT_EQ(saved.Error, SaveError::LinkNotFollowed) << saved.Message();
+      EXPECT_EQ(ReadFile(SecretFile()), Secret);
+      EXPECT_FALSE(fs::exists(fs::symlink_status(missing)));
+      fs::remove(file);
+      fs::remove(planted);
+    }
+  }
+}
+
+// The other side of the rule: a link of the user's own, or any link in a
+// folder that is not sticky, is followed, and the file it leads to is
+// replaced while the link stays.
+TEST_F(SharedFolder, ALinkOfTheUserOrInAFolderThatIsNotStickyIsFollowed) {
+  for (const fs::path& folder : {Sticky(), Open()}) {
+    SCOPED_TRACE(folder.filename().string());
+    const fs::path file = folder / DirectoryFileName;
+    const fs::path target = Private() / "book";
+    WriteFile(target, DirectoryBytes(SmallDirectory(1, "Old")));
+    if (folder == Sticky()) {
+      fs::create_symlink(target, file);
+    } else {
+      Plant(target, file);
+    }
+    DirectoryFile directoryFile(file, LoadRules::TextMode);
+    ASSERT_EQ(directoryFile.Load().State, FileState::Read);
+    const Directory next = SmallDirectory(2, "New");
+    const SaveResult saved = directoryFile.Save(next);
+    ASSERT_TRUE(saved.Ok()) << saved.Message();
+    EXPECT_EQ(ReadFile(target), DirectoryBytes(next));
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(file)));
+    fs::remove(file);
+  }
+}
+
+// A link put in place of TLRCARD.DAT between the load and the save leads
+// the save nowhere: in a sticky folder it is not followed; elsewhere the
+// name no longer leads where it did at the load, so nothing is written,
+// neither a new file where none was nor the secret where the other user
+// could read it.
+TEST_F(SharedFolder, ALinkSwappedInBetweenLoadAndSaveMakesTheSaveWriteNothing) {
+  const fs::path cron = Private() / "cron-job";
+  const fs::path readable = Open() / "copy-of-the-secret";
+  struct Case {
+    const char* name;
+    fs::path folder;
+    fs::path linkAtLoad;  // empty: no file at the load
+    fs::path linkAtSave;
+    SaveError refused;
+  };
+  for (const Case& c :
+       {Case{"missing, then a link in a sticky folder",
+             Sticky(),
+             {},
+             cron,
+             SaveError::LinkNotFollowed},
+        Case{"missing, then a link in an open folder", Open(), {}, cron, SaveError::Changed},
+        Case{"the secret, then a readable place", Open(), SecretFile(), readable,
+             SaveError::Changed}}) {
+    SCOPED_TRACE(c.name);
+    const fs::path file = c.folder / DirectoryFileName;
+    if (!c.linkAtLoad.empty()) Plant(c.linkAtLoad, file);
+    DirectoryFile directoryFile(file, LoadRules::TextMode);
+    const LoadResult loaded = directoryFile.Load();
+    ASSERT_TRUE(RunAsNobody([&] {
+      ::unlink(file.c_str());
+      return ::symlink(c.linkAtSave.c_str(), file.c_str()) == 0;
+    }));
+    const SaveResult saved = directoryFile.Save(loaded.Directory);
+    EXPECT_EQ(saved.Error, c.refused) << saved.Message();
+    EXPECT_FALSE(fs::exists(fs::symlink_status(c.linkAtSave)));
+    EXPECT_EQ(ReadFile(SecretFile()), Secret);
+    fs::remove(file);
+  }
+}
+
+// Names planted where the save puts its new file: folders named as the
+// saves of every process near this one would name theirs, and names that
+// look like this save's own. None of them stops the save, and none of
+// them is taken away.
+TEST_F(SharedFolder, PlantedNamesDoNotStopTheSave) {
+  const fs::path file = Sticky() / DirectoryFileName;
+  WriteFile(file, DirectoryBytes(SmallDirectory(2, "Old")));
+  const pid_t self = ::getpid();
+  const pid_t first = std::max(1, self - 1500);
+  const pid_t last = self + 1500;
+  ASSERT_TRUE(RunAsNobody([&] {
+    std::mt19937_64 random(self);
+    bool planted = true;
+    for (pid_t process = first; process < last; ++process) {
+      const std::string saving = file.string() + ".saving." + std::to_string(process);
+      char guess[17];
+      std::snprintf(guess, sizeof guess, "%016llx", static_cast<unsigned long long>(random()));
+      planted = planted && ::mkdir((saving + "-0").c_str(), 0755) == 0 &&
+                ::mkdir((saving + "-" + guess).c_str(), 0755) == 0;
+    }
+    return planted;
+  }));
+  DirectoryFile directoryFile(file, LoadRules::TextMode);
+  ASSERT_EQ(directoryFile.Load().State, FileState::Read);
+  const Directory next = SmallDirectory(3, "New");
+  const SaveResult saved = directoryFile.Save(next);
+  ASSERT_TRUE(saved.Ok()) << saved.Message();
+  EXPECT_EQ(ReadFile(file), DirectoryBytes(next));
+  int left = 0;
+  for (const fs::directory_entry& entry : fs::directory_iterator(Sticky()))
+    left += entry.is_directory() && OwnerOf(entry.path()) == Nobody;
+  EXPECT_EQ(left, 2 * (last - first));
+}
+
+// A name that is taken when the save makes it is given up for another; a
+// folder where every name is taken fails the save, after a bounded number
+// of names, and the old file stays.
+TEST(TakenNames, AreGivenUpForNewOnesABoundedNumberOfTimes) {
+  TemporaryFolder folder;
+  const std::string oldBytes = DirectoryBytes(SmallDirectory(2, "Old"));
+  for (Persistence persistence : {Persistence::Once, Persistence::FromThenOn}) {
+    SCOPED_TRACE(::testing::PrintToString(persistence));
+    WriteFile(folder.File(), oldBytes);
+    FaultyFileSystem fileSystem(SaveStep::Create, EEXIST, persistence);
+    DirectoryFile file(folder.File(), LoadRules::TextMode, fileSystem);
+    (void)file.Load();
+    const SaveResult saved = file.Save(SmallDirectory(1, "New"));
+    int creates = 0;
+    for (const std::string& call : fileSystem.Calls()) creates += call.rfind("create", 0) == 0;
+    if (persistence == Persistence::Once) {
+      EXPECT_TRUE(saved.Ok()) << saved.Message();
+      EXPECT_EQ(creates, 2);
+    } else {
+      EXPECT_EQ(saved.Error, SaveError::Create);
+      EXPECT_EQ(saved.SystemError, EEXIST);
+      EXPECT_EQ(creates, 100);
+      EXPECT_EQ(ReadFile(folder.File()), oldBytes);
+    }
+  }
+}
+
+// What a save removes before it writes: only the leftovers of its own
+// kind, plain files of the user under names its saves make, whose save
+// has ended. Files of other users, links, folders, other names and saves
+// still running (their process alive, or their lock held) all stay.
+TEST_F(SharedFolder, TheCleanupRemovesOnlyTheUsersOwnLeftovers) {
+  const fs::path file = Sticky() / DirectoryFileName;
+  WriteFile(file, DirectoryBytes(SmallDirectory(2, "Old")));
+  const std::string saving = file.string() + ".saving";
+  const std::string ended = saving + "." + std::to_string(EndedProcess());
+  ASSERT_TRUE(RunAsNobody([&] {
+    return ::close(::open((saving + ".by-nobody").c_str(), O_CREAT | O_WRONLY, 0644)) == 0 &&
+           ::close(::open((ended + "-a0").c_str(), O_CREAT | O_WRONLY, 0644)) == 0 &&
+           ::symlink(SecretFile().c_str(), (ended + "-a1").c_str()) == 0;
+  }));
+  WriteFile(saving + ".backup", "root's backup");
+  WriteFile(saving + ".old", "root's old copy");
+  WriteFile(Sticky() / "OTHER.DAT.saving.1-0", "another file's");
+  fs::create_symlink(SecretFile(), ended + "-b1");
+  fs::create_directory(ended + "-b2");
+
+  // A save still running in another process: its file locked, under a
+  // name of a process that has ended (a process of another namespace).
+  int ready[2];
+  int finish[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  ASSERT_EQ(::pipe(finish), 0);
+  const std::string locked = ended + "-b3";
+  const pid_t running = ::fork();
+  if (running == 0) {
+    const int fd = ::open(locked.c_str(), O_CREAT | O_WRONLY, 0644);
+    char go = fd >= 0 && ::flock(fd, LOCK_EX) == 0;
+    if (::write(ready[1], &go, 1) != 1 || ::read(finish[0], &go, 1) != 1) ::_exit(1);
+    ::_exit(0);
+  }
+  char go = 0;
+  ASSERT_EQ(::read(ready[0], &go, 1), 1);
+  ASSERT_EQ(go, 1);
+  const std::string alive = saving + "." + std::to_string(running) + "-b4";
+  WriteFile(alive, "a running save's");
+  const std::vector<std::string> ownLeftovers = {saving, ended + "-b5",
+                                                 ended + "-0123456789abcdef"};
+  for (const std::string& leftover : ownLeftovers) WriteFile(leftover, "half a save");
+
+  std::vector<fs::path> kept;
+  for (const fs::directory_entry& entry : fs::directory_iterator(Sticky()))
+    if (std::find(ownLeftovers.begin(), ownLeftovers.end(), entry.path().string()) ==
+        ownLeftovers.end())
+      kept.push_back(entry.path());
+  DirectoryFile directoryFile(file, LoadRules::TextMode);
+  (void)directoryFile.Load();
+  const SaveResult saved = directoryFile.Save(SmallDirectory(3, "New"));
+  EXPECT_TRUE(saved.Ok()) << saved.Message();
+
+  std::vector<fs::path> found;
+  for (const fs::directory_entry& entry : fs::directory_iterator(Sticky()))
+    found.push_back(entry.path());
+  std::sort(kept.begin(), kept.end());
+  std::sort(found.begin(), found.end());
+  EXPECT_EQ(found, kept);
+  EXPECT_EQ(ReadFile(SecretFile()), Secret);
+  EXPECT_EQ(ReadFile(saving + ".backup"), "root's backup");
+
+  // Once that save has ended, its file is a leftover like any other.
+  ASSERT_EQ(::write(finish[1], &go, 1), 1);
+  ::waitpid(running, nullptr, 0);
+  for (int fd : {ready[0], ready[1], finish[0], finish[1]}) ::close(fd);
+  (void)directoryFile.Load();
+  ASSERT_TRUE(directoryFile.Save(SmallDirectory(3, "Next")).Ok());
+  EXPECT_FALSE(fs::exists(locked));
+  EXPECT_FALSE(fs::exists(alive));
+}
+
+// A FIFO, a socket, a device and a folder in the file's place: the load
+// returns at once with nothing read, as for a file that cannot be read,
+// and the save keeps what is there.
+TEST(SpecialFiles, NeverKeepTheLoadWaiting) {
+  enum class Kind { Fifo, Socket, Device, Folder };
+  for (Kind kind : {Kind::Fifo, Kind::Socket, Kind::Device, Kind::Folder}) {
+    SCOPED_TRACE(static_cast<int>(kind));
+    TemporaryFolder folder;
+    const fs::path file = folder.File();
+    switch (kind) {
+      case Kind::Fifo: ASSERT_EQ(::mkfifo(file.c_str(), 0666), 0); break;
+      case Kind::Socket: {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::snprintf(address.sun_path, sizeof address.sun_path, "%s", file.c_str());
+        ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        ::close(fd);
+        break;
+      }
+      case Kind::Device: fs::create_symlink("/dev/zero", file); break;
+      case Kind::Folder: fs::create_directory(file); break;
+    }
+    for (LoadRules rules : {LoadRules::TextMode, LoadRules::Windows}) {
+      EXPECT_TRUE(ReturnsInTime([&] {
+        DirectoryFile directoryFile(file, rules);
+        const LoadResult loaded = directoryFile.Load();
+        return loaded.State == FileState::Unreadable &&
+               loaded.Directory == ParseDirectory("", rules) &&
+               directoryFile.Save(SmallDirectory(1, "New")).Error == SaveError::NotReadAtStart;
+      }));
+    }
+    EXPECT_FALSE(fs::is_regular_file(file));
+  }
+}
+
+// Root saving another user's file keeps its owner and group, so that he
+// can still read his directory; a user who may not give the new file the
+// old group still saves it whole, with the old mode.
+TEST_F(SharedFolder, TheOwnerAndGroupOfTheFileAreKept) {
+  const fs::path file = Open() / DirectoryFileName;
+  WriteFile(file, DirectoryBytes(SmallDirectory(2, "Old")));
+  ASSERT_EQ(::chown(file.c_str(), Nobody, Nobody), 0);
+  ASSERT_EQ(::chmod(file.c_str(), 0640), 0);
+  DirectoryFile byRoot(file, LoadRules::TextMode);
+  ASSERT_EQ(byRoot.Load().State, FileState::Read);
+  const Directory next = SmallDirectory(3, "Root");
+  ASSERT_TRUE(byRoot.Save(next).Ok());
+  struct stat status {};
+  ASSERT_EQ(::stat(file.c_str(), &status), 0);
+  EXPECT_EQ(status.st_uid, Nobody);
+  EXPECT_EQ(status.st_gid, Nobody);
+  EXPECT_EQ(status.st_mode & 07777, 0640u);
+  EXPECT_TRUE(RunAsNobody([&] {
+    DirectoryFile own(file, LoadRules::TextMode);
+    return own.Load().Directory == next;
+  }));
+
+  // Root's group, which user 65534 is not in.
+  ASSERT_EQ(::chown(file.c_str(), Nobody, 0), 0);
+  const Directory mine = SmallDirectory(1, "Nobody");
+  EXPECT_TRUE(RunAsNobody([&] {
+    DirectoryFile own(file, LoadRules::TextMode);
+    (void)own.Load();
+    return own.Save(mine).Ok();
+  }));
+  ASSERT_EQ(::stat(file.c_str(), &status), 0);
+  EXPECT_EQ(ReadFile(file), DirectoryBytes(mine));
+  EXPECT_EQ(status.st_uid, Nobody);
+  EXPECT_EQ(status.st_mode & 07777, 0640u);
+  EXPECT_FALSE(NewFileLeftBeside(file));
+}
+
+}  // namespace
+}  // namespace tellora::reliability

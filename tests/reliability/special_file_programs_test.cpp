@@ -1,0 +1,45 @@
+// Both programs started on a FIFO named TLRCARD.DAT, which no one will
+// ever write: each starts at once and ends when asked, the FIFO kept.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+
+#include "tests/reliability/program_process.h"
+#include "tests/reliability/reliability_support.h"
+#include "textmode/terminal/tests/tmux_session.h"
+
+namespace tellora::reliability {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using textmode::testing::ShellQuoted;
+using textmode::testing::TmuxSession;
+
+TEST(AFifoNamedLikeTheFile, KeepsTheTextProgramWaitingForNothing) {
+  if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
+  TemporaryFolder folder;
+  ASSERT_EQ(::mkfifo(folder.File().c_str(), 0666), 0);
+  TmuxSession session(folder.Path(),
+                      "TERM=tmux-256color LANG=C.UTF-8 " + ShellQuoted(TELLORA_TLRTEXT));
+  EXPECT_TRUE(session.WaitForText("<< EMPTY TELLORA >>", 1s)) << session.ScreenText();
+  session.SendKeys({"M-x"});
+  EXPECT_EQ(session.WaitForExit(), 1) << "the FIFO is not replaced";
+  EXPECT_TRUE(fs::is_fifo(folder.File()));
+}
+
+TEST(AFifoNamedLikeTheFile, KeepsTheWindowedProgramWaitingForNothing) {
+  TemporaryFolder folder;
+  // The program keeps TLRCARD.DAT beside itself, so it runs from a copy.
+  fs::copy_file(TELLORA_TLRGUI, folder / "tlrgui");
+  ASSERT_EQ(::mkfifo(folder.File().c_str(), 0666), 0);
+  ProgramProcess program(folder / "tlrgui", folder.Path(), {"QT_QPA_PLATFORM=offscreen"});
+  std::this_thread::sleep_for(300ms);
+  ASSERT_TRUE(program.Running()) << program.Errors();
+  program.Signal(SIGTERM);
+  EXPECT_TRUE(program.WaitForExit(1s).has_value()) << "still running after SIGTERM";
+  EXPECT_TRUE(fs::is_fifo(folder.File()));
+}
+
+}  // namespace
+}  // namespace tellora::reliability
