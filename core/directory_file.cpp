@@ -14,7 +14,12 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
+#include <functional>
 #include <vector>
+
+#include "directory_location.h"
+#include "rescue_file.h"
 
 namespace tellora {
 
@@ -304,6 +309,52 @@ WrittenFile WriteNewFile(FileSystem& fileSystem, int folder, const std::string& 
   return written;
 }
 
+// A digest of the persons whatever their order: the sum of one hash of
+// each person's fields.
+std::uint64_t PersonsDigest(const Directory& directory) {
+  // The finishing step of splitmix64, so that fields shape every bit.
+  auto mix = [](std::uint64_t x) {
+    x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9u;
+    x = (x ^ (x >> 27)) * 0x94D049BB133111EBu;
+    return x ^ (x >> 31);
+  };
+  std::uint64_t sum = 0;
+  for (const Person& person : directory.Persons()) {
+    std::uint64_t hash = 0;
+    for (Field field : FileOrder)
+      hash = mix(hash ^ std::hash<std::string_view>{}(person.FieldText(field)));
+    sum += hash;
+  }
+  return sum;
+}
+
+// As many names as a rescue tries in one folder when the one it made is taken.
+constexpr int MostRescueNames = 100;
+
+// Writes the rescue file into one folder under the first of its names
+// that is free: 0 and the file's path, or the errno of the failure.
+int WriteRescueIn(FileSystem& fileSystem, const fs::path& folder, const fs::path& file,
+                  std::time_t when, const Directory& directory, fs::path& rescue) {
+  const FileDescriptor held = OpenFolder(folder);
+  if (!held.IsOpen()) return errno;
+  const WrittenFile written =
+      WriteNewFile(fileSystem, held.Get(), RescueFileName(file, when, 1), directory, 0600, nullptr);
+  if (written.Error != SaveError::None) return written.SystemError;
+  int error = EEXIST;
+  for (int attempt = 1; attempt <= MostRescueNames && error == EEXIST; ++attempt) {
+    const std::string name = RescueFileName(file, when, attempt);
+    error = fileSystem.RenameNew(held.Get(), written.Name, name);
+    if (error == 0) {
+      // The file is there under its name; a second copy elsewhere would
+      // not stand a power cut any better.
+      fileSystem.SyncFolder(held.Get());
+      rescue = fs::absolute(folder).lexically_normal() / name;
+    }
+  }
+  if (error != 0) fileSystem.Remove(held.Get(), written.Name);
+  return error;
+}
+
 }  // namespace
 
 Directory ParseDirectory(std::string_view bytes, LoadRules rules) {
@@ -352,7 +403,9 @@ LoadResult DirectoryFile::Load() {
   auto notRead = [&](FileState state, int error) {
     state_ = state;
     load_error_ = error;
-    return LoadResult{ParseDirectory({}, rules_), state, error, {}};  // as a file of no bytes
+    LoadResult result{ParseDirectory({}, rules_), state, error, {}};  // as a file of no bytes
+    read_persons_ = PersonsDigest(result.Directory);
+    return result;
   };
   const FileLocation location = Locate(path_);
   if (!location.Found())
@@ -382,6 +435,7 @@ LoadResult DirectoryFile::Load() {
   state_ = result.State;
   load_error_ = result.SystemError;
   read_ = result.Identity;
+  read_persons_ = PersonsDigest(result.Directory);
   return result;
 }
 
@@ -414,7 +468,7 @@ SaveResult DirectoryFile::Save(const Directory& directory, WhenChanged whenChang
     return fail(SaveError::Changed, 0);
   // The owner's write bit off is read-only for root too.
   if (exists &&
-      ((status.st_mode & S_IWUSR) == 0 || ::faccessat(folder, name.c_str(), W_OK, 0) != 0))
+      ((status.st_mode & S_IWUSR) == 0 || ::faccessat(folder, name.c_str(), W_OK, AT_EACCESS) != 0))
     return fail(SaveError::ReadOnly, EACCES);
 
   // A name of this save's own beside the file, so that a save running at
@@ -432,6 +486,22 @@ SaveResult DirectoryFile::Save(const Directory& directory, WhenChanged whenChang
   state_ = FileState::Read;
   read_ = written.Identity;
   if (int error = file_system_.SyncFolder(folder)) return fail(SaveError::FolderSync, error);
+  read_persons_ = PersonsDigest(directory);
+  return result;
+}
+
+RescueResult DirectoryFile::Rescue(const Directory& directory) {
+  RescueResult result;
+  if (read_persons_ == PersonsDigest(directory)) {
+    result.Needed = false;
+    return result;
+  }
+  const std::time_t now = std::time(nullptr);
+  for (const fs::path& folder : RescueFolders(path_)) {
+    if (folder == UserDataFolder()) MakeUserDataFolder();
+    result.SystemError = WriteRescueIn(file_system_, folder, path_, now, directory, result.Path);
+    if (result.SystemError == 0) return result;
+  }
   return result;
 }
 

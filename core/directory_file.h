@@ -69,6 +69,18 @@ struct SaveResult {
   std::string Message() const;
 };
 
+// Where a rescue kept a directory that could not go to its file, or why
+// it could keep it nowhere.
+struct RescueResult {
+  // False when no person changed since the load, the order aside: then
+  // nothing is lost and no rescue file is made.
+  bool Needed = true;
+  std::filesystem::path Path;  // the rescue file, once written
+  int SystemError = 0;         // why the last place failed, when none was written
+
+  bool Kept() const { return !Path.empty(); }
+};
+
 // Whether a save may replace a file that changed since it was read.
 enum class WhenChanged { Refuse, Replace };
 
@@ -89,6 +101,13 @@ class DirectoryFile {
   [[nodiscard]] SaveResult Save(const Directory& directory,
                                 WhenChanged whenChanged = WhenChanged::Refuse);
 
+  // Rescue() keeps a directory that could not go to the file in a new
+  // file of its own, in the same format and by the same safe writer, that
+  // never replaces anything: beside the file if it can, else in the
+  // user's data folder, else in the home folder; readable by the user
+  // alone. Nothing is written when no person changed since the load.
+  [[nodiscard]] RescueResult Rescue(const Directory& directory);
+
   const std::filesystem::path& Path() const { return path_; }
 
  private:
@@ -104,6 +123,8 @@ class DirectoryFile {
   std::optional<FilePlace> missing_at_;
   // The file the load read, or the last save wrote.
   FileIdentity read_;
+  // A digest of the persons of that file; nothing before a load.
+  std::optional<std::uint64_t> read_persons_;
 };
 
 }  // namespace tellora

@@ -98,9 +98,9 @@ FileLocation Locate(const std::filesystem::path& path) {
   FileDescriptor folder = OpenStart(path.native());
   if (!folder.IsOpen()) return Failed(errno);
   std::deque<std::string> names = NamesOf(path.native());
-  if (names.empty()) return Failed(EISDIR);
-  int links = 0;
-  while (!names.empty()) {
+  if (names.empty()) return Found(std::move(folder), ".");
+  // Each pass takes one name; the walk ends at the last one.
+  for (int links = 0;;) {
     std::string name = std::move(names.front());
     names.pop_front();
     struct stat entry {};
@@ -117,7 +117,7 @@ FileLocation Locate(const std::filesystem::path& path) {
       if (!folder.IsOpen()) return Failed(errno);
       std::deque<std::string> targetNames = NamesOf(target);
       names.insert(names.begin(), targetNames.begin(), targetNames.end());
-      if (names.empty()) return Failed(EISDIR);
+      if (names.empty()) return Found(std::move(folder), ".");
       continue;
     }
     if (names.empty()) return Found(std::move(folder), std::move(name));
@@ -127,7 +127,16 @@ FileLocation Locate(const std::filesystem::path& path) {
     if (!next.IsOpen()) return Failed(errno);
     folder = std::move(next);
   }
-  return Failed(EISDIR);
+}
+
+FileDescriptor OpenFolder(const std::filesystem::path& folder) {
+  const FileLocation location = Locate(folder);
+  if (!location.Found()) {
+    errno = location.Error;
+    return FileDescriptor();
+  }
+  return FileDescriptor(::openat(location.Folder.Get(), location.Name().c_str(),
+                                 O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
 }
 
 }  // namespace tellora

@@ -68,4 +68,8 @@ struct FileLocation {
 // a link that belongs to the user or to the folder's owner.
 FileLocation Locate(const std::filesystem::path& path);
 
+// OpenFolder() holds a folder open for finding names, reached as Locate()
+// walks to it; not open, with errno set, when it cannot be reached.
+FileDescriptor OpenFolder(const std::filesystem::path& folder);
+
 }  // namespace tellora

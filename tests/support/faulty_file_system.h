@@ -1,8 +1,14 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstddef>
+#include <filesystem>
+#include <optional>
 #include <ostream>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/file_system.h"
@@ -34,6 +40,10 @@ class FaultyFileSystem : public FileSystem {
   // Remove fails with EIO, so an abandoned new file stays behind.
   bool RemoveFails = false;
 
+  // OnlyIn() keeps the fault to the files of one folder, a broken disk
+  // that holds it: what is written elsewhere goes through.
+  void OnlyIn(const std::filesystem::path& folder);
+
   // Calls() is every call made, in order, as "create", "write", "owner",
   // "mode", "sync", "close", "rename", "rename new", "sync folder" and
   // "remove" with the file names they were given.
@@ -54,8 +64,11 @@ class FaultyFileSystem : public FileSystem {
   int Remove(int folder, const std::string& name) override;
 
  private:
-  // Inject() is the error a call of `step` returns now, or 0.
-  int Inject(SaveStep step);
+  // Inject() is the error a call of `step` returns now, or 0; only for
+  // the faulty folder or a file in it, when there is one.
+  int Inject(SaveStep step, bool inFaultyFolder);
+  bool IsFaultyFolder(int folder) const;
+  bool IsFaultyFile(int fd) const { return !faulty_folder_ || faulty_files_.count(fd) > 0; }
   void Note(std::string call) { calls_.push_back(std::move(call)); }
 
   bool armed_ = false;
@@ -65,6 +78,8 @@ class FaultyFileSystem : public FileSystem {
   int writes_ = 0;
   int faults_ = 0;
   std::vector<std::string> calls_;
+  std::optional<std::pair<dev_t, ino_t>> faulty_folder_;
+  std::set<int> faulty_files_;  // open files of the faulty folder
   PosixFileSystem& real_ = PosixFileSystem::Instance();
 };
 

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <ctime>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -79,6 +80,18 @@ bool BecomeNobody() {
   constexpr uid_t nobody = 65534;
   return ::setgroups(0, nullptr) == 0 && ::setresgid(nobody, nobody, nobody) == 0 &&
          ::setresuid(nobody, nobody, nobody) == 0;
+}
+
+ScopedVariable::ScopedVariable(const char* name, const std::optional<std::string>& value)
+    : name_(name) {
+  if (const char* old = std::getenv(name)) old_ = old;
+  value ? ::setenv(name, value->c_str(), 1) : ::unsetenv(name);
+  ::tzset();  // for TZ
+}
+
+ScopedVariable::~ScopedVariable() {
+  old_ ? ::setenv(name_.c_str(), old_->c_str(), 1) : ::unsetenv(name_.c_str());
+  ::tzset();
 }
 
 bool RunAsNobody(const std::function<bool()>& action) {

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -41,6 +42,19 @@ bool NewFileLeftBeside(const std::filesystem::path& file);
 // BecomeNobody() makes this process user and group 65534 with no
 // supplementary groups; false when the system refuses.
 bool BecomeNobody();
+
+// An environment variable set, or unset, for as long as this lives.
+class ScopedVariable {
+ public:
+  ScopedVariable(const char* name, const std::optional<std::string>& value);
+  ~ScopedVariable();
+  ScopedVariable(const ScopedVariable&) = delete;
+  ScopedVariable& operator=(const ScopedVariable&) = delete;
+
+ private:
+  std::string name_;
+  std::optional<std::string> old_;
+};
 
 // RunAsNobody() runs `action` in a child process as user and group 65534
 // with no supplementary groups, from the folder "/", and is true when it
