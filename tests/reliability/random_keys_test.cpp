@@ -84,7 +84,7 @@ TEST(RandomKeys, TheProgramSurvivesAndSavesWhatItHeld) {
                                    : state.Selected >= 1 && state.Selected <= state.Count());
     const std::vector<Person> held = state.Directory.Persons();
     counts += " " + std::to_string(12 + run * 10) + "->" + std::to_string(held.size());
-    EXPECT_EQ(Shutdown(program, file), 0);
+    EXPECT_EQ(Shutdown(program, file).ExitCode, 0);
     EXPECT_EQ(DirectoryFile(path, LoadRules::TextMode).Load().Directory.Persons(), held);
     for (std::size_t t = 0; t < reached.size(); ++t) reached[t] += console.seen[t] > 0;
   }

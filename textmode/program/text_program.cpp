@@ -34,23 +34,24 @@ void MainLoop(Program& program) {
   }
 }
 
-int Shutdown(Program& program, DirectoryFile& file) {
+ProgramEnd Shutdown(Program& program, DirectoryFile& file) {
   TextScreen& screen = program.Screen;
-  int exitCode = 0;
-  if (file.Save(program.State.Directory).Ok()) {
+  const tellora::Directory& directory = program.State.Directory;
+  ProgramEnd end;
+  if (const SaveResult saved = file.Save(directory); saved.Ok()) {
     SetColours(screen, LightGrey, Black);
     screen.ClearScreen();
     screen.SetCursorVisible(true);
   } else {
-    ShowSaveFailure(screen);
-    exitCode = 1;
+    end = {1, SaveFailureText(saved, file.Rescue(directory))};
+    ShowSaveFailure(screen, end.FailureText);
   }
   // A wait of nothing hands the last screen to the console to show.
   screen.Delay(0);
-  return exitCode;
+  return end;
 }
 
-int RunTextProgram(TextScreen& screen, DirectoryFile& file) {
+ProgramEnd RunTextProgram(TextScreen& screen, DirectoryFile& file) {
   Program program{screen, {}};
   StartUp(program, file.Load().Directory);
   try {

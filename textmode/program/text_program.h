@@ -1,16 +1,27 @@
 #pragma once
 
+#include <string>
+
 #include "core/directory_file.h"
 #include "textmode/program/program_state.h"
 #include "textmode/screen/text_screen.h"
 
 namespace tellora::textmode {
 
+// How a run ended: the exit code, 0 when TLRCARD.DAT holds the directory,
+// and after a failed save the text of its failure screen, for the
+// terminal once it is given back.
+struct ProgramEnd {
+  int ExitCode = 0;
+  std::string FailureText;
+};
+
 // RunTextProgram() runs TLRTEXT on a screen: loads the file, lets the user
 // browse and edit until Alt-X, menu item 5 or the keyboard closing, then
-// saves. 0 after a good save (screen cleared, cursor shown); 1 when the
-// save failed, with the save failure screen left showing.
-int RunTextProgram(TextScreen& screen, DirectoryFile& file);
+// saves. Ends with 0 after a good save (screen cleared, cursor shown); with
+// 1 when the save failed, the directory kept in a rescue file and the save
+// failure screen left showing.
+ProgramEnd RunTextProgram(TextScreen& screen, DirectoryFile& file);
 
 // StartUp() sets the state for a loaded directory (in file order), sorts
 // it by surname and draws the main screen and the list.
@@ -20,8 +31,8 @@ void StartUp(Program& program, tellora::Directory loaded);
 // asked for. KeyboardClosed from the screen passes through.
 void MainLoop(Program& program);
 
-// Shutdown() saves and leaves the screen as the program's end shows it;
-// the exit code.
-int Shutdown(Program& program, DirectoryFile& file);
+// Shutdown() saves, or keeps the directory in a rescue file when it cannot,
+// and leaves the screen as the program's end shows it.
+ProgramEnd Shutdown(Program& program, DirectoryFile& file);
 
 }  // namespace tellora::textmode

@@ -328,28 +328,4 @@ void AppendUtf8(std::string& text, char32_t c) {
   }
 }
 
-std::string ScreenText(const ScreenCells& cells, bool utf8) {
-  std::string text;
-  std::size_t kept = 0;  // length of the text up to its last non-blank row
-  for (int row = 1; row <= ScreenRows; ++row) {
-    std::string line;
-    std::size_t length = 0;
-    for (int column = 1; column <= ScreenColumns; ++column) {
-      std::uint8_t byte = cells[CellOffset(column, row)];
-      if (utf8) {
-        AppendUtf8(line, Cp437Glyph(byte));
-      } else {
-        line.push_back(Cp437Fallback(byte).Ascii);
-      }
-      if (byte != ' ' && byte != 0 && byte != 0xFF) length = line.size();
-    }
-    line.resize(length);
-    text += line;
-    text += '\n';
-    if (length > 0) kept = text.size();
-  }
-  text.resize(kept);
-  return text;
-}
-
 }  // namespace tellora::textmode

@@ -4,8 +4,6 @@
 #include <optional>
 #include <string>
 
-#include "textmode/screen/console.h"
-
 namespace tellora::textmode {
 
 // How one code page 437 byte is drawn on a terminal without Unicode: a
@@ -29,10 +27,5 @@ std::optional<std::uint8_t> Cp437FromUnicode(char32_t character);
 
 // AppendUtf8() appends one character in UTF-8.
 void AppendUtf8(std::string& text, char32_t character);
-
-// ScreenText() is the text of the screen's rows with their trailing blanks
-// cut and the blank rows at the bottom left out, one line each, in UTF-8 or
-// in ASCII look-alikes: what stays readable once the terminal is back.
-std::string ScreenText(const ScreenCells& cells, bool utf8);
 
 }  // namespace tellora::textmode

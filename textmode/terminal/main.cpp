@@ -14,7 +14,6 @@
 #include "core/directory_file.h"
 #include "core/directory_location.h"
 #include "textmode/program/text_program.h"
-#include "textmode/screen/code_page_437.h"
 #include "textmode/screen/text_screen.h"
 #include "textmode/terminal/terminal_console.h"
 #include "textmode/terminal/text_program_options.h"
@@ -39,19 +38,19 @@ int main(int argc, char* argv[]) {
   }
   TextScreen screen(*console);
   DirectoryFile file(tellora::TextDirectoryPath(line.File), LoadRules::TextMode);
-  int code = 1;
+  ProgramEnd end;
   try {
-    code = RunTextProgram(screen, file);
+    end = RunTextProgram(screen, file);
   } catch (const std::exception& error) {
     console->Restore();
     std::fprintf(stderr, "tlrtext: %s\n", error.what());
     return 1;
   }
-  bool terminalLeft = !console->TerminalGone();
-  bool utf8 = console->Utf8();
+  const bool terminalLeft = !console->TerminalGone();
   console->Restore();
   // The save failure screen goes with the terminal's alternate screen; its
-  // text is written again where the person can still read it.
-  if (code != 0 && terminalLeft) std::fputs(ScreenText(screen.Cells(), utf8).c_str(), stdout);
-  return code;
+  // text is written again where the person can still read it, or, with no
+  // terminal left, to standard error.
+  if (end.ExitCode != 0) std::fputs(end.FailureText.c_str(), terminalLeft ? stdout : stderr);
+  return end.ExitCode;
 }

@@ -17,7 +17,7 @@ class TextProgramTest : public ::testing::Test {
 
   int RunOn(const std::filesystem::path& path) {
     DirectoryFile file(path, LoadRules::TextMode);
-    return RunTextProgram(screen, file);
+    return RunTextProgram(screen, file).ExitCode;
   }
   int Run() { return RunOn(folder.File()); }
 
@@ -64,13 +64,15 @@ TEST_F(TextProgramTest, EditsInAFieldReachTheFileAtAltX) {
   EXPECT_EQ(saved[0].Phone, "0171");
 }
 
+// The seven lines, the cause, and that nothing was lost: the session
+// changed no person.
 TEST_F(TextProgramTest, SaveFailureShowsItsScreenAndEndsWithOne) {
   console.PressExtended(ScanAltX);
-  EXPECT_EQ(RunOn(folder.File().parent_path() / "no such folder" / "TLRCARD.DAT"), 1);
+  EXPECT_EQ(RunOn(std::filesystem::path("no such folder") / "TLRCARD.DAT"), 1);
   ExpectScreenMatchesGolden(screen, "save_failure");
   EXPECT_EQ(console.Beeps(), 1);
   EXPECT_TRUE(console.ShownCursor().Visible);
-  EXPECT_EQ(console.ShownCursor().Row, 8) << "each line ended by a line break";
+  EXPECT_EQ(console.ShownCursor().Row, 11) << "each line ended by a line break";
   EXPECT_EQ(console.Shown(), screen.Cells());
 }
 

@@ -2,13 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <initializer_list>
 #include <set>
-#include <string_view>
-#include <tuple>
-
-#include "textmode/screen/scripted_console.h"
-#include "textmode/screen/text_screen.h"
 
 namespace tellora::textmode {
 namespace {
@@ -75,29 +69,6 @@ TEST(Utf8, EncodesEachLength) {
   std::string text;
   for (char32_t c : {U'A', U'\u00E9', U'\u2554', U'\U0001F600'}) AppendUtf8(text, c);
   EXPECT_EQ(text, "A\xC3\xA9\xE2\x95\x94\xF0\x9F\x98\x80");
-}
-
-// Cells of a fresh screen with these texts written on it.
-ScreenCells CellsWith(std::initializer_list<std::tuple<int, int, std::string_view>> texts) {
-  ScriptedConsole console;
-  TextScreen screen(console);
-  for (auto [column, row, text] : texts) {
-    screen.GoTo(column, row);
-    screen.WriteText(text);
-  }
-  return screen.Cells();
-}
-
-TEST(ScreenText, KeepsTheRowsUpToTheLastWrittenOneWithoutTrailingBlanks) {
-  ScreenCells cells = CellsWith({{1, 1, "FATAL ERROR"}, {6, 3, "- Disk full"}});
-  EXPECT_EQ(ScreenText(cells, true), "FATAL ERROR\n\n     - Disk full\n");
-  EXPECT_EQ(ScreenText(CellsWith({}), true), "");
-}
-
-TEST(ScreenText, DrawsTheGlyphsOrTheirLookAlikes) {
-  ScreenCells cells = CellsWith({{1, 1, "\xC9\xCD\xBB \x82"}});
-  EXPECT_EQ(ScreenText(cells, true), "\u2554\u2550\u2557 \u00E9\n");
-  EXPECT_EQ(ScreenText(cells, false), "+=+ e\n");
 }
 
 }  // namespace
