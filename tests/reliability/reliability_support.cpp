@@ -1,9 +1,11 @@
 #include "tests/reliability/reliability_support.h"
 
+#include <grp.h>
 #include <sys/mount.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 namespace tellora::reliability {
@@ -34,6 +36,21 @@ SmallDisk::SmallDisk(fs::path at) : path_(std::move(at)) {
 
 SmallDisk::~SmallDisk() {
   if (why_not_.empty()) ::umount2(path_.c_str(), MNT_DETACH);
+}
+
+ActingAsNobody::ActingAsNobody() : was_root_(::geteuid() == 0) {
+  if (!was_root_) return;
+  groups_.resize(static_cast<std::size_t>(::getgroups(0, nullptr)));
+  if (::getgroups(static_cast<int>(groups_.size()), groups_.data()) < 0) return;
+  constexpr uid_t nobody = 65534;
+  works_ = ::setgroups(0, nullptr) == 0 && ::setegid(nobody) == 0 && ::seteuid(nobody) == 0;
+}
+
+ActingAsNobody::~ActingAsNobody() {
+  // A test left as another user would run every later test as that user.
+  if (was_root_ &&
+      (::seteuid(0) != 0 || ::setegid(0) != 0 || ::setgroups(groups_.size(), groups_.data()) != 0))
+    std::abort();
 }
 
 }  // namespace tellora::reliability

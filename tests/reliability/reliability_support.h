@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -44,6 +46,25 @@ class SmallDisk {
  private:
   std::filesystem::path path_;
   std::string why_not_;
+};
+
+// The process as user and group 65534 without supplementary groups, for
+// as long as this lives, and root again afterwards: for what cannot run in
+// a child process (a running windowed program). Only the effective ids
+// change. Works() is false when the test does not run as root.
+class ActingAsNobody {
+ public:
+  ActingAsNobody();
+  ~ActingAsNobody();
+  ActingAsNobody(const ActingAsNobody&) = delete;
+  ActingAsNobody& operator=(const ActingAsNobody&) = delete;
+
+  bool Works() const { return works_; }
+
+ private:
+  bool was_root_;
+  std::vector<gid_t> groups_;
+  bool works_ = false;
 };
 
 // CaseName() names each test of a table of cases by the case's `name`.

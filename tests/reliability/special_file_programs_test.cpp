@@ -37,7 +37,8 @@ TEST(AFifoNamedLikeTheFile, KeepsTheWindowedProgramWaitingForNothing) {
   std::this_thread::sleep_for(300ms);
   ASSERT_TRUE(program.Running()) << program.Errors();
   program.Signal(SIGTERM);
-  EXPECT_TRUE(program.WaitForExit(1s).has_value()) << "still running after SIGTERM";
+  EXPECT_EQ(program.WaitForExit(1s), 1) << "a FIFO is not replaced; " << program.Errors();
+  EXPECT_NE(program.Errors().find("could not be read at start-up"), std::string::npos);
   EXPECT_TRUE(fs::is_fifo(folder.File()));
 }
 

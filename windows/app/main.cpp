@@ -20,7 +20,8 @@ int main(int argc, char* argv[]) {
   int result = 0;
   {
     tellora::TelloraApp application(file);
-    result = application.Run();
+    application.Run();
+    result = application.Shutdown();
   }
   return result;
 }

@@ -1,5 +1,9 @@
 #include "app/tellora_app.h"
 
+#include <cstdio>
+#include <cstring>
+#include <string>
+
 #include "app/main_dialog.h"
 #include "classlib/frame_window.h"
 #include "classlib/message_box.h"
@@ -16,7 +20,12 @@ TelloraApp::TelloraApp(std::filesystem::path file, FileSystem& fileSystem)
   SortByListKeys(directory_, true);
 }
 
-TelloraApp::~TelloraApp() { SaveDirectory(); }
+TelloraApp::~TelloraApp() { Shutdown(); }
+
+int TelloraApp::Shutdown() {
+  if (!exit_code_) exit_code_ = SaveOrRescue();
+  return *exit_code_;
+}
 
 std::filesystem::path TelloraApp::ExecutableFolder() {
   return std::filesystem::path(ExecutablePath()).parent_path();
@@ -32,24 +41,77 @@ void TelloraApp::InitMainWindow() {
   SetMainWindow(frame);
 }
 
-void TelloraApp::SaveDirectory() {
+int TelloraApp::SaveOrRescue() {
+  WhenChanged whenChanged = WhenChanged::Refuse;
   for (;;) {
-    SaveResult result = file_.Save(directory_);
-    if (result.Ok()) return;
-    // Every edit of the run would be lost unseen: say so and let the user
-    // free the file or the disk and try again.
-    std::string text =
-        "Could not write to file TLRCARD.DAT!\n\n"
-        "Possible Reasons:\n"
-        "  - TLRCARD.DAT has been set to read only\n"
-        "  - Sharing violation (file is already in use)\n"
-        "  - Disk full\n\n" +
-        result.Message();
-    MessageBeep(MB_ICONEXCLAMATION);
-    if (MessageBox(nullptr, text.c_str(), "Tellora", MB_RETRYCANCEL | MB_ICONEXCLAMATION) !=
-        IDRETRY)
-      return;
+    const SaveResult saved = file_.Save(directory_, whenChanged);
+    if (saved.Ok()) return 0;
+    const Answer answer = AskAboutFailure(saved);
+    if (answer == Answer::Replace) whenChanged = WhenChanged::Replace;
+    if (answer != Answer::GiveUp) continue;
+    if (TellWhereTheDirectoryWent(saved, file_.Rescue(directory_)) == Answer::GiveUp) return 1;
   }
+}
+
+TelloraApp::Answer TelloraApp::AskAboutFailure(const SaveResult& saved) {
+  if (IsEnding()) return Answer::GiveUp;
+  MessageBeep(MB_ICONEXCLAMATION);
+  if (saved.Error == SaveError::Changed) {
+    const char* text =
+        "TLRCARD.DAT was changed by another program since Tellora read it.\n\n"
+        "Keep both: this directory goes to a file of its own, and TLRCARD.DAT keeps the "
+        "other program's changes.\n"
+        "Replace: this directory replaces TLRCARD.DAT, and the other program's changes are "
+        "gone.";
+    return MessageBox(nullptr, text, "Tellora", MB_KEEPBOTHREPLACE | MB_ICONEXCLAMATION) ==
+                   IDREPLACE
+               ? Answer::Replace
+               : Answer::GiveUp;
+  }
+  // Every edit of the run would be lost unseen: say so and let the user
+  // free the file or the disk and try again.
+  const std::string text =
+      "Could not write to file TLRCARD.DAT!\n\n"
+      "Possible Reasons:\n"
+      "  - TLRCARD.DAT has been set to read only\n"
+      "  - Sharing violation (file is already in use)\n"
+      "  - Disk full\n\n" +
+      saved.Message();
+  return MessageBox(nullptr, text.c_str(), "Tellora", MB_RETRYCANCEL | MB_ICONEXCLAMATION) ==
+                 IDRETRY
+             ? Answer::Retry
+             : Answer::GiveUp;
+}
+
+TelloraApp::Answer TelloraApp::TellWhereTheDirectoryWent(const SaveResult& saved,
+                                                         const RescueResult& rescued) {
+  std::string where;
+  if (!rescued.Needed) {
+    where = "No person was changed, so nothing is lost.";
+  } else if (rescued.Kept()) {
+    where = "This directory is kept in\n" + rescued.Path.string();
+  } else {
+    where = std::string("This directory could not be kept in a file of its own either (") +
+            std::strerror(rescued.SystemError) + ").";
+  }
+  if (IsEnding()) {
+    std::fprintf(stderr, "tlrgui: %s\n%s\n", saved.Message().c_str(), where.c_str());
+    return Answer::GiveUp;
+  }
+  if (!rescued.Needed) return Answer::GiveUp;
+  if (rescued.Kept()) {
+    MessageBox(nullptr, (where + "\n\nEither program can open that file.").c_str(), "Tellora",
+               MB_OK | MB_ICONASTERISK);
+    return Answer::GiveUp;
+  }
+  // Nothing holds the session now but this program: let the user free
+  // the disk and try once more.
+  MessageBeep(MB_ICONHAND);
+  return MessageBox(nullptr,
+                    (where + " Its changes are lost unless the save is tried again.").c_str(),
+                    "Tellora", MB_RETRYCANCEL | MB_ICONHAND) == IDRETRY
+             ? Answer::Retry
+             : Answer::GiveUp;
 }
 
 }  // namespace tellora

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 
 #include "classlib/application.h"
 #include "core/directory.h"
@@ -12,16 +13,24 @@ namespace tellora {
 class TMainDialog;
 
 // The windowed program's application: it loads the directory from its
-// directory file when constructed, builds the main window, and saves the
-// directory when destroyed.
+// directory file when constructed, builds the main window, and at its end
+// saves the directory, or keeps it in a rescue file.
 class TelloraApp : public classlib::TApplication {
  public:
   // The file is where the directory is read and written: the one the
   // location rules give the program, or a test's.
   explicit TelloraApp(std::filesystem::path file,
                       FileSystem& fileSystem = PosixFileSystem::Instance());
-  // The destructor saves; when the save fails it asks whether to retry.
+  // The destructor shuts down, unless Shutdown() has.
   ~TelloraApp() override;
+
+  // Shutdown() saves the directory. When the save fails it asks whether to
+  // retry, or, for a file another program changed, whether to keep both
+  // or replace it; given up, it keeps the directory in a rescue file and
+  // says where. When nobody can answer (a signal, the session's end) it
+  // does so at once and says it on standard error. The exit code: 0 when
+  // TLRCARD.DAT holds the directory, else 1. Only the first call saves.
+  int Shutdown();
 
   // ExecutableFolder() is the folder of the running program's file.
   static std::filesystem::path ExecutableFolder();
@@ -33,11 +42,17 @@ class TelloraApp : public classlib::TApplication {
   void InitMainWindow() override;
 
  private:
-  void SaveDirectory();
+  // What the user chose when the save failed.
+  enum class Answer { Retry, Replace, GiveUp };
+
+  int SaveOrRescue();
+  Answer AskAboutFailure(const SaveResult& saved);
+  Answer TellWhereTheDirectoryWent(const SaveResult& saved, const RescueResult& rescued);
 
   DirectoryFile file_;
   Directory directory_;
   TMainDialog* main_dialog_ = nullptr;
+  std::optional<int> exit_code_;
 };
 
 }  // namespace tellora

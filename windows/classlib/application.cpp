@@ -7,8 +7,10 @@
 #include <QEventLoop>
 #include <QSessionManager>
 #include <QSocketNotifier>
+#include <cerrno>
 #include <csignal>
 #include <filesystem>
+#include <iterator>
 
 #include "classlib/frame_window.h"
 #include "classlib/qt_widgets.h"
@@ -20,10 +22,17 @@ namespace {
 TApplication* CurrentApplication = nullptr;
 int TerminatePipeWrite = -1;
 
+// The signals that end the run as a close of the main window does: a
+// terminate request, the terminal hung up, Ctrl-C and Ctrl-\ typed there.
+constexpr int EndingSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
+
 extern "C" void OnTerminate(int) {
   const char signalled = 1;
-  // Only a write is safe in a signal handler; the loop reads it.
+  // Only a write is safe in a signal handler; the loop reads it. The
+  // interrupted code may be about to read errno.
+  const int interrupted = errno;
   [[maybe_unused]] ssize_t written = ::write(TerminatePipeWrite, &signalled, 1);
+  errno = interrupted;
 }
 
 }  // namespace
@@ -33,7 +42,7 @@ struct TApplication::Private {
   QEventLoop* MainLoop = nullptr;
   int TerminatePipe[2] = {-1, -1};
   std::unique_ptr<QSocketNotifier> TerminateNotifier;
-  struct sigaction PreviousTerminate {};
+  struct sigaction Previous[std::size(EndingSignals)]{};
   QMetaObject::Connection SessionEnd;
 };
 
@@ -47,8 +56,8 @@ TApplication::TApplication() : private_(std::make_unique<Private>()) {
   QApplication::setQuitOnLastWindowClosed(false);
   CurrentApplication = this;
 
-  // SIGTERM ends the run like a close of the main window, so that what was
-  // typed reaches the file.
+  // These signals end the run like a close of the main window, so that
+  // what was typed reaches the file.
   if (::pipe2(private_->TerminatePipe, O_CLOEXEC | O_NONBLOCK) == 0) {
     TerminatePipeWrite = private_->TerminatePipe[1];
     private_->TerminateNotifier =
@@ -63,7 +72,8 @@ TApplication::TApplication() : private_(std::make_unique<Private>()) {
     action.sa_handler = OnTerminate;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    sigaction(SIGTERM, &action, &private_->PreviousTerminate);
+    for (std::size_t i = 0; i < std::size(EndingSignals); ++i)
+      sigaction(EndingSignals[i], &action, &private_->Previous[i]);
   }
   auto* guiApplication = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
   private_->SessionEnd =
@@ -74,7 +84,8 @@ TApplication::TApplication() : private_(std::make_unique<Private>()) {
 TApplication::~TApplication() {
   main_window_.reset();
   if (private_->TerminateNotifier) {
-    sigaction(SIGTERM, &private_->PreviousTerminate, nullptr);
+    for (std::size_t i = 0; i < std::size(EndingSignals); ++i)
+      sigaction(EndingSignals[i], &private_->Previous[i], nullptr);
     private_->TerminateNotifier.reset();
     TerminatePipeWrite = -1;
     ::close(private_->TerminatePipe[0]);

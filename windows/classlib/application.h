@@ -8,9 +8,10 @@ namespace tellora::classlib {
 class TFrameWindow;
 
 // The application: it owns the main window and runs the message loop.
-// When the desktop session ends or the process gets SIGTERM, the run ends
-// as if the main window had been closed, and every modal dialog or message
-// box still open returns its cancelling answer.
+// When the desktop session ends or the process gets SIGTERM, SIGHUP, SIGINT
+// or SIGQUIT, the run ends as if the main window had been closed, and
+// every modal dialog or message box still open returns its cancelling
+// answer.
 class TApplication {
  public:
   TApplication();

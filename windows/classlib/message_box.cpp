@@ -14,6 +14,7 @@ namespace {
 struct ButtonAnswer {
   QMessageBox::StandardButton Button;
   int Answer;
+  const char* Text = nullptr;  // in place of the button's own
 };
 
 std::vector<ButtonAnswer> ButtonsOf(unsigned flags) {
@@ -23,6 +24,11 @@ std::vector<ButtonAnswer> ButtonsOf(unsigned flags) {
       return {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}, {QMessageBox::Cancel, IDCANCEL}};
     case MB_YESNO: return {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}};
     case MB_RETRYCANCEL: return {{QMessageBox::Retry, IDRETRY}, {QMessageBox::Cancel, IDCANCEL}};
+    // Buttons of Qt's with the roles that fit: keeping is accepting,
+    // replacing destroys what the other program wrote.
+    case MB_KEEPBOTHREPLACE:
+      return {{QMessageBox::Save, IDKEEPBOTH, "&Keep both"},
+              {QMessageBox::Discard, IDREPLACE, "&Replace"}};
     default: return {{QMessageBox::Ok, IDOK}};
   }
 }
@@ -37,9 +43,10 @@ QMessageBox::Icon IconOf(unsigned flags) {
   }
 }
 
-// The answer a box gives when it cannot be asked: Cancel, else No, else OK.
+// The answer a box gives when it cannot be asked: Cancel, else No, else
+// Keep both, else OK.
 int CancellingAnswer(const std::vector<ButtonAnswer>& buttons) {
-  for (int answer : {IDCANCEL, IDNO})
+  for (int answer : {IDCANCEL, IDNO, IDKEEPBOTH})
     for (const ButtonAnswer& button : buttons)
       if (button.Answer == answer) return answer;
   return IDOK;
@@ -62,7 +69,10 @@ int MessageBox(TWindow* owner, const char* text, const char* caption, unsigned f
   QWidget* parent = owner != nullptr ? owner->Widget() : nullptr;
   QMessageBox box(IconOf(flags), ResourceText(caption), ResourceText(text), QMessageBox::NoButton,
                   parent);
-  for (const ButtonAnswer& button : buttons) box.addButton(button.Button);
+  for (const ButtonAnswer& button : buttons) {
+    box.addButton(button.Button);
+    if (button.Text != nullptr) box.button(button.Button)->setText(ResourceText(button.Text));
+  }
   box.setDefaultButton(buttons.front().Button);
   // A box without Cancel or No cannot be escaped but by its one button.
   int cancelling = CancellingAnswer(buttons);

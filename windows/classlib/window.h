@@ -55,7 +55,7 @@ class TWindow {
   bool HasCommand(int id) const;
 
   // MessageBox() shows a message box owned by this window and gives the
-  // answer (IDOK, IDCANCEL, IDRETRY, IDYES or IDNO).
+  // answer (IDOK, IDCANCEL, IDRETRY, IDYES, IDNO, IDKEEPBOTH or IDREPLACE).
   int MessageBox(const char* text, const char* caption, unsigned flags = MB_OK);
 
   // EnableWindow() lets the window take input or not.

@@ -60,6 +60,8 @@ inline constexpr unsigned MB_OKCANCEL = 0x0001;
 inline constexpr unsigned MB_YESNOCANCEL = 0x0003;
 inline constexpr unsigned MB_YESNO = 0x0004;
 inline constexpr unsigned MB_RETRYCANCEL = 0x0005;
+// The program's own: keep both files, or replace the other one.
+inline constexpr unsigned MB_KEEPBOTHREPLACE = 0x0007;
 inline constexpr unsigned MB_ICONHAND = 0x0010;
 inline constexpr unsigned MB_ICONQUESTION = 0x0020;
 inline constexpr unsigned MB_ICONEXCLAMATION = 0x0030;
@@ -72,5 +74,8 @@ inline constexpr int IDCANCEL = 2;
 inline constexpr int IDRETRY = 4;
 inline constexpr int IDYES = 6;
 inline constexpr int IDNO = 7;
+// The answers of MB_KEEPBOTHREPLACE.
+inline constexpr int IDKEEPBOTH = 12;
+inline constexpr int IDREPLACE = 13;
 
 }  // namespace tellora::classlib

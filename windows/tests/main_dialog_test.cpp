@@ -9,6 +9,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "classlib/frame_window.h"
 #include "classlib/message_box.h"
@@ -420,20 +423,32 @@ TEST_F(MainDialogTest, AFailedSaveAsksAndRetrySavesOnceTheDiskHasRoom) {
   EXPECT_EQ(FilePerson("Nobody").Phone, "42");
 }
 
+// A disk that fails every file, so that the rescue file fails too: both
+// boxes answered with Cancel, and the file is as it was.
 TEST_F(MainDialogTest, AFailedSaveAnsweredWithCancelEndsWithoutWriting) {
+  TemporaryFolder dataFolder;
+  ScopedVariable data("XDG_DATA_HOME", dataFolder.Path().string());
+  ScopedVariable home("HOME", dataFolder.Path().string());
   WriteDirectory(NamesDirectory({{"Kept", "As it was"}}));
   const std::string before = ReadFile(folder_.File());
   testing::FaultyFileSystem disk(testing::SaveStep::Create, ENOSPC,
                                  testing::Persistence::FromThenOn);
   RunningProgram program(folder_.Path(), disk);
   QTest::keyClicks(program.Phone(), "42");
-  int boxes = 0;
-  WhenModalOpens([&](QWidget* box) {
-    ++boxes;
+  std::vector<std::string> boxes;
+  std::function<void(QWidget*)> cancel = [&](QWidget* box) {
+    boxes.push_back(MessageText(box));
+    WhenModalOpens(cancel);
     ClickButton(box, QMessageBox::Cancel);
-  });
+  };
+  WhenModalOpens(cancel);
   program.End();
-  EXPECT_EQ(boxes, 1);
+  CancelPendingAnswers();
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_NE(boxes[1].find("could not be kept in a file of its own either (No space left on "
+                          "device)"),
+            std::string::npos)
+      << boxes[1];
   EXPECT_EQ(ReadFile(folder_.File()), before);
 }
 
