@@ -12,8 +12,13 @@ namespace tellora::reliability {
 
 ProgramProcess::ProgramProcess(const std::filesystem::path& binary,
                                const std::filesystem::path& folder,
-                               const std::vector<std::string>& environment) {
+                               const std::vector<std::string>& environment,
+                               const std::vector<std::string>& arguments) {
   const std::string errors = (record_ / "stderr").string();
+  const std::string name = binary.filename().string();
+  std::vector<char*> argv = {const_cast<char*>(name.c_str())};
+  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
   process_ = ::fork();
   if (process_ == 0) {
     for (const std::string& variable : environment) {
@@ -25,7 +30,7 @@ ProgramProcess::ProgramProcess(const std::filesystem::path& binary,
     if (in < 0 || err < 0 || ::dup2(in, 0) < 0 || ::dup2(err, 2) < 0 ||
         ::chdir(folder.c_str()) != 0)
       ::_exit(126);
-    ::execl(binary.c_str(), binary.filename().c_str(), static_cast<char*>(nullptr));
+    ::execv(binary.c_str(), argv.data());
     ::_exit(127);
   }
 }

@@ -12,13 +12,14 @@
 
 namespace tellora::reliability {
 
-// A program run as a process of its own in a folder, with variables added
-// to its environment and its standard error kept; killed if still running
-// when this goes.
+// A program run as a process of its own in a folder, with arguments and
+// variables added to its environment ("NAME=value"), its standard error
+// kept; killed if still running when this goes.
 class ProgramProcess {
  public:
   ProgramProcess(const std::filesystem::path& binary, const std::filesystem::path& folder,
-                 const std::vector<std::string>& environment = {});
+                 const std::vector<std::string>& environment = {},
+                 const std::vector<std::string>& arguments = {});
   ~ProgramProcess();
   ProgramProcess(const ProgramProcess&) = delete;
   ProgramProcess& operator=(const ProgramProcess&) = delete;

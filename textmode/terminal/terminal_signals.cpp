@@ -10,9 +10,13 @@ namespace tellora::textmode {
 namespace {
 
 volatile std::sig_atomic_t quit_signalled = 0;
+volatile std::sig_atomic_t hung_up = 0;
 void (*restore_terminal)() = nullptr;
 
-extern "C" void OnQuitSignal(int) { quit_signalled = 1; }
+extern "C" void OnQuitSignal(int signal) {
+  quit_signalled = 1;
+  if (signal == SIGHUP) hung_up = 1;
+}
 
 // Gives the terminal back, then dies of the signal: SA_RESETHAND has put
 // the default action back, so raising it again ends the program as the
@@ -49,6 +53,11 @@ void InstallSignalHandlers(void (*restore)()) {
 
 bool QuitSignalled() { return quit_signalled != 0; }
 
-void ClearQuitSignal() { quit_signalled = 0; }
+bool HungUp() { return hung_up != 0; }
+
+void ClearQuitSignal() {
+  quit_signalled = 0;
+  hung_up = 0;
+}
 
 }  // namespace tellora::textmode

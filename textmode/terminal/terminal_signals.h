@@ -12,6 +12,10 @@ void InstallSignalHandlers(void (*restore)());
 // QuitSignalled() is true once a hang-up or terminate signal has come.
 bool QuitSignalled();
 
+// HungUp() is true once a hang-up has come: the terminal is gone, even
+// before a read or a write fails on it.
+bool HungUp();
+
 // ClearQuitSignal() forgets an earlier signal (for tests).
 void ClearQuitSignal();
 

@@ -1,20 +1,18 @@
 // The real tlrgui under Xvfb on the xcb platform, driven by xdotool as a
 // user would drive it.
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <chrono>
-#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <thread>
 
 #include "core/directory_file.h"
+#include "private_display.h"
 #include "tests/support/test_files.h"
 #include "tests/support/test_persons.h"
 
@@ -23,74 +21,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool OnPath(const char* program) {
-  return std::system((std::string("command -v ") + program + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-// The output of a shell command, without the last line end.
-std::string Output(const std::string& command) {
-  std::string output;
-  if (FILE* pipe = ::popen(command.c_str(), "r")) {
-    char buffer[256];
-    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) output += buffer;
-    ::pclose(pipe);
-  }
-  while (!output.empty() && output.back() == '\n') output.pop_back();
-  return output;
-}
-
-// An X server of our own on a display number it picks itself.
-class PrivateDisplay {
- public:
-  PrivateDisplay() {
-    int fds[2];
-    if (::pipe(fds) != 0) return;
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      ::close(fds[0]);
-      int null = ::open("/dev/null", O_WRONLY);
-      ::dup2(null, 1);
-      ::dup2(null, 2);
-      std::string fd = std::to_string(fds[1]);
-      ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten",
-               "tcp", static_cast<char*>(nullptr));
-      ::_exit(127);
-    }
-    ::close(fds[1]);
-    // Xvfb writes its display number and a line end once it takes clients.
-    std::string number;
-    char byte = 0;
-    while (::read(fds[0], &byte, 1) == 1 && byte != '\n') number.push_back(byte);
-    ::close(fds[0]);
-    if (!number.empty()) display_ = ":" + number;
-    // A client may still be refused for a moment; wait until one gets in.
-    for (int wait = 0; wait < 100 && Started(); ++wait) {
-      if (!Run("xdotool getdisplaygeometry").empty()) return;
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    display_.clear();
-  }
-  ~PrivateDisplay() {
-    if (pid_ > 0) {
-      ::kill(pid_, SIGTERM);
-      ::waitpid(pid_, nullptr, 0);
-    }
-  }
-  bool Started() const { return display_.size() > 1; }
-  const std::string& Name() const { return display_; }
-
-  // Run() runs an X client on this display and gives its output.
-  std::string Run(const std::string& command) const {
-    return Output("DISPLAY=" + display_ + " timeout 20 " + command + " 2>/dev/null");
-  }
-  void Screenshot(const std::string& window, const std::string& png) const {
-    Run("sh -c 'xwd -silent -id " + window + " | convert xwd:- " + png + "'");
-  }
-
- private:
-  pid_t pid_ = -1;
-  std::string display_;
-};
+using testing::OnPath;
+using testing::PrivateDisplay;
 
 class EndToEndTest : public ::testing::Test {
  protected:
@@ -114,7 +46,7 @@ class EndToEndTest : public ::testing::Test {
   // gives the window's id, empty when it did not appear.
   std::string ShowMainWindow() {
     StartProgram();
-    std::string main = WaitForWindow("Tellora");
+    std::string main = display_->WaitForWindow("Tellora");
     if (main.empty()) return main;
     display_->Run("xdotool windowfocus --sync " + main);
     Pause(500);
@@ -148,23 +80,6 @@ class EndToEndTest : public ::testing::Test {
     return -1;
   }
 
-  std::string WaitForWindow(const std::string& title) {
-    return display_->Run("xdotool search --sync --onlyvisible --name '^" + title + "$'");
-  }
-  // OpenMenu() presses the menu's Alt key and waits until the drop-down
-  // menu is on the screen, a second window of the program.
-  bool OpenMenu(const std::string& altKey) {
-    Keys(altKey);
-    for (int wait = 0; wait < 100; ++wait) {
-      std::string windows = display_->Run("xdotool search --onlyvisible --classname tlrgui");
-      if (std::count(windows.begin(), windows.end(), '\n') >= 1) {
-        Pause(300);  // the menu needs a moment to be painted and take keys
-        return true;
-      }
-      Pause(50);
-    }
-    return false;
-  }
   // ClickAt() clicks the left button at a point of a window.
   void ClickAt(const std::string& window, int x, int y) {
     display_->Run("xdotool mousemove --sync --window " + window + " " + std::to_string(x) + " " +
@@ -174,8 +89,6 @@ class EndToEndTest : public ::testing::Test {
   std::string PixelsThatDiffer(const std::string& before, const std::string& after) {
     return display_->Run("sh -c 'compare -metric AE " + before + " " + after + " null: 2>&1'");
   }
-  void Keys(const std::string& keys) { display_->Run("xdotool key --delay 80 " + keys); }
-  void Type(const std::string& text) { display_->Run("xdotool type --delay 60 '" + text + "'"); }
   static void Pause(int milliseconds) {
     std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
   }
@@ -190,26 +103,26 @@ TEST_F(EndToEndTest, AddANameTypeANumberExitAndFindItInTheFile) {
   ASSERT_FALSE(main.empty()) << "the main window did not appear";
   display_->Screenshot(main, TELLORA_TEST_OUTPUT_DIR "/tlrgui-main-window.png");
 
-  ASSERT_TRUE(OpenMenu("alt+b")) << "the Book menu did not open";
-  Keys("a");
-  std::string add = WaitForWindow("Add Name");
+  ASSERT_TRUE(display_->OpenMenu("alt+b")) << "the Book menu did not open";
+  display_->Keys("a");
+  std::string add = display_->WaitForWindow("Add Name");
   ASSERT_FALSE(add.empty()) << "the Add Name dialog did not appear";
   display_->Run("xdotool windowfocus --sync " + add);
-  Type("Ada");
-  Keys("Tab");
-  Type("Lovelace");
+  display_->Type("Ada");
+  display_->Keys("Tab");
+  display_->Type("Lovelace");
   Pause(300);
   display_->Screenshot(add, TELLORA_TEST_OUTPUT_DIR "/tlrgui-add-name.png");
-  Keys("Return");
+  display_->Keys("Return");
   Pause(500);
 
   display_->Run("xdotool windowfocus --sync " + main);
-  Keys("alt+p");
-  Type("0123 456");
+  display_->Keys("alt+p");
+  display_->Type("0123 456");
   Pause(300);
   display_->Screenshot(main, TELLORA_TEST_OUTPUT_DIR "/tlrgui-main-window-after-add.png");
-  ASSERT_TRUE(OpenMenu("alt+f")) << "the File menu did not open";
-  Keys("x");
+  ASSERT_TRUE(display_->OpenMenu("alt+f")) << "the File menu did not open";
+  display_->Keys("x");
   ASSERT_EQ(WaitForExit(std::chrono::seconds(10)), 0) << "File > Exit did not end the program";
 
   Directory directory = ParseDirectory(testing::ReadFile(folder_.File()), LoadRules::Windows);
@@ -241,16 +154,16 @@ TEST_F(EndToEndTest, AClickBelowTheLastEntryKeepsTheHighlightedPersonForRemove) 
   display_->Screenshot(main, after);
   EXPECT_EQ(PixelsThatDiffer(before, after), "0");
 
-  ASSERT_TRUE(OpenMenu("alt+b")) << "the Book menu did not open";
-  Keys("r");
-  std::string question = WaitForWindow("Remove Name");
+  ASSERT_TRUE(display_->OpenMenu("alt+b")) << "the Book menu did not open";
+  display_->Keys("r");
+  std::string question = display_->WaitForWindow("Remove Name");
   ASSERT_FALSE(question.empty()) << "Remove Name did not ask";
   display_->Run("xdotool windowfocus --sync " + question);
-  Keys("Return");
+  display_->Keys("Return");
   Pause(300);
   display_->Run("xdotool windowfocus --sync " + main);
-  ASSERT_TRUE(OpenMenu("alt+f")) << "the File menu did not open";
-  Keys("x");
+  ASSERT_TRUE(display_->OpenMenu("alt+f")) << "the File menu did not open";
+  display_->Keys("x");
   ASSERT_EQ(WaitForExit(std::chrono::seconds(10)), 0) << "File > Exit did not end the program";
   Directory directory = ParseDirectory(testing::ReadFile(folder_.File()), LoadRules::Windows);
   ASSERT_EQ(directory.Count(), 1);

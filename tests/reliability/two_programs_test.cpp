@@ -1,0 +1,209 @@
+// Two programs on one TLRCARD.DAT, each started before the other quits,
+// each adding a person: the one that quits first saves, the other finds
+// the file changed, does not write over it, keeps its session in a rescue
+// file and says so. Both persons survive. The real tlrtext runs in tmux,
+// the real tlrgui under Xvfb.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "private_display.h"
+#include "tests/reliability/program_process.h"
+#include "tests/reliability/reliability_support.h"
+#include "textmode/terminal/tests/tmux_session.h"
+
+namespace tellora::reliability {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using testing::Named;
+using testing::PrivateDisplay;
+using textmode::testing::ShellQuoted;
+using textmode::testing::TmuxSession;
+
+// One tlrtext in a terminal wide enough for its failure text to stay on
+// one line a sentence.
+std::unique_ptr<TmuxSession> StartText(const fs::path& folder) {
+  return std::make_unique<TmuxSession>(
+      folder, "TERM=tmux-256color LANG=C.UTF-8 " + ShellQuoted(TELLORA_TLRTEXT), 160, 25);
+}
+
+// AddInText() adds a person with Ins, first names then surname.
+void AddInText(const TmuxSession& session, const std::string& firstNames,
+               const std::string& surname) {
+  session.SendKeys({"IC"});
+  ASSERT_TRUE(session.WaitForText("ADD PERSON")) << session.ScreenText();
+  session.SendText(firstNames);
+  session.SendKeys({"Enter"});
+  session.SendText(surname);
+  session.SendKeys({"Enter"});
+  std::string shown = surname;
+  for (char& c : shown) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  ASSERT_TRUE(session.WaitForText(shown + ", " + firstNames)) << session.ScreenText();
+}
+
+class TwoPrograms : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
+    WriteFile(folder_.File(), testing::FileImage({Named("Turing", "Alan")}));
+  }
+
+  // The persons in a file, by the text program's rules.
+  static std::vector<Person> PersonsIn(const fs::path& file) {
+    return ParseDirectory(ReadFile(file), LoadRules::TextMode).Persons();
+  }
+  // The rescue files in the folder.
+  std::vector<fs::path> RescueFiles() const {
+    std::vector<fs::path> found;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder_.Path()))
+      if (entry.path().filename().string().rfind("TLRCARD-unsaved-", 0) == 0)
+        found.push_back(entry.path());
+    return found;
+  }
+  // ExpectTextProgramSaidItKept() checks what the text program left in its
+  // terminal after it found the file changed, and the rescue file it names.
+  void ExpectTextProgramSaidItKept(const TmuxSession& session,
+                                   const std::vector<Person>& rescued) const {
+    std::string after;
+    for (const std::string& row : session.ScreenAfterExit()) after += row + "\n";
+    EXPECT_NE(after.find("FATAL ERROR: Could not write to file TLRCARD.DAT!"), std::string::npos);
+    EXPECT_NE(after.find("it was changed by another program since it was read"),
+              std::string::npos)
+        << after;
+    const std::vector<fs::path> rescues = RescueFiles();
+    ASSERT_EQ(rescues.size(), 1u) << after;
+    EXPECT_NE(after.find("Your changes are kept in " + rescues[0].string()), std::string::npos)
+        << after;
+    EXPECT_EQ(PersonsIn(rescues[0]), rescued);
+  }
+
+  TemporaryFolder folder_;
+  const Person alpha_ = Named("Alpha", "Ann");
+  const Person beta_ = Named("Beta", "Bob");
+  const Person turing_ = Named("Turing", "Alan");
+};
+
+TEST_F(TwoPrograms, TwoTextProgramsKeepBothSessions) {
+  const auto first = StartText(folder_.Path());
+  const auto second = StartText(folder_.Path());
+  ASSERT_TRUE(first->WaitForText("TURING, Alan")) << first->ScreenText();
+  ASSERT_TRUE(second->WaitForText("TURING, Alan")) << second->ScreenText();
+  AddInText(*first, "Ann", "Alpha");
+  AddInText(*second, "Bob", "Beta");
+
+  first->SendKeys({"M-x"});
+  EXPECT_EQ(first->WaitForExit(), 0) << first->ScreenText();
+  EXPECT_EQ(PersonsIn(folder_.File()), (std::vector<Person>{alpha_, turing_}));
+  second->SendKeys({"M-x"});
+  EXPECT_EQ(second->WaitForExit(), 1) << second->ScreenText();
+  EXPECT_EQ(PersonsIn(folder_.File()), (std::vector<Person>{alpha_, turing_}));
+  ExpectTextProgramSaidItKept(*second, {beta_, turing_});
+}
+
+// The windowed program beside a text program, under an X server of the
+// test's own.
+class WindowedAndTextProgram : public TwoPrograms {
+ protected:
+  void SetUp() override {
+    TwoPrograms::SetUp();
+    if (IsSkipped()) return;
+    for (const char* tool : {"Xvfb", "xdotool"})
+      if (!testing::OnPath(tool)) GTEST_SKIP() << tool << " is not installed";
+    display_.emplace();
+    if (!display_->Started()) GTEST_SKIP() << "Xvfb could not start here";
+    windowed_.emplace(TELLORA_TLRGUI, folder_.Path(),
+                      std::vector<std::string>{"DISPLAY=" + display_->Name(), "QT_QPA_PLATFORM=xcb"},
+                      std::vector<std::string>{folder_.File().string()});
+    main_ = display_->WaitForWindow("Tellora");
+    ASSERT_FALSE(main_.empty()) << "the main window did not appear: " << windowed_->Errors();
+    Focus(main_);
+    text_ = StartText(folder_.Path());
+    ASSERT_TRUE(text_->WaitForText("TURING, Alan")) << text_->ScreenText();
+  }
+
+  void Focus(const std::string& window) const {
+    display_->Run("xdotool windowfocus --sync " + window);
+    std::this_thread::sleep_for(300ms);
+  }
+  // AddInWindow() adds a person through Book > Add name.
+  void AddInWindow(const std::string& firstNames, const std::string& surname) const {
+    ASSERT_TRUE(display_->OpenMenu("alt+b")) << "the Book menu did not open";
+    display_->Keys("a");
+    const std::string add = display_->WaitForWindow("Add Name");
+    ASSERT_FALSE(add.empty()) << "the Add Name dialog did not appear";
+    Focus(add);
+    display_->Type(firstNames);
+    display_->Keys("Tab");
+    display_->Type(surname);
+    display_->Keys("Return");
+    std::this_thread::sleep_for(500ms);
+    Focus(main_);
+  }
+  void ExitFromTheMenu() const {
+    ASSERT_TRUE(display_->OpenMenu("alt+f")) << "the File menu did not open";
+    display_->Keys("x");
+  }
+  // AnswerTheNextBox() presses Enter, the default button, in the next box
+  // the program opens over its main window (a box has the same title).
+  void AnswerTheNextBox() {
+    std::string box;
+    for (int wait = 0; wait < 100 && box.empty(); ++wait) {
+      std::istringstream windows(display_->WaitForWindow("Tellora"));
+      for (std::string window; std::getline(windows, window);)
+        if (window != main_ && window != answered_) box = window;
+      if (box.empty()) std::this_thread::sleep_for(50ms);
+    }
+    ASSERT_FALSE(box.empty()) << "no box opened";
+    answered_ = box;
+    Focus(box);
+    display_->Keys("Return");
+  }
+
+  std::optional<PrivateDisplay> display_;
+  std::optional<ProgramProcess> windowed_;
+  std::string main_;
+  std::string answered_;
+  std::unique_ptr<TmuxSession> text_;
+};
+
+TEST_F(WindowedAndTextProgram, TheWindowedProgramQuitsFirst) {
+  AddInWindow("Ann", "Alpha");
+  AddInText(*text_, "Bob", "Beta");
+  ExitFromTheMenu();
+  EXPECT_EQ(windowed_->WaitForExit(10s), 0) << windowed_->Errors();
+  EXPECT_EQ(PersonsIn(folder_.File()), (std::vector<Person>{alpha_, turing_}));
+  text_->SendKeys({"M-x"});
+  EXPECT_EQ(text_->WaitForExit(), 1) << text_->ScreenText();
+  EXPECT_EQ(PersonsIn(folder_.File()), (std::vector<Person>{alpha_, turing_}));
+  ExpectTextProgramSaidItKept(*text_, {beta_, turing_});
+}
+
+// Its box offers Keep both first: Enter keeps both, and the second box
+// names the rescue file.
+TEST_F(WindowedAndTextProgram, TheTextProgramQuitsFirst) {
+  AddInText(*text_, "Bob", "Beta");
+  AddInWindow("Ann", "Alpha");
+  text_->SendKeys({"M-x"});
+  EXPECT_EQ(text_->WaitForExit(), 0) << text_->ScreenText();
+  EXPECT_EQ(PersonsIn(folder_.File()), (std::vector<Person>{beta_, turing_}));
+  ExitFromTheMenu();
+  AnswerTheNextBox();
+  AnswerTheNextBox();
+  EXPECT_EQ(windowed_->WaitForExit(10s), 1) << windowed_->Errors();
+  EXPECT_EQ(PersonsIn(folder_.File()), (std::vector<Person>{beta_, turing_}));
+  const std::vector<fs::path> rescues = RescueFiles();
+  ASSERT_EQ(rescues.size(), 1u);
+  EXPECT_EQ(PersonsIn(rescues[0]), (std::vector<Person>{alpha_, turing_}));
+}
+
+}  // namespace
+}  // namespace tellora::reliability

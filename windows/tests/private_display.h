@@ -1,0 +1,42 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+
+namespace tellora::testing {
+
+// OnPath() tells whether a program can be found on the PATH.
+bool OnPath(const char* program);
+
+// An X server of our own on a display number it picks itself, and the
+// xdotool gestures of a user on it.
+class PrivateDisplay {
+ public:
+  PrivateDisplay();
+  ~PrivateDisplay();
+  PrivateDisplay(const PrivateDisplay&) = delete;
+  PrivateDisplay& operator=(const PrivateDisplay&) = delete;
+
+  bool Started() const { return display_.size() > 1; }
+  // Name() is the display's name, for DISPLAY.
+  const std::string& Name() const { return display_; }
+
+  // Run() runs an X client on this display and gives its output.
+  std::string Run(const std::string& command) const;
+  void Screenshot(const std::string& window, const std::string& png) const;
+  // WaitForWindow() gives the ids of the visible windows of this title,
+  // one a line, once there is one.
+  std::string WaitForWindow(const std::string& title) const;
+  // OpenMenu() presses the menu's Alt key and waits until the drop-down
+  // menu is on the screen, a second window of tlrgui.
+  bool OpenMenu(const std::string& altKey) const;
+  void Keys(const std::string& keys) const;
+  void Type(const std::string& text) const;
+
+ private:
+  pid_t pid_ = -1;
+  std::string display_;
+};
+
+}  // namespace tellora::testing
