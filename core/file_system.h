@@ -20,9 +20,13 @@ class FileSystem {
   virtual int CreateNew(int folder, const std::string& name, mode_t mode, int& fd) = 0;
   // Write() writes some of `size` bytes and tells how many in `written`.
   virtual int Write(int fd, const char* data, std::size_t size, std::size_t& written) = 0;
+  // SetOwner() gives an open file an owner and a group (-1: unchanged).
   virtual int SetOwner(int fd, uid_t owner, gid_t group) = 0;
+  // SetMode() gives an open file its permission bits.
   virtual int SetMode(int fd, mode_t mode) = 0;
+  // Sync() flushes an open file's data to the disk.
   virtual int Sync(int fd) = 0;
+  // Close() closes an open file; the descriptor is gone even on an error.
   virtual int Close(int fd) = 0;
   // Rename() gives a file of the folder a new name, replacing what had it.
   virtual int Rename(int folder, const std::string& from, const std::string& to) = 0;

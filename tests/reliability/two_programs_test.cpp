@@ -76,8 +76,7 @@ class TwoPrograms : public ::testing::Test {
     std::string after;
     for (const std::string& row : session.ScreenAfterExit()) after += row + "\n";
     EXPECT_NE(after.find("FATAL ERROR: Could not write to file TLRCARD.DAT!"), std::string::npos);
-    EXPECT_NE(after.find("it was changed by another program since it was read"),
-              std::string::npos)
+    EXPECT_NE(after.find("it was changed by another program since it was read"), std::string::npos)
         << after;
     const std::vector<fs::path> rescues = RescueFiles();
     ASSERT_EQ(rescues.size(), 1u) << after;
@@ -120,9 +119,10 @@ class WindowedAndTextProgram : public TwoPrograms {
       if (!testing::OnPath(tool)) GTEST_SKIP() << tool << " is not installed";
     display_.emplace();
     if (!display_->Started()) GTEST_SKIP() << "Xvfb could not start here";
-    windowed_.emplace(TELLORA_TLRGUI, folder_.Path(),
-                      std::vector<std::string>{"DISPLAY=" + display_->Name(), "QT_QPA_PLATFORM=xcb"},
-                      std::vector<std::string>{folder_.File().string()});
+    windowed_.emplace(
+        TELLORA_TLRGUI, folder_.Path(),
+        std::vector<std::string>{"DISPLAY=" + display_->Name(), "QT_QPA_PLATFORM=xcb"},
+        std::vector<std::string>{folder_.File().string()});
     main_ = display_->WaitForWindow("Tellora");
     ASSERT_FALSE(main_.empty()) << "the main window did not appear: " << windowed_->Errors();
     Focus(main_);
