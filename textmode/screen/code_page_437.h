@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+#include "core/utf8.h"
+
 namespace tellora::textmode {
 
 // How one code page 437 byte is drawn on a terminal without Unicode: a
@@ -24,8 +26,5 @@ GlyphFallback Cp437Fallback(std::uint8_t byte);
 // Cp437FromUnicode() is the byte 128 to 255 that shows a typed character
 // outside ASCII, or nothing when code page 437 has none.
 std::optional<std::uint8_t> Cp437FromUnicode(char32_t character);
-
-// AppendUtf8() appends one character in UTF-8.
-void AppendUtf8(std::string& text, char32_t character);
 
 }  // namespace tellora::textmode

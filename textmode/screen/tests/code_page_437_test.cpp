@@ -65,11 +65,5 @@ TEST(Cp437Table, TypedCharactersFindTheirByteInTheUpperHalf) {
   EXPECT_EQ(Cp437FromUnicode(U'\u20AC'), std::nullopt);  // the euro sign is not there
 }
 
-TEST(Utf8, EncodesEachLength) {
-  std::string text;
-  for (char32_t c : {U'A', U'\u00E9', U'\u2554', U'\U0001F600'}) AppendUtf8(text, c);
-  EXPECT_EQ(text, "A\xC3\xA9\xE2\x95\x94\xF0\x9F\x98\x80");
-}
-
 }  // namespace
 }  // namespace tellora::textmode

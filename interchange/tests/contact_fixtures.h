@@ -1,0 +1,34 @@
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "core/person.h"
+
+namespace tellora::interchange::testing {
+
+// The folder of the sample exports.
+inline const std::filesystem::path FixtureFolder = TELLORA_CARD_FIXTURES;
+
+// Text() is a person's six fields, in the file's order.
+inline Person Text(std::string surname, std::string firstNames, std::string address,
+                   std::string phone, std::string email, std::string comments) {
+  return {std::move(surname), std::move(firstNames), std::move(address),
+          std::move(phone),   std::move(email),      std::move(comments)};
+}
+
+// A sample export as a real program writes it, and what it must import as.
+struct Fixture {
+  std::string File;
+  std::vector<Person> Persons;
+  std::map<std::string, int> NotKept;
+};
+
+// Fixtures() are the samples: a phone's vCard 2.1, an address book's 3.0
+// with grouped items and a byte order mark, a 4.0, a Google Contacts CSV
+// and an Outlook CSV.
+std::vector<Fixture> Fixtures();
+
+}  // namespace tellora::interchange::testing

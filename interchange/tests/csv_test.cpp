@@ -1,0 +1,89 @@
+// RFC 4180 records, and the columns of the common contact exports.
+
+#include <gtest/gtest.h>
+
+#include "interchange/csv_columns.h"
+#include "interchange/csv_rows.h"
+#include "interchange/directory_export.h"
+#include "tests/support/test_files.h"
+
+namespace tellora::interchange {
+namespace {
+
+using tellora::testing::Quoted;
+
+std::vector<std::vector<std::string>> Records(const std::string& text) {
+  auto rows = CsvRows(text);
+  EXPECT_TRUE(std::holds_alternative<std::vector<CsvRow>>(rows)) << Quoted(text);
+  std::vector<std::vector<std::string>> records;
+  if (auto* read = std::get_if<std::vector<CsvRow>>(&rows))
+    for (const CsvRow& row : *read) records.push_back(row.Fields);
+  return records;
+}
+
+TEST(CsvRows, ReadQuotedCommasQuotesAndLineBreaksAndKeepBlanks) {
+  using Fields = std::vector<std::string>;
+  EXPECT_EQ(Records("a, b ,\"c,\"\"d\"\"\"\r\n\"x\r\ny\",\n\n3"),
+            (std::vector<Fields>{{"a", " b ", "c,\"d\""}, {"x\r\ny", ""}, {"3"}}));
+  EXPECT_EQ(Records(""), std::vector<Fields>{});
+}
+
+TEST(CsvRows, TellTheLineEachRecordStartsOn) {
+  auto rows = std::get<std::vector<CsvRow>>(CsvRows("h\n\"a\nb\"\n\nc\n"));
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows[0].Line, 1);
+  EXPECT_EQ(rows[1].Line, 2);
+  EXPECT_EQ(rows[2].Line, 5);
+}
+
+TEST(CsvField, QuotesEveryFieldAndDoublesItsQuotes) {
+  EXPECT_EQ(CsvField(""), "\"\"");
+  EXPECT_EQ(CsvField("say \"hi\", then\r\ngo"), "\"say \"\"hi\"\", then\r\ngo\"");
+}
+
+struct Header {
+  std::string Name;
+  ColumnRole Role;
+  std::string Group;
+  std::string Label;
+};
+
+class Headers : public ::testing::TestWithParam<Header> {};
+
+TEST_P(Headers, AreReadForWhatTheyHold) {
+  const Column column = ColumnOf(GetParam().Name);
+  EXPECT_EQ(column.Role, GetParam().Role);
+  EXPECT_EQ(column.Group, GetParam().Group);
+  EXPECT_EQ(column.Label, GetParam().Label);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Exports, Headers,
+    ::testing::Values(Header{"Last Name", ColumnRole::Surname, "", ""},
+                      Header{" family name ", ColumnRole::Surname, "", ""},
+                      Header{"Phone 2 - Value", ColumnRole::Phone, "phone 2", ""},
+                      Header{"Phone 2 - Label", ColumnRole::Label, "phone 2", ""},
+                      Header{"E-mail 1 - Type", ColumnRole::Label, "e-mail 1", ""},
+                      Header{"Address 1 - Postal Code", ColumnRole::AddressPart, "address 1", ""},
+                      Header{"Address 1 - Formatted", ColumnRole::AddressWhole, "address 1", ""},
+                      Header{"Business Street 2", ColumnRole::AddressPart, "business", "business"},
+                      Header{"Mobile Phone", ColumnRole::Phone, "", "Mobile Phone"},
+                      Header{"Business Fax", ColumnRole::Phone, "", "Business Fax"},
+                      Header{"E-mail 3 Address", ColumnRole::EMail, "", ""},
+                      Header{"Job Title", ColumnRole::Extra, "", "Title"},
+                      Header{"E-mail Display Name", ColumnRole::Unknown, "", ""},
+                      Header{"Photo", ColumnRole::Unknown, "", ""}),
+    [](const auto& test) { return "case" + std::to_string(test.index); });
+
+TEST(CsvHeader, NamesTheSixFieldsInTheFilesOrder) {
+  auto rows = std::get<std::vector<CsvRow>>(CsvRows(CsvHeader()));
+  ASSERT_EQ(rows.size(), 1u);
+  std::vector<ColumnRole> roles;
+  for (const std::string& name : rows[0].Fields) roles.push_back(ColumnOf(name).Role);
+  EXPECT_EQ(roles, (std::vector<ColumnRole>{ColumnRole::Surname, ColumnRole::FirstName,
+                                            ColumnRole::AddressWhole, ColumnRole::Phone,
+                                            ColumnRole::EMail, ColumnRole::Notes}));
+}
+
+}  // namespace
+}  // namespace tellora::interchange

@@ -1,0 +1,144 @@
+// The vCard writer's lines and escapes, and the reader's choices among
+// the forms that real programs write.
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "interchange/tests/contact_fixtures.h"
+#include "interchange/vcard_reader.h"
+#include "interchange/vcard_writer.h"
+
+namespace tellora::interchange {
+namespace {
+
+using testing::Text;
+
+std::vector<std::string> PhysicalLines(const std::string& card) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (std::size_t end; (end = card.find("\r\n", start)) != std::string::npos; start = end + 2)
+    lines.push_back(card.substr(start, end - start));
+  EXPECT_EQ(start, card.size()) << "a line without CR LF at the end";
+  return lines;
+}
+
+std::string Unfolded(const std::string& card) {
+  std::string unfolded;
+  for (const std::string& line : PhysicalLines(card)) {
+    if (!line.empty() && line[0] == ' ')
+      unfolded += line.substr(1);
+    else
+      unfolded += (unfolded.empty() ? "" : "\n") + line;
+  }
+  return unfolded;
+}
+
+TEST(VCardWriter, FoldsAt75OctetsNeverInsideACharacterOrAnEscape) {
+  // Two- and three-byte characters and escapes at every offset of a fold.
+  for (std::string unit : {"\xC3\xA9", "\xE2\x82\xAC", ";", "a\xC3\xA9;"}) {
+    for (int lead = 0; lead < 6; ++lead) {
+      std::string comments(static_cast<std::size_t>(lead), 'x');
+      while (comments.size() < 250) comments += unit;
+      const std::string card = VCardOf(Text("S", "F", "", "", "", comments), VCardVersion::V30);
+      for (const std::string& line : PhysicalLines(card)) {
+        EXPECT_LE(line.size(), 75u);
+        EXPECT_FALSE(!line.empty() && (static_cast<unsigned char>(line.back()) & 0xC0) == 0xC0)
+            << "a character split after " << line;
+        EXPECT_FALSE(line.size() > 1 && line[line.size() - 1] == '\\' &&
+                     line[line.size() - 2] != '\\')
+            << "an escape split after " << line;
+      }
+      std::string escaped;
+      for (char c : comments) escaped += c == ';' ? std::string("\\;") : std::string(1, c);
+      EXPECT_NE(Unfolded(card).find("NOTE:" + escaped + "\n"), std::string::npos);
+    }
+  }
+}
+
+TEST(VCardWriter, Writes30WithEveryFieldEscapedAndEmptyFieldsLeftOut) {
+  const std::string card =
+      VCardOf(Text("O'Neil, Jr.", "Ann;Marie", "1 A\\B St\nDublin", "", "ANN@EXAMPLE.IE", ""),
+              VCardVersion::V30);
+  const std::string uid = card.substr(card.find("UID:"), card.find("\r\nEND") - card.find("UID:"));
+  EXPECT_EQ(Unfolded(card),
+            "BEGIN:VCARD\nVERSION:3.0\n"
+            "N:O'Neil\\, Jr.;Ann\\;Marie;;;\n"
+            "FN:Ann\\;Marie O'Neil\\, Jr.\n"
+            "ADR:;;1 A\\\\B St\\nDublin;;;;\n"
+            "LABEL:1 A\\\\B St\\nDublin\n"
+            "EMAIL:ANN@EXAMPLE.IE\n" +
+                uid + "\nEND:VCARD");
+}
+
+TEST(VCardWriter, Writes40WithTheAddressLabelAsAParameter) {
+  const std::string card =
+      VCardOf(Text("Byron", "Ada", "\"The\" ^Priory\nLondon", "1", "", "x"), VCardVersion::V40);
+  const std::string unfolded = Unfolded(card);
+  EXPECT_NE(unfolded.find("VERSION:4.0\n"), std::string::npos);
+  EXPECT_NE(
+      unfolded.find("ADR;LABEL=\"^'The^' ^^Priory^nLondon\":;;\"The\" ^Priory\\nLondon;;;;\n"),
+      std::string::npos)
+      << unfolded;
+  EXPECT_EQ(unfolded.find("\nLABEL:"), std::string::npos);
+}
+
+TEST(VCardWriter, GivesAnUnchangedPersonTheSameUidEachTime) {
+  auto uid = [](const Person& text) {
+    const std::string card = VCardOf(text, VCardVersion::V30);
+    return card.substr(card.find("UID:"), card.find("\r\nEND") - card.find("UID:"));
+  };
+  const Person ada = Text("Byron", "Ada", "", "", "", "");
+  EXPECT_EQ(uid(ada), uid(ada));
+  EXPECT_NE(uid(ada), uid(Text("Byron", "Ada", "", "", "", " ")));
+  EXPECT_EQ(uid(ada).size(), std::string("UID:urn:uuid:").size() + 36);
+}
+
+struct ReadCase {
+  std::string Name;
+  std::string Card;  // the lines between BEGIN and END
+  Person Expected;
+};
+
+class VCardReading : public ::testing::TestWithParam<ReadCase> {};
+
+TEST_P(VCardReading, TakesWhatTheCardMeans) {
+  const ContactsRead read = ReadVCards("BEGIN:VCARD\r\n" + GetParam().Card + "END:VCARD\r\n", "x");
+  ASSERT_FALSE(read.Problem) << read.Problem->Message;
+  ASSERT_EQ(read.Contacts.size(), 1u);
+  EXPECT_EQ(read.Contacts[0].Text, GetParam().Expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, VCardReading,
+    ::testing::Values(
+        ReadCase{"BackslashesEscapeIn30",
+                 "VERSION:3.0\r\nN:A\\\\B\\,C\\;D;E\\nF;;;\r\nNOTE:x\\Ny\\:z\r\n",
+                 Text("A\\B,C;D", "E\nF", "", "", "", "x\ny:z")},
+        ReadCase{"OnlySemicolonsEscapeIn21", "VERSION:2.1\r\nN:A\\B\\;C;D\\nE\r\n",
+                 Text("A\\B;C", "D\\nE", "", "", "", "")},
+        ReadCase{"Pref1OfVersion40WinsOverTheFirst",
+                 "VERSION:4.0\r\nFN:A B\r\nTEL;PREF=2:1\r\nTEL;PREF=1:2\r\nTEL:3\r\n",
+                 Text("B", "A", "", "2", "", "Phone: 1\nPhone: 3")},
+        ReadCase{"ATelUriLosesItsScheme",
+                 "VERSION:4.0\r\nFN:A\r\nTEL;VALUE=uri:tel:+1-555\r\nEMAIL:tel:x\r\n",
+                 Text("A", "", "", "+1-555", "tel:x", "")},
+        ReadCase{"ALabelStandsInForAMissingAddress",
+                 "VERSION:3.0\r\nFN:A\r\nLABEL;TYPE=HOME:1 High St\\nLeeds\r\n",
+                 Text("A", "", "1 High St\nLeeds", "", "", "")},
+        ReadCase{"TheAddressPartsAreLinesAndTheLabelIsNotRepeated",
+                 "VERSION:3.0\r\nFN:A\r\nADR:PO 1;;2 Mill Rd;York;;YO1;UK\r\n"
+                 "LABEL:2 Mill Rd\\nYork\r\n",
+                 Text("A", "", "PO 1\n2 Mill Rd\nYork\nYO1\nUK", "", "", "")},
+        ReadCase{"NotesAreJoinedAsLines",
+                 "VERSION:3.0\r\nFN:A\r\nNOTE:one\r\nNOTE:two\r\nNICKNAME:Al\r\n",
+                 Text("A", "", "", "", "", "one\ntwo\nNickname: Al")},
+        ReadCase{"AQuotedPrintableSoftBreakJoinsTheNextLine",
+                 "VERSION:2.1\r\nFN:A\r\nNOTE;ENCODING=QUOTED-PRINTABLE:a=3Db=\r\n=C3=A9\r\n",
+                 Text("A", "", "", "", "", "a=b\xC3\xA9")},
+        ReadCase{"ALoneCarriageReturnEndsALine", "VERSION:3.0\rFN:Ada Byron\rTEL:1\r",
+                 Text("Byron", "Ada", "", "1", "", "")}),
+    [](const auto& test) { return test.param.Name; });
+
+}  // namespace
+}  // namespace tellora::interchange

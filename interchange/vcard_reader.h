@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "interchange/contact.h"
+
+namespace tellora::interchange {
+
+// ReadVCards() reads every card of a vCard 2.1, 3.0 or 4.0 text, UTF-8
+// unless a property names its CHARSET. Of several telephones, e-mail
+// addresses or postal addresses the preferred (else the first) fills the
+// field and the others become lines of the comments, after the notes; so
+// do the organisation, title, role, nickname, birthday, anniversary and
+// web address.
+ContactsRead ReadVCards(std::string_view text, const std::string& inputName);
+
+}  // namespace tellora::interchange

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string>
+
+#include "core/person.h"
+
+namespace tellora::interchange {
+
+enum class VCardVersion { V30, V40 };
+
+// VCardOf() is one person's card: UTF-8 text with "\n" line breaks in,
+// a vCard 3.0 (RFC 2426) or 4.0 (RFC 6350) out, with CR LF line ends,
+// lines folded at 75 octets and values escaped. N and FN always; ADR (the
+// address as its street part, and as its label), TEL, EMAIL and NOTE (the
+// comments) when the field is not empty; and a UID made from the fields.
+std::string VCardOf(const Person& text, VCardVersion version);
+
+}  // namespace tellora::interchange
