@@ -16,7 +16,7 @@ namespace {
 // In the child: its standard files, its folder and variables, its user.
 [[noreturn]] void StartAsChild(const std::vector<std::string>& arguments, const ProgramStart& start,
                                const std::filesystem::path& output) {
-  int input = ::open("/dev/null", O_RDONLY);
+  int input = ::open(start.Input.c_str(), O_RDONLY);
   int out = ::open((output / "out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   int err = ::open((output / "err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   if (input < 0 || out < 0 || err < 0 || ::dup2(input, 0) < 0 || ::dup2(out, 1) < 0 ||

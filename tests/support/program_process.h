@@ -14,11 +14,13 @@
 namespace tellora::testing {
 
 // How a program is started: in which folder, with which variables changed
-// (a value of nullopt unsets it), and as which user.
+// (a value of nullopt unsets it), as which user, and with which file on
+// its standard input (none when not given).
 struct ProgramStart {
   std::filesystem::path Folder = "/";
   std::map<std::string, std::optional<std::string>> Environment = {};
   bool AsNobody = false;  // as user and group 65534, as RunAsNobody()
+  std::filesystem::path Input = "/dev/null";
 };
 
 // A command line and the program's answer to it, for tables of cases: the
@@ -31,8 +33,8 @@ struct AnswerCase {
   std::string FirstLine;
 };
 
-// A program run as a process of its own, with no standard input and what
-// it writes kept apart; killed, if still running, when this ends.
+// A program run as a process of its own, with what it writes kept apart;
+// killed, if still running, when this ends.
 class ProgramProcess {
  public:
   ProgramProcess(const std::vector<std::string>& arguments, const ProgramStart& start);

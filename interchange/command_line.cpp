@@ -1,0 +1,212 @@
+#include "interchange/command_line.h"
+
+#include <array>
+#include <string_view>
+
+namespace tellora::interchange {
+
+namespace {
+
+struct CommandWord {
+  std::string_view Word;
+  tellora::interchange::Command Command;
+  std::size_t FewestOperands;
+  std::size_t MostOperands;
+};
+
+constexpr std::array<CommandWord, 4> CommandWords = {{
+    {"export", Command::Export, 0, 0},
+    {"import", Command::Import, 1, SIZE_MAX},
+    {"list", Command::List, 0, 1},
+    {"query", Command::Query, 1, 1},
+}};
+
+struct OptionRule {
+  std::string_view Name;
+  bool TakesValue;
+  std::array<bool, 4> For;  // export, import, list, query
+};
+
+constexpr std::array<OptionRule, 6> Options = {{
+    {"--file", true, {true, true, true, true}},
+    {"--charset", true, {true, true, true, true}},
+    {"--format", true, {true, false, false, false}},
+    {"--vcard-version", true, {true, false, false, false}},
+    {"--dry-run", false, {false, true, false, false}},
+    {"--cut", false, {false, true, false, false}},
+}};
+
+std::optional<UsageError> Apply(CardCommandLine& line, std::string_view name,
+                                const std::string& value) {
+  if (name == "--file") {
+    if (value.empty()) return UsageError{"the file name is empty"};
+    line.File = value;
+  } else if (name == "--charset") {
+    line.FileCharset = CharsetNamed(value);
+    if (value == "auto") return std::nullopt;
+    if (!line.FileCharset) return UsageError{"unknown charset '" + value + "'"};
+  } else if (name == "--format") {
+    if (value != "vcard" && value != "csv") return UsageError{"unknown format '" + value + "'"};
+    line.Format = value == "csv" ? ExportFormat::Csv : ExportFormat::VCard;
+  } else if (name == "--vcard-version") {
+    if (value != "3.0" && value != "4.0") return UsageError{"vCard version must be 3.0 or 4.0"};
+    line.Version = value == "4.0" ? VCardVersion::V40 : VCardVersion::V30;
+  } else if (name == "--dry-run") {
+    line.DryRun = true;
+  } else if (name == "--cut") {
+    line.Cut = true;
+  }
+  return std::nullopt;
+}
+
+struct Option {
+  const OptionRule* Rule;
+  std::string Value;
+};
+
+// Reads one option, with its value from "=" or the next argument.
+std::variant<Option, UsageError> ReadOption(const std::vector<std::string>& arguments,
+                                            std::size_t& i) {
+  const std::string& argument = arguments[i];
+  const std::size_t equals = argument.find('=');
+  const std::string_view name = std::string_view(argument).substr(0, equals);
+  for (const OptionRule& rule : Options) {
+    if (rule.Name != name) continue;
+    if (!rule.TakesValue && equals != std::string::npos)
+      return UsageError{std::string(name) + " takes no value"};
+    if (!rule.TakesValue || equals != std::string::npos)
+      return Option{&rule, equals == std::string::npos ? "" : argument.substr(equals + 1)};
+    if (++i == arguments.size()) return UsageError{std::string(name) + " needs a value"};
+    return Option{&rule, arguments[i]};
+  }
+  return UsageError{"unknown option '" + argument + "'"};
+}
+
+CardCommandLine Only(Command command) {
+  CardCommandLine line;
+  line.Command = command;
+  return line;
+}
+
+std::optional<UsageError> CheckOperands(const CommandWord& word, std::size_t count) {
+  if (count < word.FewestOperands)
+    return UsageError{std::string(word.Word) +
+                      (word.Command == Command::Import ? " needs an INPUT" : " needs a PATTERN")};
+  if (count > word.MostOperands) return UsageError{std::string(word.Word) + ": too many operands"};
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::variant<CardCommandLine, UsageError> ReadCardCommandLine(
+    const std::vector<std::string>& arguments) {
+  CardCommandLine line;
+  const CommandWord* command = nullptr;
+  std::vector<Option> options;
+  bool operandsOnly = false;
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const std::string& argument = arguments[i];
+    if (!operandsOnly && argument == "--help") return Only(Command::Help);
+    if (!operandsOnly && argument == "--version") return Only(Command::Version);
+    if (!operandsOnly && argument == "--") {
+      operandsOnly = true;
+    } else if (!operandsOnly && argument.size() > 1 && argument[0] == '-') {
+      auto option = ReadOption(arguments, i);
+      if (auto* error = std::get_if<UsageError>(&option)) return *error;
+      options.push_back(std::get<Option>(option));
+    } else if (command == nullptr) {
+      for (const CommandWord& word : CommandWords)
+        if (word.Word == argument) command = &word;
+      if (command == nullptr) return UsageError{"unknown command '" + argument + "'"};
+      line.Command = command->Command;
+    } else {
+      line.Operands.push_back(argument);
+    }
+  }
+  if (command == nullptr) return UsageError{"no command given"};
+  bool versionGiven = false;
+  const std::size_t commandIndex = static_cast<std::size_t>(command - CommandWords.data());
+  for (const Option& option : options) {
+    if (!option.Rule->For[commandIndex])
+      return UsageError{std::string(option.Rule->Name) + " does not go with " +
+                        std::string(command->Word)};
+    if (auto error = Apply(line, option.Rule->Name, option.Value)) return *error;
+    if (option.Rule->Name == "--vcard-version") versionGiven = true;
+  }
+  if (versionGiven && line.Format == ExportFormat::Csv)
+    return UsageError{"--vcard-version goes with --format vcard only"};
+  if (auto error = CheckOperands(*command, line.Operands.size())) return *error;
+  return line;
+}
+
+const char* HelpText() {
+  return R"(NAME
+    tlrcard - Tellora's contacts in and out: vCard, CSV, and mail program queries
+
+SYNOPSIS
+    tlrcard [--file FILE] export [--format vcard|csv] [--vcard-version 3.0|4.0]
+                                 [--charset auto|cp437|windows-1252]
+    tlrcard [--file FILE] import [--dry-run] [--cut] [--charset ...] INPUT...
+    tlrcard [--file FILE] list [--charset ...] [PATTERN]
+    tlrcard [--file FILE] query [--charset ...] PATTERN
+    tlrcard --help | --version
+
+DESCRIPTION
+    tlrcard works on the directory file that tlrtext and tlrgui keep,
+    TLRCARD.DAT, read by the text program's rules.
+
+    export  writes every person, in surname order, to standard output: as
+            vCard 3.0 (RFC 2426), or 4.0 (RFC 6350), UTF-8 with CR LF line
+            ends; or as CSV (RFC 4180), one header line and one record a
+            person. Standard error says which charset was used.
+    import  adds the contacts of each INPUT ("-" is standard input) and
+            saves the directory. vCard 2.1, 3.0 and 4.0 and CSV (with the
+            column names of this program, Google Contacts or Outlook) are
+            told apart by content. An import is all or nothing, and a
+            contact equal in all six fields to a person already there is
+            skipped. The counts read, added, skipped and cut are reported.
+    list    writes one line a person, in surname order: surname, first
+            names, telephone and e-mail, separated by tabs; with PATTERN,
+            only the persons that hold it in any field, without regard to
+            case.
+    query   answers a mail program's address query (mutt's and neomutt's
+            query_command): a line of text, then "address<TAB>name<TAB>
+            telephone" for each matching person with an e-mail address.
+
+OPTIONS
+    --file FILE        the directory file (else $TELLORA_FILE, else
+                       TLRCARD.DAT in the current folder)
+    --format F         vcard (the default) or csv
+    --vcard-version V  3.0 (the default) or 4.0
+    --charset C        how the file's bytes read: cp437 (as tlrtext shows
+                       them), windows-1252 (as tlrgui shows them), or auto
+                       (the default): the one under which more of the file's
+                       bytes 128 to 255 read as letters
+    --dry-run          import: say what would be added; change nothing
+    --cut              import: cut a field longer than 255 bytes to 255,
+                       listing each cut, instead of refusing the import
+    --help, --version  this text, or the release
+
+    A character the charset has no byte for, and a byte it has no character
+    for, is written as "?" and reported with its contact.
+
+EXIT STATUS
+    0  done
+    1  refused or failed: bad input, no room, a field too long, a file that
+       cannot be read or written; query: no person matched
+    2  a command line that cannot be run
+
+ENVIRONMENT
+    TELLORA_FILE  the directory file when --file is not given
+
+EXAMPLES
+    tlrcard export > contacts.vcf
+    tlrcard export --format csv --charset windows-1252 > contacts.csv
+    tlrcard import --dry-run phone.vcf
+    tlrcard import google.csv outlook.csv
+    tlrcard list smith
+    In ~/.muttrc:  set query_command="tlrcard query '%s'"
+)";
+}
+
+}  // namespace tellora::interchange

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "interchange/charset.h"
+#include "interchange/directory_export.h"
+#include "interchange/vcard_writer.h"
+
+namespace tellora::interchange {
+
+enum class Command { Export, Import, List, Query, Help, Version };
+
+// What the command line asks for.
+struct CardCommandLine {
+  tellora::interchange::Command Command = Command::Help;
+  std::optional<std::string> File;
+  ExportFormat Format = ExportFormat::VCard;
+  VCardVersion Version = VCardVersion::V30;
+  std::optional<Charset> FileCharset;  // nothing: chosen by the file's bytes
+  bool DryRun = false;
+  bool Cut = false;
+  std::vector<std::string> Operands;  // the inputs, or the pattern
+};
+
+// A command line that cannot be run, and why.
+struct UsageError {
+  std::string Message;
+};
+
+// ReadCardCommandLine() reads the arguments after the program's name:
+// options before or after the command, "--name value" or "--name=value",
+// and "--" before operands that begin with "-".
+std::variant<CardCommandLine, UsageError> ReadCardCommandLine(
+    const std::vector<std::string>& arguments);
+
+// HelpText() is the answer to --help, laid out as a manual page.
+const char* HelpText();
+
+}  // namespace tellora::interchange

@@ -1,0 +1,238 @@
+#include "interchange/commands.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <iterator>
+#include <variant>
+
+#include "core/command_line.h"
+#include "core/directory_location.h"
+#include "core/sort_order.h"
+#include "interchange/contact_input.h"
+#include "interchange/directory_export.h"
+#include "interchange/directory_store.h"
+#include "interchange/import_merge.h"
+#include "interchange/person_listing.h"
+
+namespace tellora::interchange {
+
+namespace {
+
+constexpr const char* Prefix = "tlrcard: ";
+
+// Reads an input whole: a file, or standard input for "-"; nothing, and
+// the problem told, when it cannot be read.
+std::optional<std::string> InputBytes(const std::string& name, std::string& problem) {
+  const int fd = name == "-" ? STDIN_FILENO : ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+  std::string bytes;
+  int error = fd < 0 ? errno : 0;
+  for (char buffer[64 * 1024]; error == 0;) {
+    const ssize_t got = ::read(fd, buffer, sizeof buffer);
+    if (got < 0 && errno != EINTR) error = errno;
+    if (got == 0) break;
+    if (got > 0) bytes.append(buffer, static_cast<std::size_t>(got));
+  }
+  if (fd > STDIN_FILENO) ::close(fd);
+  if (error == 0) return bytes;
+  problem = name + ": cannot be read (" + std::strerror(error) + ")";
+  return std::nullopt;
+}
+
+int LostUnder(const std::vector<Contact>& contacts, Charset charset) {
+  std::vector<std::string> lost;
+  for (const Contact& contact : contacts)
+    for (Field field : FileOrder) BytesOfText(contact.Text.FieldText(field), charset, lost);
+  return static_cast<int>(lost.size());
+}
+
+// The directory that a command other than import needs to exist, or why
+// there is none.
+std::variant<Directory, std::string> ExistingDirectory(DirectoryFile& file) {
+  LoadedDirectory loaded = LoadDirectory(file);
+  if (!loaded.Problem.empty()) return loaded.Problem;
+  if (!loaded.Exists)
+    return file.Path().string() + ": no such directory file (give --file, or set TELLORA_FILE)";
+  return std::move(loaded.Persons);
+}
+
+// How the file's bytes read: as the command line says, else as its bytes
+// 128 to 255 tell; where they do not, for an import the charset that
+// holds more of the new contacts' characters, and else the text
+// program's. Says on `messages` which, and why.
+Charset ChosenCharset(const CardCommandLine& line, const Directory& directory,
+                      const std::vector<Contact>& incoming, std::ostream& messages) {
+  messages << Prefix << "charset ";
+  if (line.FileCharset) {
+    messages << CharsetName(*line.FileCharset) << "\n";
+    return *line.FileCharset;
+  }
+  if (std::optional<Charset> chosen = CharsetOfDirectory(directory)) {
+    messages << CharsetName(*chosen)
+             << " (auto: the file's bytes 128 to 255 read as letters there)\n";
+    return *chosen;
+  }
+  const int lostUnderCp437 = LostUnder(incoming, Charset::Cp437);
+  const int lostUnderWindows1252 = LostUnder(incoming, Charset::Windows1252);
+  if (lostUnderCp437 == lostUnderWindows1252) {
+    messages << "cp437 (auto: nothing tells the two apart, so the text program's)\n";
+    return Charset::Cp437;
+  }
+  const Charset charset =
+      lostUnderWindows1252 < lostUnderCp437 ? Charset::Windows1252 : Charset::Cp437;
+  messages << CharsetName(charset) << " (auto: it holds more of the new contacts' characters)\n";
+  return charset;
+}
+
+// How a listing reads the file's bytes, without a word: its output may be
+// a mail program's.
+Charset ListingCharset(const CardCommandLine& line, const Directory& directory) {
+  return line.FileCharset.value_or(CharsetOfDirectory(directory).value_or(Charset::Cp437));
+}
+
+// The directory that must exist, or nothing once `messages` says why.
+std::optional<Directory> DirectoryOrTell(DirectoryFile& file, std::ostream& messages) {
+  auto directory = ExistingDirectory(file);
+  if (auto* problem = std::get_if<std::string>(&directory)) {
+    messages << Prefix << *problem << "\n";
+    return std::nullopt;
+  }
+  return std::move(std::get<Directory>(directory));
+}
+
+int Export(const CardCommandLine& line, DirectoryFile& file, std::ostream& out,
+           std::ostream& messages) {
+  std::optional<Directory> directory = DirectoryOrTell(file, messages);
+  if (!directory) return ExitFailed;
+  Directory& persons = *directory;
+  SortByListKeys(persons, true);
+  const Charset charset = ChosenCharset(line, persons, {}, messages);
+  Exported exported = ExportDirectory(persons, charset, line.Format, line.Version);
+  for (const std::string& notice : exported.Notices) messages << Prefix << notice << "\n";
+  out << exported.Text;
+  return ExitDone;
+}
+
+int List(const CardCommandLine& line, DirectoryFile& file, std::ostream& out,
+         std::ostream& messages) {
+  std::optional<Directory> directory = DirectoryOrTell(file, messages);
+  if (!directory) return ExitFailed;
+  const Directory& persons = *directory;
+  const std::string pattern = line.Operands.empty() ? "" : line.Operands.front();
+  for (const Person& text : MatchingPersons(persons, ListingCharset(line, persons), pattern))
+    out << ListLine(text);
+  return ExitDone;
+}
+
+int Query(const CardCommandLine& line, DirectoryFile& file, std::ostream& out) {
+  // The mail program shows the first line of the answer; standard error
+  // would only spoil its screen.
+  auto directory = ExistingDirectory(file);
+  if (auto* problem = std::get_if<std::string>(&directory)) {
+    out << "Tellora: " << *problem << "\n";
+    return ExitFailed;
+  }
+  const Directory& persons = std::get<Directory>(directory);
+  const std::string& pattern = line.Operands.front();
+  std::vector<Person> matching = MatchingPersons(persons, ListingCharset(line, persons), pattern);
+  out << QueryAnswer(matching, pattern);
+  return AnswersQuery(matching) ? ExitDone : ExitFailed;
+}
+
+// Reads every input; false, with the problem told, when one cannot be read
+// or holds bad input.
+bool ReadInputs(const std::vector<std::string>& names, std::vector<Contact>& contacts,
+                std::ostream& messages) {
+  for (const std::string& name : names) {
+    std::string problem;
+    std::optional<std::string> bytes = InputBytes(name, problem);
+    if (!bytes) {
+      messages << Prefix << problem << "; nothing imported\n";
+      return false;
+    }
+    ContactsRead read = ReadContacts(*bytes, name);
+    if (read.Problem) {
+      messages << Prefix << name << ":" << read.Problem->Line << ": " << read.Problem->Message
+               << "; nothing imported\n";
+      return false;
+    }
+    if (!read.NotKept.empty()) {
+      messages << Prefix << name << ": not kept:";
+      const char* separator = " ";
+      for (const auto& [what, count] : read.NotKept) {
+        messages << separator << Printable(what) << " (" << count << ")";
+        separator = ", ";
+      }
+      messages << "\n";
+    }
+    std::move(read.Contacts.begin(), read.Contacts.end(), std::back_inserter(contacts));
+  }
+  return true;
+}
+
+void ReportCounts(const ImportOutcome& outcome, bool dryRun, std::ostream& messages) {
+  const int added = outcome.Ok() ? static_cast<int>(outcome.Added.size()) : 0;
+  messages << Prefix << "read " << outcome.Read << ", " << (dryRun ? "would add " : "added ")
+           << added << ", skipped " << outcome.Skipped << ", cut " << outcome.Cut
+           << (outcome.Ok() ? "" : "; nothing imported") << "\n";
+}
+
+int Import(const CardCommandLine& line, DirectoryFile& file, std::ostream& out,
+           std::ostream& messages) {
+  LoadedDirectory loaded = LoadDirectory(file);
+  if (!loaded.Problem.empty()) {
+    messages << Prefix << loaded.Problem << "; nothing imported\n";
+    return ExitFailed;
+  }
+  std::vector<Contact> contacts;
+  if (!ReadInputs(line.Operands, contacts, messages)) return ExitFailed;
+  const Charset charset = ChosenCharset(line, loaded.Persons, contacts, messages);
+  ImportOutcome outcome = ImportContacts(loaded.Persons, contacts, {charset, line.Cut});
+  for (const std::string& notice : outcome.Notices) messages << Prefix << notice << "\n";
+  for (const std::string& problem : outcome.Problems) messages << Prefix << problem << "\n";
+  if (outcome.Ok() && line.DryRun)
+    for (std::size_t place : outcome.Added)
+      out << "would add " << ContactWhere(contacts[place]) << "\n";
+  if (outcome.Ok() && !line.DryRun && !outcome.Added.empty()) {
+    if (std::string failure = SaveDirectory(file, outcome.Result); !failure.empty()) {
+      messages << Prefix << failure << "; nothing imported\n";
+      return ExitFailed;
+    }
+  }
+  ReportCounts(outcome, line.DryRun, messages);
+  return outcome.Ok() ? ExitDone : ExitFailed;
+}
+
+}  // namespace
+
+int RunCommand(const CardCommandLine& line, std::ostream& out, std::ostream& messages) {
+  const std::filesystem::path path = TextDirectoryPath(line.File);
+  if (line.Command == Command::Help) {
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+    out << HelpText() << "\nStarted now, it would use " << (error ? path : absolute).string()
+        << "\n";
+    return ExitDone;
+  }
+  if (line.Command == Command::Version) {
+    tellora::CommandLine version;
+    version.Asked = Request::Version;
+    out << AnswerCommandLine(version, "tlrcard", "", path)->Text;
+    return ExitDone;
+  }
+  DirectoryFile file(path, LoadRules::TextMode);
+  switch (line.Command) {
+    case Command::Export: return Export(line, file, out, messages);
+    case Command::Import: return Import(line, file, out, messages);
+    case Command::List: return List(line, file, out, messages);
+    case Command::Query: return Query(line, file, out);
+    case Command::Help:
+    case Command::Version: break;
+  }
+  return ExitDone;
+}
+
+}  // namespace tellora::interchange

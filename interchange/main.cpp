@@ -1,0 +1,34 @@
+// tlrcard: Tellora's contacts in and out (vCard, CSV) and the answers to a
+// mail program's address queries, on the text program's TLRCARD.DAT.
+
+#include <cstdio>
+#include <exception>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "interchange/commands.h"
+
+using namespace tellora::interchange;
+
+int main(int argc, char** argv) {
+  std::vector<std::string> arguments(argv + 1, argv + argc);
+  auto line = ReadCardCommandLine(arguments);
+  if (auto* error = std::get_if<UsageError>(&line)) {
+    std::cerr << "tlrcard: " << error->Message << "\nTry 'tlrcard --help' for more.\n";
+    return ExitUsage;
+  }
+  int status = ExitFailed;
+  try {
+    status = RunCommand(std::get<CardCommandLine>(line), std::cout, std::cerr);
+  } catch (const std::exception& error) {
+    std::cerr << "tlrcard: " << error.what() << "\n";
+    return ExitFailed;
+  }
+  std::cout.flush();
+  if (!std::cout) {
+    std::cerr << "tlrcard: the output could not be written\n";
+    return ExitFailed;
+  }
+  return status;
+}

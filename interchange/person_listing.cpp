@@ -1,0 +1,94 @@
+#include "interchange/person_listing.h"
+
+#include <locale.h>
+#include <wctype.h>
+
+#include <algorithm>
+
+#include "core/sort_order.h"
+#include "core/utf8.h"
+#include "interchange/contact.h"
+
+namespace tellora::interchange {
+
+namespace {
+
+// Case is folded by the C library's Unicode tables, whatever the user's
+// locale, so that "müller" finds "MÜLLER".
+locale_t UnicodeLocale() {
+  static const locale_t unicode = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(0));
+  return unicode;
+}
+
+std::u32string Folded(std::string_view text) {
+  std::u32string folded;
+  folded.reserve(text.size());
+  std::size_t at = 0;
+  while (at < text.size()) {
+    char32_t c = NextCharacter(text, at).value_or(U'?');
+    if (UnicodeLocale() != static_cast<locale_t>(0))
+      c = static_cast<char32_t>(towlower_l(static_cast<wint_t>(c), UnicodeLocale()));
+    else if (c >= U'A' && c <= U'Z')
+      c = c - U'A' + U'a';
+    folded.push_back(c);
+  }
+  return folded;
+}
+
+bool Holds(const Person& text, const std::u32string& pattern) {
+  return std::any_of(FileOrder.begin(), FileOrder.end(), [&](Field field) {
+    return Folded(text.FieldText(field)).find(pattern) != std::u32string::npos;
+  });
+}
+
+// A field on one line of output: its line breaks and tabs as blanks.
+std::string OneLine(std::string text) {
+  std::replace(text.begin(), text.end(), '\n', ' ');
+  std::replace(text.begin(), text.end(), '\t', ' ');
+  return text;
+}
+
+}  // namespace
+
+std::vector<Person> MatchingPersons(const Directory& directory, Charset charset,
+                                    std::string_view pattern) {
+  Directory sorted = directory;
+  SortByListKeys(sorted, true);
+  const std::u32string folded = Folded(pattern);
+  std::vector<Person> matching;
+  std::vector<std::string> unused;  // a listing changes nothing
+  for (const Person& person : sorted.Persons()) {
+    Person text;
+    for (Field field : FileOrder)
+      text.FieldText(field) = TextOfBytes(person.FieldText(field), charset, unused);
+    if (Holds(text, folded)) matching.push_back(std::move(text));
+  }
+  return matching;
+}
+
+std::string ListLine(const Person& text) {
+  return OneLine(text.Surname) + "\t" + OneLine(text.FirstNames) + "\t" + OneLine(text.Phone) +
+         "\t" + OneLine(text.EMail) + "\n";
+}
+
+bool AnswersQuery(const std::vector<Person>& matching) {
+  return std::any_of(matching.begin(), matching.end(),
+                     [](const Person& text) { return !text.EMail.empty(); });
+}
+
+std::string QueryAnswer(const std::vector<Person>& matching, std::string_view pattern) {
+  std::string lines;
+  int answers = 0;
+  for (const Person& text : matching) {
+    if (text.EMail.empty()) continue;
+    lines +=
+        OneLine(text.EMail) + "\t" + OneLine(FullName(text)) + "\t" + OneLine(text.Phone) + "\n";
+    ++answers;
+  }
+  const std::string quoted = "'" + std::string(pattern) + "'";
+  if (answers == 0) return "Tellora: no person with an e-mail address matches " + quoted + "\n";
+  return "Tellora: " + std::to_string(answers) +
+         (answers == 1 ? " person matches " : " persons match ") + quoted + "\n" + lines;
+}
+
+}  // namespace tellora::interchange

@@ -1,0 +1,420 @@
+// tlrcard as a user runs it: real files, real processes, and other
+// programs (python3-vobject, Python's csv module, khard) reading what it
+// writes.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "core/directory_file.h"
+#include "core/sort_order.h"
+#include "core/version.h"
+#include "interchange/directory_export.h"
+#include "interchange/directory_store.h"
+#include "interchange/tests/contact_fixtures.h"
+#include "interchange/tests/random_directory.h"
+#include "tests/support/program_process.h"
+#include "tests/support/test_files.h"
+#include "tests/support/test_persons.h"
+
+namespace tellora::interchange {
+namespace {
+
+namespace fs = std::filesystem;
+
+using tellora::testing::DirectoryOf;
+using tellora::testing::FileImage;
+using tellora::testing::NumberedPersons;
+using tellora::testing::ProgramProcess;
+using tellora::testing::ProgramStart;
+using tellora::testing::ReadFile;
+using tellora::testing::TemporaryFolder;
+using tellora::testing::WriteFile;
+using testing::FixtureFolder;
+
+const std::string Python = "/usr/bin/python3";
+
+// What a program run gave: its exit code (-1 when it did not exit) and
+// its two outputs.
+struct ProgramRun {
+  int Status = -1;
+  std::string Out;
+  std::string Err;
+};
+
+ProgramRun RunProgram(const std::vector<std::string>& command, const ProgramStart& start = {}) {
+  ProgramProcess program(command, start);
+  const int status = program.Wait().value_or(-1);
+  return {status, program.Output(), program.Errors()};
+}
+
+class Tlrcard : public ::testing::Test {
+ protected:
+  ProgramRun Run(std::vector<std::string> arguments, const std::string& input = "") {
+    arguments.insert(arguments.begin(), {TELLORA_TLRCARD, "--file", folder_.File().string()});
+    WriteFile(inputs_ / "standard input", input);
+    return RunProgram(arguments, {.Folder = folder_.Path(), .Input = inputs_ / "standard input"});
+  }
+  void Save(const Directory& directory) { WriteFile(folder_.File(), DirectoryBytes(directory)); }
+  Directory Load() { return DirectoryFile(folder_.File(), LoadRules::TextMode).Load().Directory; }
+  fs::path Write(const std::string& name, const std::string& bytes) {
+    WriteFile(folder_ / name, bytes);
+    return folder_ / name;
+  }
+
+  TemporaryFolder folder_;
+  TemporaryFolder inputs_;  // apart, so that the folder holds the directory file alone
+};
+
+// The persons as the file keeps them, in code page 437.
+std::vector<Person> FileBytes(const std::vector<Person>& texts) {
+  std::vector<Person> persons;
+  for (const Person& text : texts) {
+    Person person;
+    std::vector<std::string> lost;
+    for (Field field : FileOrder)
+      person.FieldText(field) = BytesOfText(text.FieldText(field), Charset::Cp437, lost);
+    EXPECT_TRUE(lost.empty());
+    persons.push_back(person);
+  }
+  return persons;
+}
+
+TEST_F(Tlrcard, ImportsEverySampleExportAndAgainAddsNothing) {
+  std::vector<std::string> arguments = {"import"};
+  std::vector<Person> expected;
+  for (const testing::Fixture& fixture : testing::Fixtures()) {
+    arguments.push_back((FixtureFolder / fixture.File).string());
+    expected.insert(expected.end(), fixture.Persons.begin(), fixture.Persons.end());
+  }
+  ProgramRun run = Run(arguments);
+  ASSERT_EQ(run.Status, 0) << run.Err;
+  EXPECT_NE(run.Err.find("tlrcard: read 8, added 8, skipped 0, cut 0\n"), std::string::npos)
+      << run.Err;
+  EXPECT_NE(run.Err.find("phone_2_1.vcf: not kept: PHOTO (1)\n"), std::string::npos);
+  EXPECT_EQ(Load().Persons(), FileBytes(expected));
+
+  const std::string before = ReadFile(folder_.File());
+  run = Run(arguments);
+  ASSERT_EQ(run.Status, 0) << run.Err;
+  EXPECT_NE(run.Err.find("tlrcard: read 8, added 0, skipped 8, cut 0\n"), std::string::npos);
+  EXPECT_EQ(ReadFile(folder_.File()), before);
+}
+
+// Six fields of each person as another program read them.
+std::vector<Person> PeerRead(const std::string& kind, const fs::path& exported) {
+  ProgramRun run = RunProgram({Python, TELLORA_PEER_READER, kind, exported.string()});
+  EXPECT_EQ(run.Status, 0) << run.Err;
+  std::vector<Person> persons(1);
+  std::size_t field = 0;
+  std::istringstream lines(run.Out);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.empty()) {
+      persons.emplace_back();
+      field = 0;
+      continue;
+    }
+    std::string text;
+    for (std::size_t i = 0; i + 1 < line.size(); i += 2)
+      text.push_back(static_cast<char>(std::stoi(line.substr(i, 2), nullptr, 16)));
+    if (field < FileOrder.size()) persons.back().FieldText(FileOrder[field++]) = text;
+  }
+  persons.pop_back();
+  return persons;
+}
+
+struct PeerCase {
+  std::vector<std::string> Arguments;
+  std::string Kind;
+  Charset FileCharset;
+  const char* Name;
+};
+
+class ReadByPeers : public Tlrcard, public ::testing::WithParamInterface<PeerCase> {};
+
+TEST_P(ReadByPeers, AnotherParserReadsEveryPersonAsTheDirectoryHoldsIt) {
+  const Directory directory = testing::RandomDirectory(120, GetParam().FileCharset, 11);
+  Save(directory);
+  std::vector<std::string> arguments = {"export"};
+  arguments.insert(arguments.end(), GetParam().Arguments.begin(), GetParam().Arguments.end());
+  ProgramRun run = Run(arguments);
+  ASSERT_EQ(run.Status, 0) << run.Err;
+  const std::vector<Person> read = PeerRead(GetParam().Kind, Write("exported", run.Out));
+  Directory sorted = directory;
+  SortByListKeys(sorted, true);
+  ASSERT_EQ(read.size(), sorted.Persons().size());
+  std::vector<std::string> notices;
+  for (std::size_t i = 0; i < read.size(); ++i)
+    EXPECT_EQ(read[i], PersonText(sorted.Persons()[i], GetParam().FileCharset, notices))
+        << "person " << i;
+  EXPECT_TRUE(notices.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Formats, ReadByPeers,
+    ::testing::Values(
+        PeerCase{{"--charset", "cp437"}, "vcard", Charset::Cp437, "vcard30_by_vobject"},
+        PeerCase{{"--vcard-version", "4.0", "--charset", "windows-1252"},
+                 "vcard",
+                 Charset::Windows1252,
+                 "vcard40_by_vobject"},
+        PeerCase{
+            {"--format", "csv", "--charset", "cp437"}, "csv", Charset::Cp437, "csv_by_python_csv"}),
+    [](const auto& test) { return std::string(test.param.Name); });
+
+TEST_F(Tlrcard, KhardListsTheExportedCardsAsQueryAnswersThem) {
+  ASSERT_EQ(
+      Run({"import", (FixtureFolder / "grouped_3_0.vcf").string(),
+           (FixtureFolder / "phone_2_1.vcf").string(), (FixtureFolder / "outlook.csv").string()})
+          .Status,
+      0);
+  ProgramRun exported = Run({"export"});
+  ASSERT_EQ(exported.Status, 0);
+  // khard keeps one card a file.
+  fs::create_directory(folder_ / "book");
+  std::size_t start = 0;
+  for (int n = 0; (start = exported.Out.find("BEGIN:VCARD", start)) != std::string::npos; ++n) {
+    const std::size_t end = exported.Out.find("END:VCARD\r\n", start) + 11;
+    WriteFile(folder_ / "book" / (std::to_string(n) + ".vcf"),
+              exported.Out.substr(start, end - start));
+    start = end;
+  }
+  Write("khard.conf", "[addressbooks]\n[[tellora]]\npath = " + (folder_ / "book").string() +
+                          "\n[general]\neditor = true\nmerge_editor = true\n");
+  ProgramRun khard = RunProgram({"/usr/bin/khard", "-c", (folder_ / "khard.conf").string(), "email",
+                                 "--parsable", "--remove-first-line", ""});
+  ASSERT_EQ(khard.Status, 0) << khard.Err;
+  ProgramRun query = Run({"query", ""});
+  ASSERT_EQ(query.Status, 0);
+  auto answers = [](const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+      if (line.find('\t') != std::string::npos)
+        lines.push_back(line.substr(0, line.find('\t', line.find('\t') + 1)));
+    std::sort(lines.begin(), lines.end());
+    return lines;
+  };
+  EXPECT_EQ(answers(khard.Out), answers(query.Out));
+  EXPECT_EQ(answers(query.Out).size(), 3u);
+}
+
+struct BadImport {
+  std::string Input;
+  std::string Said;
+};
+
+class BadImports : public Tlrcard, public ::testing::WithParamInterface<BadImport> {};
+
+TEST_P(BadImports, LeaveTheDirectoryUntouchedAndSayWhere) {
+  Save(DirectoryOf(tellora::testing::SampleDirectory()));
+  const std::string before = ReadFile(folder_.File());
+  const fs::path good = FixtureFolder / "vcard_4_0.vcf";
+  const fs::path bad = Write("bad.vcf", GetParam().Input);
+  ProgramRun run = Run({"import", good.string(), bad.string()});
+  EXPECT_EQ(run.Status, 1);
+  EXPECT_NE(run.Err.find(GetParam().Said), std::string::npos) << run.Err;
+  EXPECT_EQ(ReadFile(folder_.File()), before);
+  EXPECT_FALSE(tellora::testing::NewFileLeftBeside(folder_.File()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BadImports,
+    ::testing::Values(BadImport{"Dear Ada,\nthank you.\n", "bad.vcf:1: neither a vCard nor a CSV"},
+                      BadImport{"BEGIN:VCARD\nVERSION:3.0\nTEL:1\nEND:VCARD\n",
+                                "bad.vcf:1: a card without a name"},
+                      BadImport{"Last Name,Notes\nByron,\"unclosed\n",
+                                "bad.vcf:2: a quoted CSV field"},
+                      BadImport{"BEGIN:VCARD\nFN:Ada\nNOTE:\xC0\xAF\nEND:VCARD\n",
+                                "bad.vcf:3: NOTE: the value is not valid UTF-8"},
+                      BadImport{"BEGIN:VCARD\nFN:" + std::string(300, 'x') + "\nEND:VCARD\n",
+                                "bad.vcf:1 (" + std::string(300, 'x') + "): surname is 300 bytes"}),
+    [](const auto& test) { return "case" + std::to_string(test.index); });
+
+TEST_F(Tlrcard, AnImportWithoutRoomAddsNothingAndSaysHowManyWouldFit) {
+  Save(DirectoryOf(NumberedPersons(1995)));
+  const std::string before = ReadFile(folder_.File());
+  std::string cards;
+  for (int i = 0; i < 10; ++i)
+    cards += "BEGIN:VCARD\r\nFN:New " + std::to_string(i) + "\r\nEND:VCARD\r\n";
+  ProgramRun run = Run({"import", "-"}, cards);
+  EXPECT_EQ(run.Status, 1);
+  EXPECT_NE(run.Err.find("holds 1995 of 2000 persons, so 5 of the 10 new contacts would fit"),
+            std::string::npos)
+      << run.Err;
+  EXPECT_NE(run.Err.find("read 10, added 0, skipped 0, cut 0; nothing imported"),
+            std::string::npos);
+  EXPECT_EQ(ReadFile(folder_.File()), before);
+}
+
+TEST_F(Tlrcard, CutCutsTheLongFieldsAndListsEachCut) {
+  const std::string card = "BEGIN:VCARD\r\nN:Byron;Ada\r\nNOTE:" + std::string(300, 'n') +
+                           "\r\nADR:;;" + std::string(260, 'a') + "\r\nEND:VCARD\r\n";
+  ProgramRun run = Run({"import", "--cut", "-"}, card);
+  ASSERT_EQ(run.Status, 0) << run.Err;
+  EXPECT_NE(run.Err.find("-:1 (Ada Byron): address cut from 260 to 255 bytes"), std::string::npos);
+  EXPECT_NE(run.Err.find("-:1 (Ada Byron): comments cut from 300 to 255 bytes"), std::string::npos);
+  EXPECT_NE(run.Err.find("read 1, added 1, skipped 0, cut 1"), std::string::npos);
+  EXPECT_EQ(Load()[1].Comments, std::string(255, 'n'));
+}
+
+TEST_F(Tlrcard, ADryRunSaysWhatWouldBeAddedAndChangesNothing) {
+  ProgramRun run = Run({"import", "--dry-run", (FixtureFolder / "phone_2_1.vcf").string()});
+  ASSERT_EQ(run.Status, 0) << run.Err;
+  EXPECT_EQ(run.Out, "would add " + (FixtureFolder / "phone_2_1.vcf").string() +
+                         ":1 (J\xC3\xBCrgen M\xC3\xBCller)\nwould add " +
+                         (FixtureFolder / "phone_2_1.vcf").string() +
+                         ":16 (Ana Mar\xC3\xAD"
+                         "a G\xC3\xB3mez)\n");
+  EXPECT_NE(run.Err.find("read 2, would add 2, skipped 0, cut 0"), std::string::npos);
+  EXPECT_FALSE(fs::exists(folder_.File()));
+}
+
+TEST_F(Tlrcard, AReadOnlyFileIsNotReplaced) {
+  Save(DirectoryOf(NumberedPersons(3)));
+  const std::string before = ReadFile(folder_.File());
+  fs::permissions(folder_.File(), fs::perms::owner_read | fs::perms::group_read);
+  ProgramRun run = Run({"import", "-"}, "BEGIN:VCARD\r\nFN:Ada Byron\r\nEND:VCARD\r\n");
+  EXPECT_EQ(run.Status, 1);
+  EXPECT_NE(run.Err.find("it is read only"), std::string::npos) << run.Err;
+  EXPECT_NE(run.Err.find("nothing imported"), std::string::npos);
+  EXPECT_EQ(ReadFile(folder_.File()), before);
+}
+
+TEST_F(Tlrcard, AnImportDoesNotReplaceAFileChangedSinceItWasRead) {
+  Save(DirectoryOf(NumberedPersons(2)));
+  DirectoryFile file(folder_.File(), LoadRules::TextMode);
+  LoadedDirectory loaded = LoadDirectory(file);
+  ASSERT_TRUE(loaded.Exists);
+  // Meanwhile tlrtext, ending, saves its own directory there.
+  const std::string saved = FileImage(NumberedPersons(3));
+  WriteFile(folder_ / "other", saved);
+  fs::rename(folder_ / "other", folder_.File());
+  loaded.Persons.Append(tellora::testing::Named("Byron", "Ada"));
+  const std::string failure = SaveDirectory(file, loaded.Persons);
+  EXPECT_NE(failure.find("changed"), std::string::npos) << failure;
+  EXPECT_EQ(ReadFile(folder_.File()), saved);
+}
+
+TEST_F(Tlrcard, ExportTellsTheCharsetAndEachByteItCouldNotWrite) {
+  // ü and ç in Windows-1252, and one ü in code page 437.
+  Save(DirectoryOf({tellora::testing::Named("M\xFCller", "Fran\xE7ois J\x81rgen")}));
+  ProgramRun run = Run({"export", "--format", "csv"});
+  ASSERT_EQ(run.Status, 0);
+  EXPECT_NE(run.Err.find("charset windows-1252 (auto"), std::string::npos) << run.Err;
+  EXPECT_NE(run.Err.find("Fran\xC3\xA7ois J?rgen M\xC3\xBCller: first names: byte 0x81, which "
+                         "windows-1252 has no character for, written as ?"),
+            std::string::npos)
+      << run.Err;
+  EXPECT_NE(run.Out.find("\"M\xC3\xBCller\",\"Fran\xC3\xA7ois J?rgen\""), std::string::npos);
+
+  run = Run({"export", "--format", "csv", "--charset", "cp437"});
+  EXPECT_NE(run.Err.find("charset cp437\n"), std::string::npos);
+  EXPECT_NE(run.Out.find("\"M\xE2\x81\xBFller\",\"Fran\xCF\x84ois J\xC3\xBCrgen\""),
+            std::string::npos);
+}
+
+TEST_F(Tlrcard, AnImportWhereTheFileDoesNotTellTakesTheCharsetThatHoldsTheNewCharacters) {
+  Save(DirectoryOf({tellora::testing::Named("Smith", "John")}));
+  ProgramRun run =
+      Run({"import", "-"},
+          "Last Name,First Name,Notes\r\n\xC5\xA0koda,Ji\xC5\x99\xC3\xAD,5 \xE2\x82\xAC\r\n");
+  ASSERT_EQ(run.Status, 0) << run.Err;
+  EXPECT_NE(
+      run.Err.find("charset windows-1252 (auto: it holds more of the new contacts' characters)"),
+      std::string::npos)
+      << run.Err;
+  EXPECT_NE(run.Err.find("-:2 (Ji\xC5\x99\xC3\xAD \xC5\xA0koda): first names: \xC5\x99 (U+0159), "
+                         "which windows-1252 has no byte for, written as ?"),
+            std::string::npos);
+  const Directory directory = Load();
+  ASSERT_EQ(directory.Count(), 2);
+  EXPECT_EQ(directory[2].Surname, "\x8Akoda");
+  EXPECT_EQ(directory[2].FirstNames, "Ji?\xED");
+  EXPECT_EQ(directory[2].Comments, "5 \x80");
+}
+
+TEST_F(Tlrcard, AnInputThatCannotBeReadStopsTheImport) {
+  fs::create_directory(folder_ / "folder.vcf");
+  ProgramRun run = Run(
+      {"import", (FixtureFolder / "phone_2_1.vcf").string(), (folder_ / "folder.vcf").string()});
+  EXPECT_EQ(run.Status, 1);
+  EXPECT_NE(run.Err.find("folder.vcf: cannot be read (Is a directory); nothing imported"),
+            std::string::npos)
+      << run.Err;
+  EXPECT_FALSE(fs::exists(folder_.File()));
+}
+
+TEST_F(Tlrcard, ListsAndAnswersQueriesInSurnameOrderWithoutRegardToCase) {
+  Person ada = tellora::testing::Named("Byron", "Ada");
+  ada.EMail = "ADA@ENGINE.ORG";
+  ada.Phone = "(020) 7946-0018";
+  Person jurgen = tellora::testing::Named("M\x9Aller", "J\x81rgen");  // code page 437
+  jurgen.EMail = "JM@EXAMPLE.DE";
+  Person alan = tellora::testing::Named("Turing", "Alan");
+  Save(DirectoryOf({alan, jurgen, ada}));
+
+  ProgramRun run = Run({"list"});
+  ASSERT_EQ(run.Status, 0);
+  EXPECT_EQ(run.Out,
+            "Byron\tAda\t(020) 7946-0018\tADA@ENGINE.ORG\n"
+            "M\xC3\x9Cller\tJ\xC3\xBCrgen\t\tJM@EXAMPLE.DE\n"
+            "Turing\tAlan\t\t\n");
+  EXPECT_EQ(Run({"list", "m\xC3\xBCLL"}).Out, "M\xC3\x9Cller\tJ\xC3\xBCrgen\t\tJM@EXAMPLE.DE\n");
+
+  run = Run({"query", "engine"});
+  EXPECT_EQ(run.Status, 0);
+  EXPECT_EQ(run.Out,
+            "Tellora: 1 person matches 'engine'\nADA@ENGINE.ORG\tAda Byron\t(020) 7946-0018\n");
+  EXPECT_EQ(run.Err, "");
+  run = Run({"query", "turing"});  // found, but without an e-mail address
+  EXPECT_EQ(run.Status, 1);
+  EXPECT_EQ(run.Out, "Tellora: no person with an e-mail address matches 'turing'\n");
+}
+
+TEST_F(Tlrcard, AMissingFileIsToldAndAnImportMakesIt) {
+  ProgramRun run = Run({"query", "x"});
+  EXPECT_EQ(run.Status, 1);
+  EXPECT_EQ(run.Out.rfind("Tellora: ", 0), 0u);
+  EXPECT_NE(run.Out.find("no such directory file"), std::string::npos);
+  EXPECT_EQ(run.Err, "");
+  EXPECT_EQ(Run({"export"}).Status, 1);
+  run = Run({"import", "-"}, "Last Name,First Name\r\nByron,Ada\r\n");
+  ASSERT_EQ(run.Status, 0) << run.Err;
+  EXPECT_EQ(Load().Persons(), std::vector<Person>{tellora::testing::Named("Byron", "Ada")});
+}
+
+TEST_F(Tlrcard, FindsTheFileThroughTellora_FileAndTheCurrentFolder) {
+  Save(DirectoryOf({tellora::testing::Named("Byron", "Ada")}));
+  ProgramRun run = RunProgram({TELLORA_TLRCARD, "list"},
+                              {.Environment = {{"TELLORA_FILE", folder_.File().string()}}});
+  EXPECT_EQ(run.Out, "Byron\tAda\t\t\n");
+  run = RunProgram({TELLORA_TLRCARD, "list"},
+                   {.Folder = folder_.Path(), .Environment = {{"TELLORA_FILE", std::nullopt}}});
+  EXPECT_EQ(run.Out, "Byron\tAda\t\t\n");
+}
+
+TEST_F(Tlrcard, HelpVersionAndUsage) {
+  TemporaryFolder current;
+  ProgramRun run =
+      RunProgram({TELLORA_TLRCARD, "--help"},
+                 {.Folder = current.Path(), .Environment = {{"TELLORA_FILE", std::nullopt}}});
+  EXPECT_EQ(run.Status, 0);
+  for (const char* section : {"NAME\n", "SYNOPSIS\n", "DESCRIPTION\n", "OPTIONS\n", "EXIT STATUS\n",
+                              "ENVIRONMENT\n", "EXAMPLES\n"})
+    EXPECT_NE(run.Out.find(section), std::string::npos) << section;
+  EXPECT_NE(run.Out.find("Started now, it would use " + current.File().string()),
+            std::string::npos);
+  run = RunProgram({TELLORA_TLRCARD, "--version"});
+  EXPECT_EQ(run.Out.substr(0, run.Out.find('\n')), std::string("tlrcard (Tellora) ") + Version);
+  run = RunProgram({TELLORA_TLRCARD, "export", "--format", "ldif"});
+  EXPECT_EQ(run.Status, 2);
+  EXPECT_EQ(run.Err, "tlrcard: unknown format 'ldif'\nTry 'tlrcard --help' for more.\n");
+  EXPECT_EQ(run.Out, "");
+}
+
+}  // namespace
+}  // namespace tellora::interchange
