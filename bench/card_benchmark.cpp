@@ -1,0 +1,72 @@
+// tlrcard at the directory's largest: 2000 persons with all six fields
+// 255 bytes long, exported and imported as vCard 3.0 and as CSV; each
+// import goes into an empty directory.
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "interchange/contact_input.h"
+#include "interchange/directory_export.h"
+#include "interchange/import_merge.h"
+
+namespace tellora::interchange {
+namespace {
+
+// Prose as contacts hold it, in code page 437: accented letters, the
+// commas, semicolons, quotes and backslashes that vCard and CSV escape,
+// and line breaks in the address and comments; every field 255 bytes.
+Directory LongPersons() {
+  auto prose = [](const char* lineBreak) {
+    return std::string(
+               "Hauptstra\xE1"
+               "e 12, 3. Stock; B\x81ro \"Nord\" (M\x81ller & S\x94hne)") +
+           lineBreak + "10115 Berlin. Fr\x81her: Rue de l'\x90glise 4, Gen\x8Ave; C:\\Akten." +
+           lineBreak;
+  };
+  const std::string lines = prose("\r\n");
+  const std::string oneLine = prose("  ");
+  Directory directory(IndexBase::FromOne);
+  for (int i = 0; i < DirectoryCapacity; ++i) {
+    Person person;
+    for (Field field : FileOrder) {
+      const bool multiLine = field == Field::Address || field == Field::Comments;
+      std::string& text = person.FieldText(field);
+      text = std::to_string(i) + " ";
+      while (text.size() < MaxFieldBytes) text += multiLine ? lines : oneLine;
+      text.resize(MaxFieldBytes);
+      if (text.back() == '\r') text.back() = '.';
+    }
+    directory.Append(std::move(person));
+  }
+  return directory;
+}
+
+void Export(benchmark::State& state, ExportFormat format) {
+  const Directory directory = LongPersons();
+  for (auto _ : state)
+    benchmark::DoNotOptimize(ExportDirectory(directory, Charset::Cp437, format, VCardVersion::V30));
+}
+
+void Import(benchmark::State& state, ExportFormat format) {
+  const std::string text =
+      ExportDirectory(LongPersons(), Charset::Cp437, format, VCardVersion::V30).Text;
+  const Directory empty(IndexBase::FromOne);
+  for (auto _ : state) {
+    ContactsRead read = ReadContacts(text, "bench");
+    ImportOutcome outcome = ImportContacts(empty, read.Contacts, {});
+    if (outcome.Result.Count() != DirectoryCapacity) state.SkipWithError("not all imported");
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(text.size()));
+}
+
+void BM_ExportVCard(benchmark::State& state) { Export(state, ExportFormat::VCard); }
+void BM_ExportCsv(benchmark::State& state) { Export(state, ExportFormat::Csv); }
+void BM_ImportVCard(benchmark::State& state) { Import(state, ExportFormat::VCard); }
+void BM_ImportCsv(benchmark::State& state) { Import(state, ExportFormat::Csv); }
+BENCHMARK(BM_ExportVCard)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExportCsv)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportVCard)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportCsv)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace tellora::interchange
