@@ -45,7 +45,7 @@ for file in "${files[@]}"; do
 done
 
 dpkg -i "$package" >/dev/null || fail "dpkg -i failed"
-for program in tlrtext tlrgui; do
+for program in tlrtext tlrgui tlrcard; do
   answer=$(env -u DISPLAY -u WAYLAND_DISPLAY "/usr/bin/$program" --version | head -n 1)
   [[ $answer == "$program (Tellora) $version" ]] || fail "$program --version says '$answer'"
   env -u DISPLAY -u WAYLAND_DISPLAY "/usr/bin/$program" --help >/dev/null || fail "$program --help"
