@@ -377,6 +377,9 @@ std::string SaveResult::Cause() const {
       what = "it is a link in a shared folder that another user may have put there";
       break;
     case SaveError::Changed: what = "it was changed by another program since it was read"; break;
+    case SaveError::Elsewhere:
+      what = "its name now leads somewhere else than when it was read";
+      break;
     case SaveError::ReadOnly: what = "it is read only"; break;
     case SaveError::NotAFile: what = "it is not a plain file"; break;
     case SaveError::Create: what = "the new file could not be created"; break;
@@ -399,7 +402,7 @@ DirectoryFile::DirectoryFile(fs::path path, LoadRules rules, FileSystem& fileSys
     : path_(std::move(path)), rules_(rules), file_system_(fileSystem) {}
 
 LoadResult DirectoryFile::Load() {
-  missing_at_.reset();
+  loaded_at_.reset();
   auto notRead = [&](FileState state, int error) {
     state_ = state;
     load_error_ = error;
@@ -412,12 +415,10 @@ LoadResult DirectoryFile::Load() {
     return notRead(location.Error == ENOENT ? FileState::Missing : FileState::Unreadable,
                    location.Error);
   const int folder = location.Folder.Get();
+  loaded_at_ = location.Place;
   struct stat status {};
-  if (::fstatat(folder, location.Name().c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
-    if (errno != ENOENT) return notRead(FileState::Unreadable, errno);
-    missing_at_ = location.Place;
-    return notRead(FileState::Missing, ENOENT);
-  }
+  if (::fstatat(folder, location.Name().c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0)
+    return notRead(errno == ENOENT ? FileState::Missing : FileState::Unreadable, errno);
   // Only a plain file is opened: a FIFO, a device or a socket could keep
   // the program waiting before anything is shown.
   if (!S_ISREG(status.st_mode))
@@ -439,11 +440,10 @@ LoadResult DirectoryFile::Load() {
   return result;
 }
 
-bool DirectoryFile::MayReplace(const FileLocation& location, bool exists,
-                               const struct stat& status) const {
+bool DirectoryFile::MayReplace(bool exists, const struct stat& status) const {
   if (state_ == FileState::Read) return exists && IdentityOf(status) == read_;
-  // Missing at start: created only where it was missing, and still is.
-  return !exists && (!missing_at_ || *missing_at_ == location.Place);
+  // Missing at start: created only where it is still missing.
+  return !exists;
 }
 
 SaveResult DirectoryFile::Save(const Directory& directory, WhenChanged whenChanged) {
@@ -458,13 +458,16 @@ SaveResult DirectoryFile::Save(const Directory& directory, WhenChanged whenChang
   if (location.LinkRefused) return fail(SaveError::LinkNotFollowed, 0);
   if (state_ == FileState::Unreadable) return fail(SaveError::NotReadAtStart, load_error_);
   if (!location.Found()) return fail(SaveError::Create, location.Error);
+  // Told to replace or not, a save writes only where the load looked: a
+  // link put there since may lead anywhere.
+  if (loaded_at_ && *loaded_at_ != location.Place) return fail(SaveError::Elsewhere, 0);
   const int folder = location.Folder.Get();
   const std::string& name = location.Name();
   struct stat status {};
   const bool exists = ::fstatat(folder, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0;
   if (!exists && errno != ENOENT) return fail(SaveError::Create, errno);
   if (exists && !S_ISREG(status.st_mode)) return fail(SaveError::NotAFile, 0);
-  if (whenChanged == WhenChanged::Refuse && !MayReplace(location, exists, status))
+  if (whenChanged == WhenChanged::Refuse && !MayReplace(exists, status))
     return fail(SaveError::Changed, 0);
   // The owner's write bit off is read-only for root too.
   if (exists &&
@@ -485,6 +488,7 @@ SaveResult DirectoryFile::Save(const Directory& directory, WhenChanged whenChang
   // The file is now this save's own: the next save may replace it.
   state_ = FileState::Read;
   read_ = written.Identity;
+  loaded_at_ = location.Place;
   if (int error = file_system_.SyncFolder(folder)) return fail(SaveError::FolderSync, error);
   read_persons_ = PersonsDigest(directory);
   return result;

@@ -45,7 +45,8 @@ enum class SaveError {
   None,
   NotReadAtStart,  // the file could not be read when the program started
   LinkNotFollowed,
-  Changed,  // another file, or this one changed, since it was read
+  Changed,    // another file, or this one changed, since it was read
+  Elsewhere,  // the name leads to another folder or name than at the load
   ReadOnly,
   NotAFile,
   Create,
@@ -97,7 +98,8 @@ class DirectoryFile {
   // Save() replaces the file with the directory: a new file beside it is
   // written, synced and renamed over it, so that on any failure the old
   // file stays whole. It replaces only the file that was read, unchanged,
-  // or creates one only where none was found (unless told to Replace).
+  // or creates one only where none was found (unless told to Replace, which
+  // still writes only where the load found the file).
   [[nodiscard]] SaveResult Save(const Directory& directory,
                                 WhenChanged whenChanged = WhenChanged::Refuse);
 
@@ -111,16 +113,16 @@ class DirectoryFile {
   const std::filesystem::path& Path() const { return path_; }
 
  private:
-  // MayReplace() tells whether the file now at `location` is the one read.
-  bool MayReplace(const FileLocation& location, bool exists, const struct stat& status) const;
+  // MayReplace() tells whether the file now at the name is the one read.
+  bool MayReplace(bool exists, const struct stat& status) const;
 
   std::filesystem::path path_;
   LoadRules rules_;
   FileSystem& file_system_;
   FileState state_ = FileState::Missing;
   int load_error_ = 0;
-  // Where the load found no file, when it found the folder.
-  std::optional<FilePlace> missing_at_;
+  // Where the load found the name (a file or none), when it found the folder.
+  std::optional<FilePlace> loaded_at_;
   // The file the load read, or the last save wrote.
   FileIdentity read_;
   // A digest of the persons of that file; nothing before a load.

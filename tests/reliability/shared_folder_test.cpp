@@ -168,9 +168,9 @@ TEST_F(SharedFolder, ALinkSwappedInBetweenLoadAndSaveMakesTheSaveWriteNothing) {
              {},
              cron,
              SaveError::LinkNotFollowed},
-        Case{"missing, then a link in an open folder", Open(), {}, cron, SaveError::Changed},
+        Case{"missing, then a link in an open folder", Open(), {}, cron, SaveError::Elsewhere},
         Case{"the secret, then a readable place", Open(), SecretFile(), readable,
-             SaveError::Changed}}) {
+             SaveError::Elsewhere}}) {
     SCOPED_TRACE(c.name);
     const fs::path file = c.folder / DirectoryFileName;
     if (!c.linkAtLoad.empty()) Plant(c.linkAtLoad, file);
@@ -185,6 +185,48 @@ TEST_F(SharedFolder, ALinkSwappedInBetweenLoadAndSaveMakesTheSaveWriteNothing) {
     EXPECT_FALSE(fs::exists(fs::symlink_status(c.linkAtSave)));
     EXPECT_EQ(ReadFile(SecretFile()), Secret);
     fs::remove(file);
+  }
+}
+
+// A name that has come to lead to another place since the load, through
+// a link that another user put there, is never written through: not to a
+// new file, not over a file of root's, not into a folder of that user's
+// to a second name of the file that was read, and not even when the user
+// says to replace the file whatever happened to it.
+TEST_F(SharedFolder, ANameThatNowLeadsElsewhereIsNotWrittenThroughEvenToReplace) {
+  const fs::path file = Open() / DirectoryFileName;
+  const fs::path cron = Private() / "cron-job";
+  const fs::path theirs = Open() / "theirs";
+  const fs::path secondName = theirs / DirectoryFileName;
+  ASSERT_TRUE(RunAsNobody([&] { return ::mkdir(theirs.c_str(), 0755) == 0; }));
+  const std::string oldBytes = DirectoryBytes(SmallDirectory(2, "Old"));
+  struct Case {
+    const char* name;
+    fs::path linkAtSave;
+    WhenChanged whenChanged;
+  };
+  for (const Case& c : {Case{"to a new file, to replace", cron, WhenChanged::Replace},
+                        Case{"to root's secret, to replace", SecretFile(), WhenChanged::Replace},
+                        Case{"to a second name of the file", secondName, WhenChanged::Refuse}}) {
+    SCOPED_TRACE(c.name);
+    WriteFile(file, oldBytes);
+    // Open to every user, so that the other user may link it elsewhere.
+    ASSERT_EQ(::chmod(file.c_str(), 0666), 0);
+    DirectoryFile directoryFile(file, LoadRules::TextMode);
+    ASSERT_EQ(directoryFile.Load().State, FileState::Read);
+    ASSERT_TRUE(RunAsNobody([&] {
+      return (c.linkAtSave != secondName || ::link(file.c_str(), secondName.c_str()) == 0) &&
+             ::unlink(file.c_str()) == 0 && ::symlink(c.linkAtSave.c_str(), file.c_str()) == 0;
+    }));
+    const SaveResult saved = directoryFile.Save(SmallDirectory(3, "Root"), c.whenChanged);
+    EXPECT_EQ(saved.Error, SaveError::Elsewhere) << saved.Message();
+    EXPECT_FALSE(fs::exists(fs::symlink_status(cron)));
+    EXPECT_EQ(ReadFile(SecretFile()), Secret);
+    if (c.linkAtSave == secondName) {
+      EXPECT_EQ(ReadFile(secondName), oldBytes);
+    }
+    fs::remove(file);
+    fs::remove(secondName);
   }
 }
 
