@@ -16,6 +16,7 @@
 #include <cstring>
 #include <ctime>
 #include <functional>
+#include <thread>
 #include <vector>
 
 #include "directory_location.h"
@@ -309,6 +310,64 @@ WrittenFile WriteNewFile(FileSystem& fileSystem, int folder, const std::string& 
   return written;
 }
 
+// How long a save waits for another program's save of the same file to
+// end: a save holds it some milliseconds, a slow disk's sync some seconds.
+// Whoever holds it longer keeps it, and the save fails as for a file in use.
+constexpr int MostLockPolls = 500;
+constexpr std::chrono::milliseconds LockPoll(10);
+
+// LockFile() opens the file a name leads to and takes the lock that every
+// save of it holds until its new file is in place; false when another held
+// it all the time allowed. A file the user may not read, or a file system
+// without locks, leaves the file unlocked and the save goes on.
+bool LockFile(int folder, const std::string& name, FileDescriptor& lock) {
+  FileDescriptor file(
+      ::openat(folder, name.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC));
+  if (!file.IsOpen()) return true;
+  for (int poll = 0; ::flock(file.Get(), LOCK_EX | LOCK_NB) != 0; ++poll) {
+    if (errno != EWOULDBLOCK) return true;
+    if (poll == MostLockPolls) return false;
+    std::this_thread::sleep_for(LockPoll);
+  }
+  lock = std::move(file);
+  return true;
+}
+
+// What a save finds at the file's name, and the lock it holds on it.
+struct HeldName {
+  SaveError Error = SaveError::None;
+  int SystemError = 0;
+  bool Exists = false;
+  struct stat Status {};
+  FileDescriptor Lock;
+};
+
+// HoldName() looks at what the name leads to and, for a plain file, locks
+// it and looks again: another program's save may have put its own file in
+// place while this one waited, and that one this save has not read.
+HeldName HoldName(int folder, const std::string& name) {
+  HeldName held;
+  auto look = [&] {
+    held.Exists = ::fstatat(folder, name.c_str(), &held.Status, AT_SYMLINK_NOFOLLOW) == 0;
+    if (!held.Exists && errno != ENOENT) {
+      held.Error = SaveError::Create;
+      held.SystemError = errno;
+    }
+    return held.Error == SaveError::None;
+  };
+  if (!look() || !held.Exists || !S_ISREG(held.Status.st_mode)) return held;
+  if (!LockFile(folder, name, held.Lock)) {
+    held.Error = SaveError::InUse;
+    return held;
+  }
+  struct stat locked {};
+  if (look() && held.Lock.IsOpen() &&
+      !(held.Exists && ::fstat(held.Lock.Get(), &locked) == 0 &&
+        locked.st_dev == held.Status.st_dev && locked.st_ino == held.Status.st_ino))
+    held.Error = SaveError::Changed;
+  return held;
+}
+
 // A digest of the persons whatever their order: the sum of one hash of
 // each person's fields.
 std::uint64_t PersonsDigest(const Directory& directory) {
@@ -380,6 +439,7 @@ std::string SaveResult::Cause() const {
     case SaveError::Elsewhere:
       what = "its name now leads somewhere else than when it was read";
       break;
+    case SaveError::InUse: what = "it is in use by another program"; break;
     case SaveError::ReadOnly: what = "it is read only"; break;
     case SaveError::NotAFile: what = "it is not a plain file"; break;
     case SaveError::Create: what = "the new file could not be created"; break;
@@ -463,9 +523,10 @@ SaveResult DirectoryFile::Save(const Directory& directory, WhenChanged whenChang
   if (loaded_at_ && *loaded_at_ != location.Place) return fail(SaveError::Elsewhere, 0);
   const int folder = location.Folder.Get();
   const std::string& name = location.Name();
-  struct stat status {};
-  const bool exists = ::fstatat(folder, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0;
-  if (!exists && errno != ENOENT) return fail(SaveError::Create, errno);
+  const HeldName held = HoldName(folder, name);
+  if (held.Error != SaveError::None) return fail(held.Error, held.SystemError);
+  const bool exists = held.Exists;
+  const struct stat& status = held.Status;
   if (exists && !S_ISREG(status.st_mode)) return fail(SaveError::NotAFile, 0);
   if (whenChanged == WhenChanged::Refuse && !MayReplace(exists, status))
     return fail(SaveError::Changed, 0);
@@ -481,8 +542,12 @@ SaveResult DirectoryFile::Save(const Directory& directory, WhenChanged whenChang
   const WrittenFile written =
       WriteNewFile(file_system_, folder, name, directory, 0666, exists ? &status : nullptr);
   if (written.Error != SaveError::None) return fail(written.Error, written.SystemError);
-  if (int error = file_system_.Rename(folder, written.Name, name)) {
+  // Where there was no file, one that another program made meanwhile is
+  // not replaced.
+  if (int error = exists ? file_system_.Rename(folder, written.Name, name)
+                         : file_system_.RenameNew(folder, written.Name, name)) {
     file_system_.Remove(folder, written.Name);
+    if (!exists && error == EEXIST) return fail(SaveError::Changed, 0);
     return fail(SaveError::Rename, error);
   }
   // The file is now this save's own: the next save may replace it.

@@ -47,6 +47,7 @@ enum class SaveError {
   LinkNotFollowed,
   Changed,    // another file, or this one changed, since it was read
   Elsewhere,  // the name leads to another folder or name than at the load
+  InUse,      // another program held the file locked all the time allowed
   ReadOnly,
   NotAFile,
   Create,
@@ -99,7 +100,8 @@ class DirectoryFile {
   // written, synced and renamed over it, so that on any failure the old
   // file stays whole. It replaces only the file that was read, unchanged,
   // or creates one only where none was found (unless told to Replace, which
-  // still writes only where the load found the file).
+  // still writes only where the load found the file), and holds the file
+  // locked meanwhile, so that two programs' saves never cross.
   [[nodiscard]] SaveResult Save(const Directory& directory,
                                 WhenChanged whenChanged = WhenChanged::Refuse);
 

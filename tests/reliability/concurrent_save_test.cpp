@@ -1,6 +1,7 @@
 // Two saves of the same file at once (two programs ending together in one
-// folder). Nothing locks the file, so one of them may fail and say so, but
-// the file must end as one whole directory, never a mix of both.
+// folder). One of them may fail and say so, but the file must end as one
+// whole directory, never a mix of both, and never lose unseen the
+// directory of a save that said it worked.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -17,85 +18,120 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The real file system, with a hook run in place of one call.
+// The real file system, with a hook run before a write.
 class HookedFileSystem : public FaultyFileSystem {
  public:
   using FaultyFileSystem::FaultyFileSystem;
-  std::function<int(int, const std::string&, const std::string&)> OnRename;
   std::function<void()> OnWrite;
-  int Rename(int folder, const std::string& from, const std::string& to) override {
-    if (OnRename) return std::exchange(OnRename, nullptr)(folder, from, to);
-    return FaultyFileSystem::Rename(folder, from, to);
-  }
   int Write(int fd, const char* data, std::size_t size, std::size_t& written) override {
     if (OnWrite) std::exchange(OnWrite, nullptr)();
     return FaultyFileSystem::Write(fd, data, size, written);
   }
 };
 
-// The worst interleaving: the first save renames its new file just after
-// the second one has started writing its own, and the second then fails
-// (a disk that fills up). The second program saves in a process of its
-// own: a program's saves run one at a time, and a save takes any new file
-// of its own process for a leftover.
+// The worst interleaving that the lock leaves: the second save starts
+// while the first is writing its new file, and the first then fails (a
+// disk that fills up). The second waits for it, finds the file as it read
+// it and saves. The failing program saves in a process of its own: a
+// program's saves run one at a time, and a save takes any new file of its
+// own process for a leftover.
 TEST(ConcurrentSaves, EndInOneWholeDirectory) {
   TemporaryFolder folder;
   const fs::path path = folder.File();
-  const std::string oldBytes = DirectoryBytes(SmallDirectory(3, "Old"));
-  WriteFile(path, oldBytes);
-  const Directory first = FullDirectory(50, 1);
-  const Directory second = FullDirectory(60, 2);
+  WriteFile(path, DirectoryBytes(SmallDirectory(3, "Old")));
+  const Directory failing = FullDirectory(60, 2);
+  const Directory saving = FullDirectory(50, 1);
 
-  HookedFileSystem firstFileSystem;
-  HookedFileSystem secondFileSystem(SaveStep::Write, ENOSPC, Persistence::FromThenOn);
-  secondFileSystem.MaxWriteBytes = 1000;
-  secondFileSystem.WritesBeforeFault = 3;
-  int renamed = -1;
-  int secondExit = -1;
-  firstFileSystem.OnRename = [&](int inFolder, const std::string& from, const std::string& to) {
-    int writing[2];
-    int renameDone[2];
-    if (::pipe(writing) != 0 || ::pipe(renameDone) != 0) std::abort();
+  int writing[2];
+  ASSERT_EQ(::pipe(writing), 0);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    HookedFileSystem fileSystem(SaveStep::Write, ENOSPC, Persistence::FromThenOn);
+    fileSystem.MaxWriteBytes = 1000;
+    fileSystem.WritesBeforeFault = 3;
+    // At its second write the other save is let go, and given a moment to
+    // reach the file before this one fails.
+    fileSystem.OnWrite = [&] {
+      fileSystem.OnWrite = [&] {
+        char go = 1;
+        if (::write(writing[1], &go, 1) != 1) ::_exit(100);
+        ::usleep(100000);
+      };
+    };
+    DirectoryFile file(path, LoadRules::TextMode, fileSystem);
+    (void)file.Load();
+    ::_exit(static_cast<int>(file.Save(failing).Error));
+  }
+  DirectoryFile file(path, LoadRules::TextMode);
+  (void)file.Load();
+  char go = 0;
+  ASSERT_EQ(::read(writing[0], &go, 1), 1);
+  const SaveResult result = file.Save(saving);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ::close(writing[0]);
+  ::close(writing[1]);
+
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), static_cast<int>(SaveError::Write))
+      << "the first save fails on the full disk";
+  EXPECT_TRUE(result.Ok()) << result.Message();
+  EXPECT_EQ(ReadFile(path), DirectoryBytes(saving));
+  EXPECT_FALSE(NewFileLeftBeside(path));
+}
+
+// Two programs that read the file, the second saving while the first is
+// writing its new file: whichever renames first, the other finds the file
+// changed and says so, and the file holds the directory of the one that
+// says it saved. Also where there was no file to read.
+TEST(ConcurrentSaves, TheSecondToReachTheFileFindsItChanged) {
+  for (bool missing : {false, true}) {
+    SCOPED_TRACE(missing ? "no file at the start" : "a file at the start");
+    TemporaryFolder folder;
+    const fs::path path = folder.File();
+    if (!missing) WriteFile(path, DirectoryBytes(SmallDirectory(3, "Old")));
+    const Directory first = SmallDirectory(4, "First");
+    const Directory second = SmallDirectory(5, "Second");
+    HookedFileSystem fileSystem;
+    DirectoryFile firstFile(path, LoadRules::TextMode, fileSystem);
+    (void)firstFile.Load();
+    int loaded[2];
+    int go[2];
+    ASSERT_EQ(::pipe(loaded), 0);
+    ASSERT_EQ(::pipe(go), 0);
     const pid_t child = ::fork();
     if (child == 0) {
-      // Held at its second write until the first save's rename is done.
-      secondFileSystem.OnWrite = [&] {
-        secondFileSystem.OnWrite = [&] {
-          char go = 1;
-          if (::write(writing[1], &go, 1) != 1 || ::read(renameDone[0], &go, 1) != 1) ::_exit(100);
-        };
-      };
-      DirectoryFile secondFile(path, LoadRules::TextMode, secondFileSystem);
+      DirectoryFile secondFile(path, LoadRules::TextMode);
       (void)secondFile.Load();
+      char token = 1;
+      if (::write(loaded[1], &token, 1) != 1 || ::read(go[0], &token, 1) != 1) ::_exit(100);
       ::_exit(static_cast<int>(secondFile.Save(second).Error));
     }
-    ::close(writing[1]);
-    ::close(renameDone[0]);
-    char go = 0;
-    if (child > 0 && ::read(writing[0], &go, 1) == 1) {
-      renamed = PosixFileSystem::Instance().Rename(inFolder, from, to);
-      if (::write(renameDone[1], &go, 1) != 1) std::abort();
-    }
-    ::close(writing[0]);
-    ::close(renameDone[1]);
+    char token = 0;
+    ASSERT_EQ(::read(loaded[0], &token, 1), 1);
+    // The second save runs while the first writes, and has half a second
+    // to finish before the first goes on to its rename.
     int status = 0;
-    if (child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status))
-      secondExit = WEXITSTATUS(status);
-    return renamed == 0 ? 0 : EIO;
-  };
-  DirectoryFile firstFile(path, LoadRules::TextMode, firstFileSystem);
-  (void)firstFile.Load();
-  const SaveResult firstResult = firstFile.Save(first);
+    bool ended = false;
+    fileSystem.OnWrite = [&] {
+      if (::write(go[1], &token, 1) != 1) std::abort();
+      for (int wait = 0; wait < 50 && !ended; ++wait) {
+        ended = ::waitpid(child, &status, WNOHANG) == child;
+        if (!ended) ::usleep(10000);
+      }
+    };
+    const SaveResult firstResult = firstFile.Save(first);
+    if (!ended) ::waitpid(child, &status, 0);
+    for (int fd : {loaded[0], loaded[1], go[0], go[1]}) ::close(fd);
+    ASSERT_TRUE(WIFEXITED(status));
+    const auto secondError = static_cast<SaveError>(WEXITSTATUS(status));
 
-  ASSERT_EQ(renamed, 0) << "the first save's rename did not land inside the second's writing";
-  EXPECT_EQ(secondExit, static_cast<int>(SaveError::Write))
-      << "the second save fails on the full disk";
-  const std::string found = ReadFile(path);
-  EXPECT_TRUE(found == oldBytes || found == DirectoryBytes(first))
-      << "the file holds " << found.size() << " bytes of neither the old nor the new directory";
-  EXPECT_TRUE(firstResult.Ok()) << firstResult.Message();
-  if (firstResult.Ok()) {
-    EXPECT_TRUE(found == DirectoryBytes(first)) << "a save that says it worked is in the file";
+    ASSERT_NE(firstResult.Ok(), secondError == SaveError::None)
+        << "one save works: " << firstResult.Message() << "; the second's error "
+        << WEXITSTATUS(status);
+    EXPECT_EQ(firstResult.Ok() ? secondError : firstResult.Error, SaveError::Changed);
+    EXPECT_EQ(ReadFile(path), DirectoryBytes(firstResult.Ok() ? first : second));
+    EXPECT_FALSE(NewFileLeftBeside(path));
   }
 }
 

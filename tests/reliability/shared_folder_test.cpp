@@ -46,13 +46,13 @@ pid_t EndedProcess() {
   return child;
 }
 
-// `load` run in a child that the alarm ends after two seconds: true when
+// `action` run in a child that the alarm ends after `seconds`: true when
 // it returned true in time.
-bool ReturnsInTime(const std::function<bool()>& load) {
+bool ReturnsWithin(unsigned seconds, const std::function<bool()>& action) {
   const pid_t child = ::fork();
   if (child == 0) {
-    ::alarm(2);
-    ::_exit(load() ? 0 : 1);
+    ::alarm(seconds);
+    ::_exit(action() ? 0 : 1);
   }
   int status = 0;
   ::waitpid(child, &status, 0);
@@ -230,6 +230,40 @@ TEST_F(SharedFolder, ANameThatNowLeadsElsewhereIsNotWrittenThroughEvenToReplace)
   }
 }
 
+// The lock that keeps two programs' saves apart can be taken by anyone
+// who may read the file, and held for ever: the save waits for it only a
+// few seconds, then fails as for a file in use, the file whole.
+TEST_F(SharedFolder, ALockHeldByAnotherUserKeepsTheSaveWaitingOnlyAWhile) {
+  const fs::path file = Sticky() / DirectoryFileName;
+  const std::string oldBytes = DirectoryBytes(SmallDirectory(2, "Old"));
+  WriteFile(file, oldBytes);
+  ASSERT_EQ(::chmod(file.c_str(), 0644), 0);
+  int held[2];
+  int release[2];
+  ASSERT_EQ(::pipe(held), 0);
+  ASSERT_EQ(::pipe(release), 0);
+  const pid_t holder = ::fork();
+  if (holder == 0) {
+    const int fd = testing::BecomeNobody() ? ::open(file.c_str(), O_RDONLY) : -1;
+    char locked = fd >= 0 && ::flock(fd, LOCK_EX) == 0;
+    if (::write(held[1], &locked, 1) != 1 || ::read(release[0], &locked, 1) != 1) ::_exit(1);
+    ::_exit(0);
+  }
+  char locked = 0;
+  ASSERT_EQ(::read(held[0], &locked, 1), 1);
+  ASSERT_EQ(locked, 1);
+  EXPECT_TRUE(ReturnsWithin(20, [&] {
+    DirectoryFile directoryFile(file, LoadRules::TextMode);
+    return directoryFile.Load().State == FileState::Read &&
+           directoryFile.Save(SmallDirectory(3, "Root")).Error == SaveError::InUse;
+  }));
+  EXPECT_EQ(ReadFile(file), oldBytes);
+  EXPECT_FALSE(NewFileLeftBeside(file));
+  ASSERT_EQ(::write(release[1], &locked, 1), 1);
+  ::waitpid(holder, nullptr, 0);
+  for (int fd : {held[0], held[1], release[0], release[1]}) ::close(fd);
+}
+
 // Names planted where the save puts its new file: folders named as the
 // saves of every process near this one would name theirs, and names that
 // look like this save's own. None of them stops the save, and none of
@@ -387,7 +421,7 @@ TEST(SpecialFiles, NeverKeepTheLoadWaiting) {
       case Kind::Folder: fs::create_directory(file); break;
     }
     for (LoadRules rules : {LoadRules::TextMode, LoadRules::Windows}) {
-      EXPECT_TRUE(ReturnsInTime([&] {
+      EXPECT_TRUE(ReturnsWithin(2, [&] {
         DirectoryFile directoryFile(file, rules);
         const LoadResult loaded = directoryFile.Load();
         return loaded.State == FileState::Unreadable &&

@@ -4,6 +4,7 @@
 // file and says so. Both persons survive. The real tlrtext runs in tmux,
 // the real tlrgui under Xvfb.
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <cctype>
 #include <chrono>
@@ -106,6 +107,31 @@ TEST_F(TwoPrograms, TwoTextProgramsKeepBothSessions) {
   EXPECT_EQ(second->WaitForExit(), 1) << second->ScreenText();
   EXPECT_EQ(PersonsIn(folder_.File()), (std::vector<Person>{alpha_, turing_}));
   ExpectTextProgramSaidItKept(*second, {beta_, turing_});
+}
+
+// Both terminals closed at the same moment, as when the desktop session
+// that holds them ends: the two saves run at once, and the one that comes
+// second must still find the file changed rather than write over it.
+TEST_F(TwoPrograms, TwoTextProgramsHungUpTogetherKeepBothSessions) {
+  const auto first = StartText(folder_.Path());
+  const auto second = StartText(folder_.Path());
+  ASSERT_TRUE(first->WaitForText("TURING, Alan")) << first->ScreenText();
+  ASSERT_TRUE(second->WaitForText("TURING, Alan")) << second->ScreenText();
+  AddInText(*first, "Ann", "Alpha");
+  AddInText(*second, "Bob", "Beta");
+
+  const int programs[] = {first->ProgramId(), second->ProgramId()};
+  for (int program : programs) ::kill(program, SIGHUP);
+  const std::optional<int> firstExit = first->WaitForExit();
+  const std::optional<int> secondExit = second->WaitForExit();
+  ASSERT_TRUE(firstExit && secondExit);
+  ASSERT_EQ(*firstExit + *secondExit, 1) << "exit codes " << *firstExit << " and " << *secondExit;
+  const std::vector<Person> firsts = {alpha_, turing_};
+  const std::vector<Person> seconds = {beta_, turing_};
+  EXPECT_EQ(PersonsIn(folder_.File()), *firstExit == 0 ? firsts : seconds);
+  const std::vector<fs::path> rescues = RescueFiles();
+  ASSERT_EQ(rescues.size(), 1u);
+  EXPECT_EQ(PersonsIn(rescues[0]), *firstExit == 0 ? seconds : firsts);
 }
 
 // The windowed program beside a text program, under an X server of the
