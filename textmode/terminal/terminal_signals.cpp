@@ -46,6 +46,9 @@ void InstallSignalHandlers(void (*restore)()) {
   Handle(SIGTERM, OnQuitSignal, 0);
   Handle(SIGINT, SIG_IGN, 0);
   Handle(SIGQUIT, SIG_IGN, 0);
+  // A file beyond the user's size limit (ulimit -f) then fails its write,
+  // and the save says so, instead of ending the program in the middle.
+  Handle(SIGXFSZ, SIG_IGN, 0);
   for (int crash : {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL}) {
     Handle(crash, OnCrashSignal, SA_RESETHAND | SA_NODEFER);
   }

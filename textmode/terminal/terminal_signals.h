@@ -5,8 +5,9 @@ namespace tellora::textmode {
 // InstallSignalHandlers() makes a hang-up or a terminate request only set
 // the quit flag (the keyboard loop then saves and ends, as Alt-X does),
 // ignores interrupt and quit so that Ctrl-C never stops the program, and
-// lets a crash give the terminal its modes back through `restore` before
-// the program dies of the same signal.
+// the file size limit's signal so that a save beyond it fails and is told,
+// and lets a crash give the terminal its modes back through `restore`
+// before the program dies of the same signal.
 void InstallSignalHandlers(void (*restore)());
 
 // QuitSignalled() is true once a hang-up or terminate signal has come.

@@ -1,3 +1,4 @@
+#include <csignal>
 #include <filesystem>
 #include <optional>
 
@@ -14,6 +15,9 @@ int main(int argc, char* argv[]) {
   std::filesystem::path file =
       tellora::WindowedDirectoryPath(line.File, tellora::TelloraApp::ExecutableFolder());
   if (std::optional<int> code = tellora::AnswerOptions(line, file)) return *code;
+  // A file beyond the user's size limit (ulimit -f) then fails its write,
+  // and the save says so, instead of ending the program in the middle.
+  std::signal(SIGXFSZ, SIG_IGN);
   // Made before the first save there. When it cannot be made, the save
   // fails and its message box tells the user why.
   if (file.parent_path() == tellora::UserDataFolder()) tellora::MakeUserDataFolder();
