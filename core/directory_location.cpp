@@ -6,9 +6,9 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <system_error>
 
 #include "directory_file.h"
+#include "file_location.h"
 
 namespace tellora {
 
@@ -46,13 +46,21 @@ fs::path UserDataFolder() {
 }
 
 int MakeUserDataFolder() {
-  fs::path folder = UserDataFolder();
+  const fs::path folder = UserDataFolder();
   if (folder.empty()) return ENOENT;
-  std::error_code error;
-  fs::create_directories(folder.parent_path(), error);
-  if (error) return error.value();
-  if (::mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST) return 0;
-  return errno;
+  // One folder at a time, each made inside the one above it as the save's
+  // walk finds it, so that a link another user put in a shared folder on
+  // the way leads nothing elsewhere.
+  fs::path made;
+  for (const fs::path& name : folder) {
+    made /= name;
+    const FileLocation location = Locate(made);
+    if (!location.Found()) return location.Error;
+    const mode_t mode = made == folder ? 0700 : 0777;
+    if (::mkdirat(location.Folder.Get(), location.Name().c_str(), mode) != 0 && errno != EEXIST)
+      return errno;
+  }
+  return 0;
 }
 
 fs::path TextDirectoryPath(const std::optional<std::string>& fileArgument) {

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "core/directory_location.h"
 #include "tests/reliability/reliability_support.h"
 
 namespace tellora::reliability {
@@ -395,6 +396,18 @@ TEST_F(SharedFolder, TheCleanupRemovesOnlyTheUsersOwnLeftovers) {
   ASSERT_TRUE(directoryFile.Save(SmallDirectory(3, "Next")).Ok());
   EXPECT_FALSE(fs::exists(locked));
   EXPECT_FALSE(fs::exists(alive));
+}
+
+// The user's data folder, where a rescue file goes that cannot go beside
+// TLRCARD.DAT, named inside a sticky folder (XDG_DATA_HOME under /tmp): a
+// link that another user put in its way leads the folders made for it
+// nowhere (a rescue then goes on to the home folder).
+TEST_F(SharedFolder, ALinkOfAnotherUserInTheWayOfTheDataFolderIsNotFollowed) {
+  const fs::path data = Sticky() / "data";
+  testing::ScopedVariable dataHome("XDG_DATA_HOME", data.string());
+  Plant(Private(), data);
+  EXPECT_EQ(MakeUserDataFolder(), EACCES);
+  EXPECT_FALSE(fs::exists(Private() / "tellora"));
 }
 
 // A FIFO, a socket, a device and a folder in the file's place: the load
