@@ -437,7 +437,7 @@ std::string SaveResult::Cause() const {
       break;
     case SaveError::Changed: what = "it was changed by another program since it was read"; break;
     case SaveError::Elsewhere:
-      what = "its name now leads somewhere else than when it was read";
+      what = "its name now leads somewhere else than when the program started";
       break;
     case SaveError::InUse: what = "it is in use by another program"; break;
     case SaveError::ReadOnly: what = "it is read only"; break;
@@ -462,7 +462,9 @@ DirectoryFile::DirectoryFile(fs::path path, LoadRules rules, FileSystem& fileSys
     : path_(std::move(path)), rules_(rules), file_system_(fileSystem) {}
 
 LoadResult DirectoryFile::Load() {
-  loaded_at_.reset();
+  // Until the walk finds the folder, the load has looked nowhere: a place
+  // that no walk finds, so that no save writes in a folder made since.
+  loaded_at_ = FilePlace{};
   auto notRead = [&](FileState state, int error) {
     state_ = state;
     load_error_ = error;

@@ -123,7 +123,7 @@ class DirectoryFile {
   FileSystem& file_system_;
   FileState state_ = FileState::Missing;
   int load_error_ = 0;
-  // Where the load found the name (a file or none), when it found the folder.
+  // Where the load found the name (a file or none); nothing before a load.
   std::optional<FilePlace> loaded_at_;
   // The file the load read, or the last save wrote.
   FileIdentity read_;

@@ -189,6 +189,30 @@ TEST_F(SharedFolder, ALinkSwappedInBetweenLoadAndSaveMakesTheSaveWriteNothing) {
   }
 }
 
+// A file named in a folder that did not exist at the load: another user
+// may make that folder, as his own, in a sticky one, and in it a link to
+// anywhere. The save writes nowhere that the load did not look, neither
+// into his folder nor through his link.
+TEST_F(SharedFolder, AFolderThatAppearedSinceTheLoadIsNotWrittenIn) {
+  const fs::path theirs = Sticky() / "theirs";
+  const fs::path file = theirs / DirectoryFileName;
+  const fs::path cron = Private() / "cron-job";
+  for (bool link : {false, true}) {
+    SCOPED_TRACE(link ? "with a link in it" : "empty");
+    DirectoryFile directoryFile(file, LoadRules::TextMode);
+    ASSERT_EQ(directoryFile.Load().State, FileState::Missing);
+    ASSERT_TRUE(RunAsNobody([&] {
+      return ::mkdir(theirs.c_str(), 0777) == 0 &&
+             (!link || ::symlink(cron.c_str(), file.c_str()) == 0);
+    }));
+    const SaveResult saved = directoryFile.Save(SmallDirectory(3, "Root"));
+    EXPECT_EQ(saved.Error, SaveError::Elsewhere) << saved.Message();
+    EXPECT_FALSE(fs::exists(fs::symlink_status(cron)));
+    EXPECT_EQ(fs::is_symlink(fs::symlink_status(file)), link);
+    fs::remove_all(theirs);
+  }
+}
+
 // A name that has come to lead to another place since the load, through
 // a link that another user put there, is never written through: not to a
 // new file, not over a file of root's, not into a folder of that user's
