@@ -40,6 +40,9 @@ class TelloraApp : public classlib::TApplication {
 
  protected:
   void InitMainWindow() override;
+  // With the display gone, the directory is saved, or rescued and the
+  // rescue file named on standard error, as on a signal.
+  int DisplayLost() override { return Shutdown(); }
 
  private:
   // What the user chose when the save failed.

@@ -9,6 +9,8 @@
 #include <QSocketNotifier>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <iterator>
 
@@ -75,6 +77,8 @@ TApplication::TApplication() : private_(std::make_unique<Private>()) {
     for (std::size_t i = 0; i < std::size(EndingSignals); ++i)
       sigaction(EndingSignals[i], &action, &private_->Previous[i]);
   }
+  // Once for the process, for whichever application stands when it ends.
+  [[maybe_unused]] static const int endsWithTheProcess = std::atexit(EndWithTheProcess);
   auto* guiApplication = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
   private_->SessionEnd =
       QObject::connect(guiApplication, &QGuiApplication::commitDataRequest, guiApplication,
@@ -129,6 +133,18 @@ void TApplication::EndSession() {
 void TApplication::MainWindowClosed() {
   closed_ = true;
   if (private_->MainLoop != nullptr) private_->MainLoop->exit(0);
+}
+
+// The windowing system calls exit() when it loses the display, while this
+// application still stands: it gets its say before the process ends, and
+// the rest of the way out (Qt's own clean-up, without a display) is skipped.
+void TApplication::EndWithTheProcess() {
+  TApplication* application = CurrentApplication;
+  if (application == nullptr) return;
+  application->ending_ = true;
+  const int code = application->DisplayLost();
+  std::fflush(nullptr);
+  std::_Exit(code);
 }
 
 TApplication* TApplication::Current() { return CurrentApplication; }

@@ -11,7 +11,10 @@ class TFrameWindow;
 // When the desktop session ends or the process gets SIGTERM, SIGHUP, SIGINT
 // or SIGQUIT, the run ends as if the main window had been closed, and
 // every modal dialog or message box still open returns its cancelling
-// answer.
+// answer. When the display goes (its server ended with the desktop
+// session, or the connection to it broke), the windowing system ends the
+// process at once, from inside the loop: the application is then told
+// through DisplayLost(), and the process ends with its answer.
 class TApplication {
  public:
   TApplication();
@@ -48,8 +51,14 @@ class TApplication {
  protected:
   // InitMainWindow() creates the main window; called once by InitInstance().
   virtual void InitMainWindow() {}
+  // DisplayLost() is the application's last act once its display has
+  // gone: the session is ending, and no window can be shown any more. Its
+  // result is the process's exit code.
+  virtual int DisplayLost() { return 1; }
 
  private:
+  static void EndWithTheProcess();
+
   struct Private;
   std::unique_ptr<Private> private_;
   std::unique_ptr<TFrameWindow> main_window_;
