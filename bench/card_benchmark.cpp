@@ -1,6 +1,7 @@
 // tlrcard at the directory's largest: 2000 persons with all six fields
-// 255 bytes long, exported and imported as vCard 3.0 and as CSV; each
-// import goes into an empty directory.
+// 255 bytes long, exported and imported as vCard 3.0 and as CSV, and the
+// vCards imported once more with CR line ends alone; each import goes into
+// an empty directory.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -47,9 +48,18 @@ void Export(benchmark::State& state, ExportFormat format) {
     benchmark::DoNotOptimize(ExportDirectory(directory, Charset::Cp437, format, VCardVersion::V30));
 }
 
-void Import(benchmark::State& state, ExportFormat format) {
-  const std::string text =
-      ExportDirectory(LongPersons(), Charset::Cp437, format, VCardVersion::V30).Text;
+// The export with its line ends as an old Mac writes them: CR alone.
+std::string WithCrLineEnds(std::string text) {
+  std::string lines;
+  lines.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i)
+    if (text[i] != '\n' || i == 0 || text[i - 1] != '\r') lines.push_back(text[i]);
+  return lines;
+}
+
+void Import(benchmark::State& state, ExportFormat format, bool crLineEnds = false) {
+  std::string text = ExportDirectory(LongPersons(), Charset::Cp437, format, VCardVersion::V30).Text;
+  if (crLineEnds) text = WithCrLineEnds(std::move(text));
   const Directory empty(IndexBase::FromOne);
   for (auto _ : state) {
     ContactsRead read = ReadContacts(text, "bench");
@@ -63,10 +73,12 @@ void BM_ExportVCard(benchmark::State& state) { Export(state, ExportFormat::VCard
 void BM_ExportCsv(benchmark::State& state) { Export(state, ExportFormat::Csv); }
 void BM_ImportVCard(benchmark::State& state) { Import(state, ExportFormat::VCard); }
 void BM_ImportCsv(benchmark::State& state) { Import(state, ExportFormat::Csv); }
+void BM_ImportVCardCrLineEnds(benchmark::State& state) { Import(state, ExportFormat::VCard, true); }
 BENCHMARK(BM_ExportVCard)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExportCsv)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ImportVCard)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ImportCsv)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportVCardCrLineEnds)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace tellora::interchange

@@ -126,8 +126,11 @@ bool ContentLineReader::NextPhysical(PhysicalLine& line) {
     return true;
   }
   if (at_ >= text_.size()) return false;
-  std::size_t end = text_.find('\n', at_);
-  if (end == std::string_view::npos) end = text_.size();
+  // The next LF is sought once for all the lines before it: in a text of
+  // CR line ends alone there is none, and a search for it from each line
+  // would cross the whole rest of the text every time.
+  if (!line_feed_ || *line_feed_ < at_) line_feed_ = std::min(text_.find('\n', at_), text_.size());
+  std::size_t end = *line_feed_;
   // A lone CR ends a line too; one before the LF is part of its end.
   const std::size_t cr = text_.substr(at_, end - at_).find('\r');
   if (cr != std::string_view::npos) end = at_ + cr;

@@ -56,6 +56,7 @@ class ContentLineReader {
 
   std::string_view text_;
   std::size_t at_ = 0;
+  std::optional<std::size_t> line_feed_;  // the next LF from a line's start, or the end
   int number_ = 0;
   std::optional<PhysicalLine> ahead_;
   std::optional<InputProblem> problem_;

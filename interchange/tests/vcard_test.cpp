@@ -136,8 +136,9 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"AQuotedPrintableSoftBreakJoinsTheNextLine",
                  "VERSION:2.1\r\nFN:A\r\nNOTE;ENCODING=QUOTED-PRINTABLE:a=3Db=\r\n=C3=A9\r\n",
                  Text("A", "", "", "", "", "a=b\xC3\xA9")},
-        ReadCase{"ALoneCarriageReturnEndsALine", "VERSION:3.0\rFN:Ada Byron\rTEL:1\r",
-                 Text("Byron", "Ada", "", "1", "", "")}),
+        ReadCase{"ALoneCarriageReturnEndsALineAmongTheOthers",
+                 "VERSION:3.0\rFN:Ada Byron\r\nTEL:1\rNOTE:n\nEMAIL:e\r",
+                 Text("Byron", "Ada", "", "1", "e", "n")}),
     [](const auto& test) { return test.param.Name; });
 
 }  // namespace
