@@ -21,13 +21,6 @@ std::size_t ValueColon(std::string_view line) {
   return std::string_view::npos;
 }
 
-bool IsQuotedPrintable(std::string_view line) {
-  std::size_t colon = ValueColon(line);
-  return colon != std::string_view::npos &&
-         UpperCaseAscii(std::string(line.substr(0, colon))).find("QUOTED-PRINTABLE") !=
-             std::string::npos;
-}
-
 // Encodings a vCard 2.1 writer may give as a bare parameter.
 bool IsEncodingName(const std::string& value) {
   return value == "QUOTED-PRINTABLE" || value == "BASE64" || value == "8BIT" || value == "7BIT" ||
@@ -74,6 +67,24 @@ std::string_view NextHeadPart(std::string_view head, std::size_t& start) {
   const std::string_view part = head.substr(start, i - start);
   start = i + 1;
   return part;
+}
+
+// Whether a line's parameters say that its value is quoted-printable:
+// ENCODING=QUOTED-PRINTABLE, or the bare form of 2.1. The words in a
+// parameter's value (an address label, say) do not.
+bool IsQuotedPrintable(std::string_view line) {
+  const std::size_t colon = ValueColon(line);
+  if (colon == std::string_view::npos) return false;
+  const std::string_view head = line.substr(0, colon);
+  std::size_t next = 0;
+  NextHeadPart(head, next);  // the name
+  while (next <= head.size()) {
+    const Parameter parameter = ParseParameter(NextHeadPart(head, next));
+    if (parameter.Name != "ENCODING") continue;
+    for (const std::string& value : parameter.Values)
+      if (UpperCaseAscii(value) == "QUOTED-PRINTABLE") return true;
+  }
+  return false;
 }
 
 // Reads one unfolded line into `line`; the problem when it is no property.

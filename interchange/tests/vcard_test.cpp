@@ -134,8 +134,14 @@ INSTANTIATE_TEST_SUITE_P(
                  "VERSION:3.0\r\nFN:A\r\nNOTE:one\r\nNOTE:two\r\nNICKNAME:Al\r\n",
                  Text("A", "", "", "", "", "one\ntwo\nNickname: Al")},
         ReadCase{"AQuotedPrintableSoftBreakJoinsTheNextLine",
-                 "VERSION:2.1\r\nFN:A\r\nNOTE;ENCODING=QUOTED-PRINTABLE:a=3Db=\r\n=C3=A9\r\n",
-                 Text("A", "", "", "", "", "a=b\xC3\xA9")},
+                 "VERSION:2.1\r\nFN:A\r\nNOTE;ENCODING=QUOTED-PRINTABLE:a=3Db=\r\n=C3=A9\r\n"
+                 "TEL;QUOTED-PRINTABLE:1=\r\n2\r\n",
+                 Text("A", "", "", "12", "", "a=b\xC3\xA9")},
+        ReadCase{
+            "TheWordsOfALabelMakeNoValueQuotedPrintable",
+            "VERSION:4.0\r\nFN:A\r\nADR;LABEL=\"QUOTED-PRINTABLE St\":;;QUOTED-PRINTABLE St=\r\n"
+            " 9;;;;\r\n",
+            Text("A", "", "QUOTED-PRINTABLE St=9", "", "", "")},
         ReadCase{"ALoneCarriageReturnEndsALineAmongTheOthers",
                  "VERSION:3.0\rFN:Ada Byron\r\nTEL:1\rNOTE:n\nEMAIL:e\r",
                  Text("Byron", "Ada", "", "1", "e", "n")}),
