@@ -57,11 +57,16 @@ std::string QuotedParameter(std::string_view text) {
 
 bool IsContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 
-// Whether a fold at `cut` would part a backslash from the letter it escapes.
+// Whether a fold at `cut` would part an escape from the letter it escapes:
+// a backslash of a value, or a caret of a 4.0 parameter (a caret in a
+// value is kept whole as well, which does no harm).
 bool SplitsEscape(std::string_view line, std::size_t cut) {
-  std::size_t backslashes = 0;
-  while (backslashes < cut && line[cut - 1 - backslashes] == '\\') ++backslashes;
-  return backslashes % 2 == 1;
+  for (char escape : {'\\', '^'}) {
+    std::size_t run = 0;
+    while (run < cut && line[cut - 1 - run] == escape) ++run;
+    if (run % 2 == 1) return true;
+  }
+  return false;
 }
 
 // Appends one content line, folded before it passes 75 octets, never
@@ -72,7 +77,7 @@ void AppendFolded(std::string& card, std::string_view line) {
   while (line.size() > room) {
     std::size_t cut = room;
     while (cut > 0 && IsContinuationByte(line[cut])) --cut;
-    if (SplitsEscape(line, cut)) --cut;
+    while (cut > 1 && SplitsEscape(line, cut)) --cut;
     card.append(line.substr(0, cut));
     card += "\r\n ";
     line.remove_prefix(cut);

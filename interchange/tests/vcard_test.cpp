@@ -34,24 +34,40 @@ std::string Unfolded(const std::string& card) {
   return unfolded;
 }
 
+// Whether a line ends inside an escape: after an odd run of backslashes,
+// or of the carets of a vCard 4.0 parameter.
+bool EndsInsideEscape(const std::string& line) {
+  for (char escape : {'\\', '^'}) {
+    const std::size_t last = line.find_last_not_of(escape);
+    const std::size_t run = line.size() - (last == std::string::npos ? 0 : last + 1);
+    if (run % 2 == 1) return true;
+  }
+  return false;
+}
+
 TEST(VCardWriter, FoldsAt75OctetsNeverInsideACharacterOrAnEscape) {
-  // Two- and three-byte characters and escapes at every offset of a fold.
-  for (std::string unit : {"\xC3\xA9", "\xE2\x82\xAC", ";", "a\xC3\xA9;"}) {
-    for (int lead = 0; lead < 6; ++lead) {
-      std::string comments(static_cast<std::size_t>(lead), 'x');
-      while (comments.size() < 250) comments += unit;
-      const std::string card = VCardOf(Text("S", "F", "", "", "", comments), VCardVersion::V30);
-      for (const std::string& line : PhysicalLines(card)) {
-        EXPECT_LE(line.size(), 75u);
-        EXPECT_FALSE(!line.empty() && (static_cast<unsigned char>(line.back()) & 0xC0) == 0xC0)
-            << "a character split after " << line;
-        EXPECT_FALSE(line.size() > 1 && line[line.size() - 1] == '\\' &&
-                     line[line.size() - 2] != '\\')
-            << "an escape split after " << line;
+  // Two- and three-byte characters and escapes at every offset of a fold,
+  // in the notes and in the address, which 4.0 writes as a parameter too.
+  for (VCardVersion version : {VCardVersion::V30, VCardVersion::V40}) {
+    for (std::string unit : {"\xC3\xA9", "\xE2\x82\xAC", ";", "a\xC3\xA9;", "\n", "^"}) {
+      for (int lead = 0; lead < 6; ++lead) {
+        std::string text(static_cast<std::size_t>(lead), 'x');
+        while (text.size() < 250) text += unit;
+        const std::string card = VCardOf(Text("S", "F", text, "", "", text), version);
+        const std::vector<std::string> lines = PhysicalLines(card);
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+          const std::string& line = lines[i];
+          EXPECT_LE(line.size(), 75u);
+          if (i + 1 == lines.size() || lines[i + 1].rfind(' ', 0) != 0) continue;  // no fold
+          EXPECT_FALSE(!line.empty() && (static_cast<unsigned char>(line.back()) & 0xC0) == 0xC0)
+              << "a character split after " << line;
+          EXPECT_FALSE(EndsInsideEscape(line)) << "an escape split after " << line;
+        }
+        std::string escaped;
+        for (char c : text)
+          escaped += c == ';' ? std::string("\\;") : c == '\n' ? "\\n" : std::string(1, c);
+        EXPECT_NE(Unfolded(card).find("NOTE:" + escaped + "\n"), std::string::npos);
       }
-      std::string escaped;
-      for (char c : comments) escaped += c == ';' ? std::string("\\;") : std::string(1, c);
-      EXPECT_NE(Unfolded(card).find("NOTE:" + escaped + "\n"), std::string::npos);
     }
   }
 }
