@@ -104,14 +104,17 @@ std::variant<std::string, InputProblem> DecodedValue(ContentLine& line) {
 
 // An escaped value as text: vCard 3.0 and 4.0 escape backslashes, commas,
 // semicolons and line breaks, 2.1 only semicolons. Where each component
-// ends (at a semicolon that is not escaped) goes to `ends`, when given.
-std::string Unescaped(std::string_view value, bool version21, std::vector<std::size_t>* ends) {
+// ends (at a semicolon that is not escaped) goes to `ends`, when given. A
+// comma that is not escaped parts the values of a list in 3.0 and 4.0,
+// and becomes `listSeparator`.
+std::string Unescaped(std::string_view value, bool version21, std::vector<std::size_t>* ends,
+                      char listSeparator = ',') {
   std::string text(value.size() + 8, '\0');
   char* out = text.data();
   std::size_t at = 0;
   while (at < value.size()) {
     CopyPlainBytes(value, at, out, [](std::uint64_t eight) {
-      return BytesEqual(eight, ';') | BytesEqual(eight, '\\');
+      return BytesEqual(eight, ';') | BytesEqual(eight, '\\') | BytesEqual(eight, ',');
     });
     if (at == value.size()) break;
     const char c = value[at++];
@@ -119,6 +122,8 @@ std::string Unescaped(std::string_view value, bool version21, std::vector<std::s
     if (c == ';') {
       if (ends != nullptr) ends->push_back(static_cast<std::size_t>(out - text.data()));
       *out++ = c;
+    } else if (c == ',') {
+      *out++ = version21 ? c : listSeparator;
     } else if (c != '\\') {
       *out++ = c;
     } else if (next == ';' || (!version21 && (next == '\\' || next == ',' || next == ':'))) {
@@ -136,10 +141,12 @@ std::string Unescaped(std::string_view value, bool version21, std::vector<std::s
   return text;
 }
 
-// The components of a structured value (N, ADR, ORG).
-std::vector<std::string> Components(std::string_view value, bool version21) {
+// The components of a structured value (N, ADR, ORG), the values of a
+// list in one of them parted by `listSeparator`.
+std::vector<std::string> Components(std::string_view value, bool version21,
+                                    char listSeparator = ',') {
   std::vector<std::size_t> ends;
-  const std::string text = Unescaped(value, version21, &ends);
+  const std::string text = Unescaped(value, version21, &ends, listSeparator);
   std::vector<std::string> parts;
   std::size_t start = 0;
   for (std::size_t end : ends) {
@@ -184,7 +191,8 @@ void TakeProperty(Card& card, const ContentLine& line, const std::string& value)
   const bool v21 = card.Version21;
   const std::string& name = line.Name;
   if (name == "N") {
-    card.Name = Components(value, v21);
+    // Several given names, or titles, are a list: words of the name.
+    card.Name = Components(value, v21, ' ');
   } else if (name == "FN") {
     card.FullName = TextValue(value, v21);
   } else if (name == "TEL") {
