@@ -176,6 +176,13 @@ bool NamesAField(const Column& column) {
          column.Role != ColumnRole::Extra;
 }
 
+// A spreadsheet writes the rows of empty cells below its contacts as
+// records of empty fields: they hold no contact.
+bool IsEmpty(const CsvRow& record) {
+  return std::all_of(record.Fields.begin(), record.Fields.end(),
+                     [](const std::string& field) { return field.empty(); });
+}
+
 std::string FirstLine(std::string_view text) {
   return std::string(text.substr(0, text.find('\n')));
 }
@@ -205,6 +212,7 @@ ContactsRead ReadCsvContacts(std::string_view text, const std::string& inputName
   for (const std::string& header : headers) columns.push_back(ColumnOf(header));
   RowReader reader(columns, headers, read);
   for (std::size_t r = 1; r < records.size(); ++r) {
+    if (IsEmpty(records[r])) continue;
     if (records[r].Fields.size() > headers.size()) {
       read.Contacts.clear();
       read.Problem = InputProblem{records[r].Line, std::to_string(records[r].Fields.size()) +

@@ -70,7 +70,8 @@ TEST(ContactInput, ReadsUtf16WithItsByteOrderMark) {
 }
 
 TEST(ContactInput, AnEmptyInputHoldsNoContacts) {
-  for (const char* empty : {"", "\r\n\r\n", "\xEF\xBB\xBF"}) {
+  for (const char* empty : {"", "\r\n\r\n", "\xEF\xBB\xBF", "Last Name,First Name\r\n",
+                            "Last Name,First Name\r\n,\r\n\"\",\"\"\r\n,,,\r\n"}) {
     const ContactsRead read = ReadContacts(empty, "x");
     EXPECT_FALSE(read.Problem) << Quoted(empty);
     EXPECT_TRUE(read.Contacts.empty()) << Quoted(empty);
