@@ -77,14 +77,19 @@ std::vector<Candidate> RowAddresses(const std::vector<Column>& columns,
   for (std::size_t i = 0; i < fields.size(); ++i) {
     const Column& column = columns[i];
     if (column.Role != ColumnRole::AddressWhole && column.Role != ColumnRole::AddressPart) continue;
-    auto found = std::find_if(addresses.begin(), addresses.end(),
-                              [&](const auto& a) { return a.first == column.Group; });
+    if (fields[i].empty()) continue;
+    // Two addresses written out in one group ("Address" and "Home Address")
+    // are two addresses.
+    const bool whole = column.Role == ColumnRole::AddressWhole;
+    auto found = std::find_if(addresses.begin(), addresses.end(), [&](const auto& a) {
+      return a.first == column.Group && (!whole || a.second.Whole.empty());
+    });
     if (found == addresses.end()) found = addresses.insert(addresses.end(), {column.Group, {}});
     Address& address = found->second;
     address.Label = column.Label;
     if (auto label = labels.find(column.Group); label != labels.end())
       address.Label = label->second;
-    if (column.Role == ColumnRole::AddressWhole)
+    if (whole)
       address.Whole = fields[i];
     else
       address.Parts.emplace_back(column.Order, fields[i]);

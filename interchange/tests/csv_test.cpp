@@ -3,14 +3,17 @@
 #include <gtest/gtest.h>
 
 #include "interchange/csv_columns.h"
+#include "interchange/csv_reader.h"
 #include "interchange/csv_rows.h"
 #include "interchange/directory_export.h"
+#include "interchange/tests/contact_fixtures.h"
 #include "tests/support/test_files.h"
 
 namespace tellora::interchange {
 namespace {
 
 using tellora::testing::Quoted;
+using testing::Text;
 
 std::vector<std::vector<std::string>> Records(const std::string& text) {
   auto rows = CsvRows(text);
@@ -74,6 +77,32 @@ INSTANTIATE_TEST_SUITE_P(
                       Header{"E-mail Display Name", ColumnRole::Unknown, "", ""},
                       Header{"Photo", ColumnRole::Unknown, "", ""}),
     [](const auto& test) { return "case" + std::to_string(test.index); });
+
+struct ReadCase {
+  std::string Name;
+  std::string Text;
+  Person Expected;
+};
+
+class CsvReading : public ::testing::TestWithParam<ReadCase> {};
+
+TEST_P(CsvReading, TakesWhatTheRecordMeans) {
+  const ContactsRead read = ReadCsvContacts(GetParam().Text, "x");
+  ASSERT_FALSE(read.Problem) << read.Problem->Message;
+  ASSERT_EQ(read.Contacts.size(), 1u);
+  EXPECT_EQ(read.Contacts[0].Text, GetParam().Expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CsvReading,
+    ::testing::Values(ReadCase{"AnEmptyAddressColumnTakesNothingFromAnother",
+                               "Last Name,Address,Home Address\r\nByron,1 Main St,\r\n",
+                               Text("Byron", "", "1 Main St", "", "", "")},
+                      ReadCase{
+                          "TwoAddressesWrittenOutAreTwo",
+                          "Last Name,Address,Home Address\r\nByron,1 Main St,2 Home Rd\r\n",
+                          Text("Byron", "", "1 Main St", "", "", "Address (home): 2 Home Rd")}),
+    [](const auto& test) { return test.param.Name; });
 
 TEST(CsvHeader, NamesTheSixFieldsInTheFilesOrder) {
   auto rows = std::get<std::vector<CsvRow>>(CsvRows(CsvHeader()));
