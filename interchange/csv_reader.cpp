@@ -11,7 +11,8 @@ namespace tellora::interchange {
 
 namespace {
 
-// Google writes several values of one column separated thus.
+// Google writes several values of one of its numbered columns ("Phone 1 -
+// Value") separated thus; in any other column the same letters are text.
 constexpr std::string_view ValueSeparator = " ::: ";
 
 // Google marks the preferred of several values by its label.
@@ -55,7 +56,9 @@ class RowCandidates {
         rank = 1;
       }
     }
-    for (std::string& value : SeparateValues(field)) candidates_.push_back({value, label, rank});
+    const bool numbered = !column.Group.empty();
+    for (std::string& value : numbered ? SeparateValues(field) : std::vector<std::string>{field})
+      candidates_.push_back({value, label, rank});
   }
   const std::vector<Candidate>& Candidates() const { return candidates_; }
 

@@ -98,10 +98,12 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ReadCase{"AnEmptyAddressColumnTakesNothingFromAnother",
                                "Last Name,Address,Home Address\r\nByron,1 Main St,\r\n",
                                Text("Byron", "", "1 Main St", "", "", "")},
-                      ReadCase{
-                          "TwoAddressesWrittenOutAreTwo",
-                          "Last Name,Address,Home Address\r\nByron,1 Main St,2 Home Rd\r\n",
-                          Text("Byron", "", "1 Main St", "", "", "Address (home): 2 Home Rd")}),
+                      ReadCase{"TwoAddressesWrittenOutAreTwo",
+                               "Last Name,Address,Home Address\r\nByron,1 Main St,2 Home Rd\r\n",
+                               Text("Byron", "", "1 Main St", "", "", "Address (home): 2 Home Rd")},
+                      ReadCase{"OnlyGooglesNumberedColumnsHoldSeveralValues",
+                               "Last Name,Phone,Phone 1 - Value\r\nByron,1 ::: 2,3 ::: 4\r\n",
+                               Text("Byron", "", "", "1 ::: 2", "", "Phone: 3\nPhone: 4")}),
     [](const auto& test) { return test.param.Name; });
 
 TEST(CsvHeader, NamesTheSixFieldsInTheFilesOrder) {
