@@ -173,11 +173,22 @@ bool ReadInputs(const std::vector<std::string>& names, std::vector<Contact>& con
   return true;
 }
 
-void ReportCounts(const ImportOutcome& outcome, bool dryRun, std::ostream& messages) {
-  const int added = outcome.Ok() ? static_cast<int>(outcome.Added.size()) : 0;
+// The counts, which every import reports, whether or not its contacts
+// were `taken` into the directory.
+void ReportCounts(const ImportOutcome& outcome, bool dryRun, bool taken, std::ostream& messages) {
+  const int added = taken ? static_cast<int>(outcome.Added.size()) : 0;
   messages << Prefix << "read " << outcome.Read << ", " << (dryRun ? "would add " : "added ")
            << added << ", skipped " << outcome.Skipped << ", cut " << outcome.Cut
-           << (outcome.Ok() ? "" : "; nothing imported") << "\n";
+           << (taken ? "" : "; nothing imported") << "\n";
+}
+
+// An import that stopped before its contacts were merged: the counts of
+// the ones read so far, and the exit status.
+int ImportStopped(int read, bool dryRun, std::ostream& messages) {
+  ImportOutcome stopped;
+  stopped.Read = read;
+  ReportCounts(stopped, dryRun, false, messages);
+  return ExitFailed;
 }
 
 int Import(const CardCommandLine& line, DirectoryFile& file, std::ostream& out,
@@ -185,10 +196,11 @@ int Import(const CardCommandLine& line, DirectoryFile& file, std::ostream& out,
   LoadedDirectory loaded = LoadDirectory(file);
   if (!loaded.Problem.empty()) {
     messages << Prefix << loaded.Problem << "; nothing imported\n";
-    return ExitFailed;
+    return ImportStopped(0, line.DryRun, messages);
   }
   std::vector<Contact> contacts;
-  if (!ReadInputs(line.Operands, contacts, messages)) return ExitFailed;
+  if (!ReadInputs(line.Operands, contacts, messages))
+    return ImportStopped(static_cast<int>(contacts.size()), line.DryRun, messages);
   const Charset charset = ChosenCharset(line, loaded.Persons, contacts, messages);
   ImportOutcome outcome = ImportContacts(loaded.Persons, contacts, {charset, line.Cut});
   for (const std::string& notice : outcome.Notices) messages << Prefix << notice << "\n";
@@ -196,14 +208,15 @@ int Import(const CardCommandLine& line, DirectoryFile& file, std::ostream& out,
   if (outcome.Ok() && line.DryRun)
     for (std::size_t place : outcome.Added)
       out << "would add " << ContactWhere(contacts[place]) << "\n";
-  if (outcome.Ok() && !line.DryRun && !outcome.Added.empty()) {
+  bool taken = outcome.Ok();
+  if (taken && !line.DryRun && !outcome.Added.empty()) {
     if (std::string failure = SaveDirectory(file, outcome.Result); !failure.empty()) {
       messages << Prefix << failure << "; nothing imported\n";
-      return ExitFailed;
+      taken = false;
     }
   }
-  ReportCounts(outcome, line.DryRun, messages);
-  return outcome.Ok() ? ExitDone : ExitFailed;
+  ReportCounts(outcome, line.DryRun, taken, messages);
+  return taken ? ExitDone : ExitFailed;
 }
 
 }  // namespace

@@ -217,6 +217,8 @@ TEST_P(BadImports, LeaveTheDirectoryUntouchedAndSayWhere) {
   ProgramRun run = Run({"import", good.string(), bad.string()});
   EXPECT_EQ(run.Status, 1);
   EXPECT_NE(run.Err.find(GetParam().Said), std::string::npos) << run.Err;
+  EXPECT_NE(run.Err.find(", added 0, skipped 0, cut 0; nothing imported\n"), std::string::npos)
+      << run.Err;
   EXPECT_EQ(ReadFile(folder_.File()), before);
   EXPECT_FALSE(tellora::testing::NewFileLeftBeside(folder_.File()));
 }
@@ -280,7 +282,8 @@ TEST_F(Tlrcard, AReadOnlyFileIsNotReplaced) {
   ProgramRun run = Run({"import", "-"}, "BEGIN:VCARD\r\nFN:Ada Byron\r\nEND:VCARD\r\n");
   EXPECT_EQ(run.Status, 1);
   EXPECT_NE(run.Err.find("it is read only"), std::string::npos) << run.Err;
-  EXPECT_NE(run.Err.find("nothing imported"), std::string::npos);
+  EXPECT_NE(run.Err.find("read 1, added 0, skipped 0, cut 0; nothing imported\n"),
+            std::string::npos);
   EXPECT_EQ(ReadFile(folder_.File()), before);
 }
 
