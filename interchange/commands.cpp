@@ -1,6 +1,7 @@
 #include "interchange/commands.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -24,20 +25,30 @@ namespace {
 
 constexpr const char* Prefix = "tlrcard: ";
 
+// An input read whole, and whether it can be read again: a plain file
+// can; standard input from a pipe or a terminal, a FIFO or a shell's
+// <(...) gives its bytes once.
+struct InputRead {
+  std::string Bytes;
+  bool Lasting = true;
+};
+
 // Reads an input whole: a file, or standard input for "-"; nothing, and
 // the problem told, when it cannot be read.
-std::optional<std::string> InputBytes(const std::string& name, std::string& problem) {
+std::optional<InputRead> ReadInput(const std::string& name, std::string& problem) {
   const int fd = name == "-" ? STDIN_FILENO : ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
-  std::string bytes;
+  InputRead input;
   int error = fd < 0 ? errno : 0;
+  struct stat status {};
+  if (error == 0) input.Lasting = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
   for (char buffer[64 * 1024]; error == 0;) {
     const ssize_t got = ::read(fd, buffer, sizeof buffer);
     if (got < 0 && errno != EINTR) error = errno;
     if (got == 0) break;
-    if (got > 0) bytes.append(buffer, static_cast<std::size_t>(got));
+    if (got > 0) input.Bytes.append(buffer, static_cast<std::size_t>(got));
   }
   if (fd > STDIN_FILENO) ::close(fd);
-  if (error == 0) return bytes;
+  if (error == 0) return input;
   problem = name + ": cannot be read (" + std::strerror(error) + ")";
   return std::nullopt;
 }
@@ -143,17 +154,18 @@ int Query(const CardCommandLine& line, DirectoryFile& file, std::ostream& out) {
 }
 
 // Reads every input; false, with the problem told, when one cannot be read
-// or holds bad input.
+// or holds bad input. `lasting` becomes false when one cannot be read again.
 bool ReadInputs(const std::vector<std::string>& names, std::vector<Contact>& contacts,
-                std::ostream& messages) {
+                bool& lasting, std::ostream& messages) {
   for (const std::string& name : names) {
     std::string problem;
-    std::optional<std::string> bytes = InputBytes(name, problem);
-    if (!bytes) {
+    std::optional<InputRead> input = ReadInput(name, problem);
+    if (!input) {
       messages << Prefix << problem << "; nothing imported\n";
       return false;
     }
-    ContactsRead read = ReadContacts(*bytes, name);
+    lasting = lasting && input->Lasting;
+    ContactsRead read = ReadContacts(input->Bytes, name);
     if (read.Problem) {
       messages << Prefix << name << ":" << read.Problem->Line << ": " << read.Problem->Message
                << "; nothing imported\n";
@@ -191,6 +203,19 @@ int ImportStopped(int read, bool dryRun, std::ostream& messages) {
   return ExitFailed;
 }
 
+// A file given as an input is still there when the save fails, but what
+// came through a pipe is not: then the directory with its contacts is kept
+// in a rescue file.
+void RescueInputs(DirectoryFile& file, const Directory& directory, std::ostream& messages) {
+  const RescueResult rescued = RescueDirectory(file, directory);
+  messages << Prefix << "as an input cannot be read again (standard input, a pipe), ";
+  if (rescued.Kept())
+    messages << "the directory with its contacts is kept in " << rescued.Path.string() << "\n";
+  else
+    messages << "the directory with its contacts could not be kept in a file of its own either ("
+             << std::strerror(rescued.SystemError) << ")\n";
+}
+
 int Import(const CardCommandLine& line, DirectoryFile& file, std::ostream& out,
            std::ostream& messages) {
   LoadedDirectory loaded = LoadDirectory(file);
@@ -199,7 +224,8 @@ int Import(const CardCommandLine& line, DirectoryFile& file, std::ostream& out,
     return ImportStopped(0, line.DryRun, messages);
   }
   std::vector<Contact> contacts;
-  if (!ReadInputs(line.Operands, contacts, messages))
+  bool inputsLast = true;
+  if (!ReadInputs(line.Operands, contacts, inputsLast, messages))
     return ImportStopped(static_cast<int>(contacts.size()), line.DryRun, messages);
   const Charset charset = ChosenCharset(line, loaded.Persons, contacts, messages);
   ImportOutcome outcome = ImportContacts(loaded.Persons, contacts, {charset, line.Cut});
@@ -212,6 +238,7 @@ int Import(const CardCommandLine& line, DirectoryFile& file, std::ostream& out,
   if (taken && !line.DryRun && !outcome.Added.empty()) {
     if (std::string failure = SaveDirectory(file, outcome.Result); !failure.empty()) {
       messages << Prefix << failure << "; nothing imported\n";
+      if (!inputsLast) RescueInputs(file, outcome.Result, messages);
       taken = false;
     }
   }

@@ -17,9 +17,14 @@ LoadedDirectory LoadDirectory(DirectoryFile& file) {
 
 std::string SaveDirectory(DirectoryFile& file, const Directory& directory) {
   // A file that another program changed since the load is not replaced:
-  // the import is given up, and the inputs stay for another try.
+  // the import is given up, and the inputs that are files stay for
+  // another try.
   SaveResult result = file.Save(directory, WhenChanged::Refuse);
   return result.Ok() ? "" : result.Message();
+}
+
+RescueResult RescueDirectory(DirectoryFile& file, const Directory& directory) {
+  return file.Rescue(directory);
 }
 
 }  // namespace tellora::interchange

@@ -20,4 +20,8 @@ LoadedDirectory LoadDirectory(DirectoryFile& file);
 // it was saved, else what went wrong.
 std::string SaveDirectory(DirectoryFile& file, const Directory& directory);
 
+// RescueDirectory() keeps a directory that could not be saved in a rescue
+// file of the two programs' kind, beside the file if it can.
+RescueResult RescueDirectory(DirectoryFile& file, const Directory& directory);
+
 }  // namespace tellora::interchange

@@ -2,18 +2,21 @@
 // programs (python3-vobject, Python's csv module, khard) reading what it
 // writes.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "core/directory_file.h"
 #include "core/sort_order.h"
 #include "core/version.h"
 #include "interchange/directory_export.h"
-#include "interchange/directory_store.h"
 #include "interchange/tests/contact_fixtures.h"
 #include "interchange/tests/random_directory.h"
 #include "tests/support/program_process.h"
@@ -81,6 +84,54 @@ std::vector<Person> FileBytes(const std::vector<Person>& texts) {
     persons.push_back(person);
   }
   return persons;
+}
+
+// A FIFO in place of a pipe, as a shell gives "... | tlrcard import -" or
+// "tlrcard import <(...)": what went through it cannot be read again.
+class Fifo {
+ public:
+  explicit Fifo(fs::path path) : path_(std::move(path)) {
+    EXPECT_EQ(::mkfifo(path_.c_str(), 0600), 0);
+  }
+  ~Fifo() {
+    if (writer_ >= 0) ::close(writer_);
+  }
+  Fifo(const Fifo&) = delete;
+  Fifo& operator=(const Fifo&) = delete;
+
+  const fs::path& Path() const { return path_; }
+  // WaitForReader() is true once a program has opened the FIFO to read.
+  bool WaitForReader() {
+    for (int tries = 0; tries < 10000 && writer_ < 0; ++tries) {
+      writer_ = ::open(path_.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+      if (writer_ < 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return writer_ >= 0 && ::fcntl(writer_, F_SETFL, 0) == 0;
+  }
+  // Send() writes the bytes and closes the FIFO, which ends the input.
+  void Send(const std::string& bytes) {
+    EXPECT_EQ(::write(writer_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    ::close(writer_);
+    writer_ = -1;
+  }
+
+ private:
+  fs::path path_;
+  int writer_ = -1;
+};
+
+// The rescue file that the messages name, or "" when they name none.
+fs::path RescueNamed(const std::string& messages) {
+  const std::string kept = "is kept in ";
+  const std::size_t at = messages.find(kept);
+  if (at == std::string::npos) return "";
+  const std::size_t start = at + kept.size();
+  return messages.substr(start, messages.find('\n', start) - start);
+}
+
+std::size_t FilesIn(const fs::path& folder) {
+  return static_cast<std::size_t>(
+      std::distance(fs::directory_iterator(folder), fs::directory_iterator()));
 }
 
 TEST_F(Tlrcard, ImportsEverySampleExportAndAgainAddsNothing) {
@@ -275,31 +326,63 @@ TEST_F(Tlrcard, ADryRunSaysWhatWouldBeAddedAndChangesNothing) {
   EXPECT_FALSE(fs::exists(folder_.File()));
 }
 
-TEST_F(Tlrcard, AReadOnlyFileIsNotReplaced) {
+TEST_F(Tlrcard, AReadOnlyFileIsNotReplacedAndWhatCameThroughAPipeIsRescued) {
   Save(DirectoryOf(NumberedPersons(3)));
   const std::string before = ReadFile(folder_.File());
   fs::permissions(folder_.File(), fs::perms::owner_read | fs::perms::group_read);
-  ProgramRun run = Run({"import", "-"}, "BEGIN:VCARD\r\nFN:Ada Byron\r\nEND:VCARD\r\n");
+  const std::string card = "BEGIN:VCARD\r\nFN:Ada Byron\r\nEND:VCARD\r\n";
+  // Standard input from a file: the contacts stay in it, and nothing more
+  // is written.
+  ProgramRun run = Run({"import", "-"}, card);
   EXPECT_EQ(run.Status, 1);
   EXPECT_NE(run.Err.find("it is read only"), std::string::npos) << run.Err;
   EXPECT_NE(run.Err.find("read 1, added 0, skipped 0, cut 0; nothing imported\n"),
             std::string::npos);
   EXPECT_EQ(ReadFile(folder_.File()), before);
+  EXPECT_EQ(FilesIn(folder_.Path()), 1u);
+
+  // Standard input from a pipe: the directory with the contacts is kept.
+  Fifo pipe(inputs_ / "pipe");
+  ProgramProcess tlrcard({TELLORA_TLRCARD, "--file", folder_.File().string(), "import", "-"},
+                         {.Folder = folder_.Path(), .Input = pipe.Path()});
+  ASSERT_TRUE(pipe.WaitForReader());
+  pipe.Send(card);
+  EXPECT_EQ(tlrcard.Wait(), 1);
+  const fs::path rescue = RescueNamed(tlrcard.Errors());
+  ASSERT_FALSE(rescue.empty()) << tlrcard.Errors();
+  EXPECT_EQ(rescue.parent_path(), folder_.Path());
+  std::vector<Person> kept = NumberedPersons(3);
+  kept.push_back(tellora::testing::Named("Byron", "Ada"));
+  EXPECT_EQ(DirectoryFile(rescue, LoadRules::TextMode).Load().Directory.Persons(), kept);
+  EXPECT_EQ(ReadFile(folder_.File()), before);
 }
 
 TEST_F(Tlrcard, AnImportDoesNotReplaceAFileChangedSinceItWasRead) {
   Save(DirectoryOf(NumberedPersons(2)));
-  DirectoryFile file(folder_.File(), LoadRules::TextMode);
-  LoadedDirectory loaded = LoadDirectory(file);
-  ASSERT_TRUE(loaded.Exists);
+  // The input is a pipe, which tlrcard opens once it has read the file.
+  Fifo pipe(inputs_ / "pipe");
+  ProgramProcess tlrcard(
+      {TELLORA_TLRCARD, "--file", folder_.File().string(), "import", pipe.Path().string()},
+      {.Folder = folder_.Path()});
+  ASSERT_TRUE(pipe.WaitForReader());
   // Meanwhile tlrtext, ending, saves its own directory there.
   const std::string saved = FileImage(NumberedPersons(3));
   WriteFile(folder_ / "other", saved);
   fs::rename(folder_ / "other", folder_.File());
-  loaded.Persons.Append(tellora::testing::Named("Byron", "Ada"));
-  const std::string failure = SaveDirectory(file, loaded.Persons);
-  EXPECT_NE(failure.find("changed"), std::string::npos) << failure;
+  pipe.Send("BEGIN:VCARD\r\nN:Byron;Ada\r\nEND:VCARD\r\n");
+  EXPECT_EQ(tlrcard.Wait(), 1);
+  const std::string messages = tlrcard.Errors();
+  EXPECT_NE(messages.find("it was changed by another program since it was read"), std::string::npos)
+      << messages;
+  EXPECT_NE(messages.find("read 1, added 0, skipped 0, cut 0; nothing imported\n"),
+            std::string::npos);
   EXPECT_EQ(ReadFile(folder_.File()), saved);
+  // What went through the pipe is gone from it: it is kept in a rescue file.
+  const fs::path rescue = RescueNamed(messages);
+  ASSERT_FALSE(rescue.empty()) << messages;
+  std::vector<Person> kept = NumberedPersons(2);
+  kept.push_back(tellora::testing::Named("Byron", "Ada"));
+  EXPECT_EQ(DirectoryFile(rescue, LoadRules::TextMode).Load().Directory.Persons(), kept);
 }
 
 TEST_F(Tlrcard, ExportTellsTheCharsetAndEachByteItCouldNotWrite) {
