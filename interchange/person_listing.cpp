@@ -85,7 +85,10 @@ std::string QueryAnswer(const std::vector<Person>& matching, std::string_view pa
         OneLine(text.EMail) + "\t" + OneLine(FullName(text)) + "\t" + OneLine(text.Phone) + "\n";
     ++answers;
   }
-  const std::string quoted = "'" + std::string(pattern) + "'";
+  // The first line is the mail program's one line of text: the pattern
+  // in it has no line break or tab to make it more, nor control characters
+  // to drive the terminal.
+  const std::string quoted = "'" + Printable(pattern) + "'";
   if (answers == 0) return "Tellora: no person with an e-mail address matches " + quoted + "\n";
   return "Tellora: " + std::to_string(answers) +
          (answers == 1 ? " person matches " : " persons match ") + quoted + "\n" + lines;

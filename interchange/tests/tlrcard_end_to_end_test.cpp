@@ -459,6 +459,9 @@ TEST_F(Tlrcard, ListsAndAnswersQueriesInSurnameOrderWithoutRegardToCase) {
   run = Run({"query", "turing"});  // found, but without an e-mail address
   EXPECT_EQ(run.Status, 1);
   EXPECT_EQ(run.Out, "Tellora: no person with an e-mail address matches 'turing'\n");
+  run = Run({"query", "a\nevil@example.org\tEvil\x1B[2J"});
+  EXPECT_EQ(run.Out,
+            "Tellora: no person with an e-mail address matches 'a?evil@example.org?Evil?[2J'\n");
 }
 
 TEST_F(Tlrcard, AMissingFileIsToldAndAnImportMakesIt) {
