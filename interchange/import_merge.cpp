@@ -30,21 +30,24 @@ class Merger {
     // Room for every contact, so that the persons stay where `known_` points.
     persons_.reserve(contacts);
     for (const Person& person : outcome_.Result.Persons())
-      known_.emplace(PersonHash(person), &person);
+      known_.emplace(PersonHash(person), KnownPerson{&person, nullptr});
   }
 
   void Take(const Contact& contact, std::size_t place) {
     ++outcome_.Read;
     Person person = PersonOf(contact);
     const std::size_t hash = PersonHash(person);
-    if (IsKnown(person, hash)) {
+    if (const KnownPerson* known = Known(person, hash)) {
       ++outcome_.Skipped;
-      outcome_.Notices.push_back(ContactWhere(contact) + ": skipped, already in the directory");
+      outcome_.Notices.push_back(ContactWhere(contact) + ": skipped, " +
+                                 (known->AddedFrom != nullptr
+                                      ? "the same as " + ContactWhere(*known->AddedFrom)
+                                      : std::string("already in the directory")));
       return;
     }
     outcome_.Added.push_back(place);
     persons_.push_back(std::move(person));
-    known_.emplace(hash, &persons_.back());
+    known_.emplace(hash, KnownPerson{&persons_.back(), &contact});
   }
 
   ImportOutcome Finish() {
@@ -87,16 +90,24 @@ class Merger {
     return person;
   }
 
-  bool IsKnown(const Person& person, std::size_t hash) const {
+  // A person of the directory, or one added from a contact before.
+  struct KnownPerson {
+    const Person* Fields;
+    const Contact* AddedFrom;  // nothing for one there already
+  };
+
+  const KnownPerson* Known(const Person& person, std::size_t hash) const {
     auto [first, last] = known_.equal_range(hash);
-    return std::any_of(first, last, [&](const auto& entry) { return *entry.second == person; });
+    auto found = std::find_if(first, last,
+                              [&](const auto& entry) { return *entry.second.Fields == person; });
+    return found == last ? nullptr : &found->second;
   }
 
   const ImportOptions& options_;
   ImportOutcome outcome_;
   std::vector<Person> persons_;
   // The persons there and those added, by the hash of their fields.
-  std::unordered_multimap<std::size_t, const Person*> known_;
+  std::unordered_multimap<std::size_t, KnownPerson> known_;
 };
 
 }  // namespace

@@ -95,7 +95,10 @@ TEST(ImportDuplicates, AContactEqualInAllSixFieldsToAPersonThereIsSkipped) {
   EXPECT_EQ(outcome.Added, std::vector<std::size_t>{1});
   EXPECT_EQ(outcome.Result.Count(), 2);
   EXPECT_EQ(outcome.Result[2], adaElsewhere);
-  EXPECT_EQ(outcome.Notices[0], "in.vcf:1 (Ada Byron): skipped, already in the directory");
+  EXPECT_EQ(outcome.Notices,
+            (std::vector<std::string>{
+                "in.vcf:1 (Ada Byron): skipped, already in the directory",
+                "in.vcf:11 (Ada Byron): skipped, the same as in.vcf:6 (Ada Byron)"}));
 }
 
 TEST(ImportMessages, NameAContactWithoutTheControlCharactersThatWouldDriveATerminal) {
@@ -108,7 +111,8 @@ TEST(ImportMessages, NameAContactWithoutTheControlCharactersThatWouldDriveATermi
   for (const std::string& notice : outcome.Notices)
     EXPECT_EQ(notice.find_first_of("\x07\x1B"), std::string::npos) << notice;
   EXPECT_EQ(outcome.Notices.back(),
-            "in.vcf:6 (Ada?31m Byron?]0;owned?): skipped, already in the directory");
+            "in.vcf:6 (Ada?31m Byron?]0;owned?): skipped, the same as in.vcf:1 (Ada?31m "
+            "Byron?]0;owned?)");
 }
 
 TEST(ImportCharset, ACharacterWithoutAByteIsWrittenAsAQuestionMarkAndTold) {
