@@ -27,14 +27,17 @@ bool IsEncodingName(const std::string& value) {
          value == "B";
 }
 
-std::vector<std::string> ParameterValues(std::string_view text) {
+// The values of a parameter, parted by commas outside quotes; a TYPE's
+// are parted inside them too, as vCard 4.0 writes a list of types in one
+// quoted value (TYPE="voice,home").
+std::vector<std::string> ParameterValues(std::string_view text, bool types) {
   std::vector<std::string> values;
   std::string value;
   bool quoted = false;
   for (char c : text) {
     if (c == '"') {
       quoted = !quoted;
-    } else if (c == ',' && !quoted) {
+    } else if (c == ',' && (!quoted || types)) {
       values.push_back(std::move(value));
       value.clear();
     } else {
@@ -51,8 +54,9 @@ Parameter ParseParameter(std::string_view text) {
     std::string bare = UpperCaseAscii(std::string(text));
     return {IsEncodingName(bare) ? "ENCODING" : "TYPE", {std::string(text)}};
   }
-  return {UpperCaseAscii(std::string(text.substr(0, equals))),
-          ParameterValues(text.substr(equals + 1))};
+  std::string name = UpperCaseAscii(std::string(text.substr(0, equals)));
+  const bool types = name == "TYPE";
+  return {std::move(name), ParameterValues(text.substr(equals + 1), types)};
 }
 
 // The part before the colon up to its next semicolon outside quotes,
