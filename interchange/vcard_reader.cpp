@@ -161,6 +161,32 @@ std::string TextValue(std::string_view value, bool version21) {
   return NormalizedLines(Unescaped(value, version21, nullptr));
 }
 
+// A vCard 4.0 parameter's value with its escapes undone: ^n a line break,
+// ^' a double quote, ^^ a caret; a caret before anything else stays.
+std::string CaretDecoded(std::string_view value) {
+  std::string text;
+  for (std::size_t at = 0; at < value.size(); ++at) {
+    const char next = at + 1 < value.size() ? value[at + 1] : '\0';
+    if (value[at] != '^' || (next != 'n' && next != 'N' && next != '\'' && next != '^')) {
+      text += value[at];
+      continue;
+    }
+    text += next == '^' ? '^' : next == '\'' ? '"' : '\n';
+    ++at;
+  }
+  return text;
+}
+
+// A postal address: its parts as lines, or, when they are all empty, the
+// whole address that vCard 4.0 may give in the LABEL parameter instead.
+std::string AddressOf(const ContentLine& line, std::string_view value, bool version21) {
+  std::string address = Joined(Components(value, version21), "\n");
+  if (!address.empty()) return address;
+  for (const Parameter& p : line.Parameters)
+    if (p.Name == "LABEL") return NormalizedLines(CaretDecoded(Joined(p.Values, ",")));
+  return address;
+}
+
 GroupedCandidate CandidateOf(const ContentLine& line, std::string value) {
   Candidate candidate;
   candidate.Value = std::move(value);
@@ -204,7 +230,7 @@ void TakeProperty(Card& card, const ContentLine& line, const std::string& value)
   } else if (name == "EMAIL") {
     card.EMails.push_back(CandidateOf(line, TextValue(value, v21)));
   } else if (name == "ADR") {
-    card.Addresses.push_back(CandidateOf(line, Joined(Components(value, v21), "\n")));
+    card.Addresses.push_back(CandidateOf(line, AddressOf(line, value, v21)));
   } else if (name == "LABEL") {
     card.Labels.push_back(CandidateOf(line, TextValue(value, v21)));
   } else if (name == "NOTE") {

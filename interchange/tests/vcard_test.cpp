@@ -148,6 +148,9 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"ALabelStandsInForAMissingAddress",
                  "VERSION:3.0\r\nFN:A\r\nLABEL;TYPE=HOME:1 High St\\nLeeds\r\n",
                  Text("A", "", "1 High St\nLeeds", "", "", "")},
+        ReadCase{"TheLabelParameterStandsInForEmptyAddressParts",
+                 "VERSION:4.0\r\nFN:A\r\nADR;LABEL=\"^'The^' ^^Priory^nLondon\":;;;;;;\r\n",
+                 Text("A", "", "\"The\" ^Priory\nLondon", "", "", "")},
         ReadCase{"TheAddressPartsAreLinesAndTheLabelIsNotRepeated",
                  "VERSION:3.0\r\nFN:A\r\nADR:PO 1;;2 Mill Rd;York;;YO1;UK\r\n"
                  "LABEL:2 Mill Rd\\nYork\r\n",
