@@ -5,7 +5,6 @@
 
 #include <cstdlib>
 #include <optional>
-#include <string>
 
 #include "tests/support/test_files.h"
 
@@ -14,26 +13,19 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::RunAsNobody;
+using testing::ScopedVariable;
 using testing::TemporaryFolder;
 
-// Sets or clears the variables the location rules read, for one test.
+// Clears the variables the location rules read, for one test; each is
+// as it was again afterwards, whatever the test set.
 class LocationEnvironment : public ::testing::Test {
  protected:
-  void SetUp() override {
-    for (const char* name : {"TELLORA_FILE", "XDG_DATA_HOME", "HOME"}) {
-      const char* value = std::getenv(name);
-      saved_.push_back({name, value ? std::optional<std::string>(value) : std::nullopt});
-      ::unsetenv(name);
-    }
-  }
-  void TearDown() override {
-    for (const auto& [name, value] : saved_)
-      value ? ::setenv(name.c_str(), value->c_str(), 1) : ::unsetenv(name.c_str());
-  }
   static void Set(const char* name, const char* value) { ::setenv(name, value, 1); }
 
  private:
-  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+  ScopedVariable file_{"TELLORA_FILE", std::nullopt};
+  ScopedVariable data_{"XDG_DATA_HOME", std::nullopt};
+  ScopedVariable home_{"HOME", std::nullopt};
 };
 
 TEST_F(LocationEnvironment, TheFileArgumentComesBeforeTheVariableAndTheVariableBeforeTheFolder) {
