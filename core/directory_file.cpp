@@ -196,13 +196,20 @@ pid_t ProcessOfSavingName(std::string_view rest) {
   return static_cast<pid_t>(std::stol(std::string(process)));
 }
 
+// OpenToRead() opens a name of the folder for reading without waiting on
+// it: not through a link, not as the controlling terminal, and at once
+// should it be a FIFO that nobody writes.
+FileDescriptor OpenToRead(int folder, const std::string& name) {
+  return FileDescriptor(
+      ::openat(folder, name.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC));
+}
+
 // A save that is still running: its process is alive (and not this one,
 // whose saves run one at a time), or something holds its file's lock.
 bool SaveStillRunning(pid_t process, int folder, const std::string& name) {
   if (process > 0 && process != ::getpid() && (::kill(process, 0) == 0 || errno != ESRCH))
     return true;
-  FileDescriptor file(
-      ::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  const FileDescriptor file = OpenToRead(folder, name);
   return !file.IsOpen() || ::flock(file.Get(), LOCK_EX | LOCK_NB) != 0;
 }
 
@@ -321,8 +328,7 @@ constexpr std::chrono::milliseconds LockPoll(10);
 // it all the time allowed. A file the user may not read, or a file system
 // without locks, leaves the file unlocked and the save goes on.
 bool LockFile(int folder, const std::string& name, FileDescriptor& lock) {
-  FileDescriptor file(
-      ::openat(folder, name.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC));
+  FileDescriptor file = OpenToRead(folder, name);
   if (!file.IsOpen()) return true;
   for (int poll = 0; ::flock(file.Get(), LOCK_EX | LOCK_NB) != 0; ++poll) {
     if (errno != EWOULDBLOCK) return true;
@@ -487,8 +493,7 @@ LoadResult DirectoryFile::Load() {
     return notRead(FileState::Unreadable, S_ISDIR(status.st_mode) ? EISDIR : EINVAL);
   // Opened for reading only, so that a read-only file still shows its
   // persons; without waiting, should it have been swapped for a FIFO.
-  FileDescriptor fd(::openat(folder, location.Name().c_str(),
-                             O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC));
+  const FileDescriptor fd = OpenToRead(folder, location.Name());
   if (!fd.IsOpen()) return notRead(FileState::Unreadable, errno);
   if (::fstat(fd.Get(), &status) != 0 || !S_ISREG(status.st_mode))
     return notRead(FileState::Unreadable, EINVAL);
