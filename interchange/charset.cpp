@@ -2,9 +2,7 @@
 
 #include <iconv.h>
 
-#include <algorithm>
 #include <array>
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <stdexcept>

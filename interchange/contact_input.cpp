@@ -2,11 +2,10 @@
 
 #include <algorithm>
 
-#include "core/sort_order.h"
+#include "core/person.h"
 #include "core/utf8.h"
 #include "interchange/charset.h"
 #include "interchange/csv_reader.h"
-#include "interchange/vcard_lines.h"
 #include "interchange/vcard_reader.h"
 
 namespace tellora::interchange {

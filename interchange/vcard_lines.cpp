@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/sort_order.h"
+#include "core/person.h"
 
 namespace tellora::interchange {
 

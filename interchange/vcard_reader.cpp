@@ -2,10 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <optional>
 #include <variant>
 
-#include "core/sort_order.h"
+#include "core/person.h"
 #include "core/utf8.h"
 #include "interchange/byte_scan.h"
 #include "interchange/charset.h"

@@ -1,6 +1,5 @@
 #include "interchange/vcard_writer.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/support/test_files.h"
 #include "tests/support/test_persons.h"
 
 namespace tellora::interchange {

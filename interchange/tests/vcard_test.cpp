@@ -3,8 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sstream>
-
 #include "interchange/tests/contact_fixtures.h"
 #include "interchange/vcard_reader.h"
 #include "interchange/vcard_writer.h"
