@@ -84,19 +84,15 @@ Column NumberedColumn(const std::string& header) {
   const std::string group = header.substr(0, dash);
   const std::string part = header.substr(dash + 3);
   if (part == "label" || part == "type") return ColumnFor(ColumnRole::Label, group);
-  if (group.rfind("phone ", 0) == 0 && part == "value") return ColumnFor(ColumnRole::Phone, group);
-  if (group.rfind("e-mail ", 0) == 0 && part == "value") return ColumnFor(ColumnRole::EMail, group);
-  if (group.rfind("website ", 0) == 0 && part == "value")
+  if (group.starts_with("phone ") && part == "value") return ColumnFor(ColumnRole::Phone, group);
+  if (group.starts_with("e-mail ") && part == "value") return ColumnFor(ColumnRole::EMail, group);
+  if (group.starts_with("website ") && part == "value")
     return ColumnFor(ColumnRole::Extra, "", "Web");
-  if (group.rfind("address ", 0) != 0) return {};
+  if (!group.starts_with("address ")) return {};
   if (part == "formatted") return ColumnFor(ColumnRole::AddressWhole, group);
   const std::ptrdiff_t order = AddressPartOrder(part);
   if (order < 0) return {};
   return ColumnFor(ColumnRole::AddressPart, group, "", static_cast<int>(order));
-}
-
-bool EndsWith(const std::string& text, std::string_view end) {
-  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
 }  // namespace
@@ -111,18 +107,18 @@ Column ColumnOf(std::string_view headerText) {
       return {named.Role, "", std::string(named.Label), 0, named.Preferred};
   if (header.find(" - ") != std::string::npos) return NumberedColumn(header);
   for (std::string_view group : AddressGroups) {
-    if (header.rfind(std::string(group) + " ", 0) != 0) continue;
+    if (!header.starts_with(std::string(group) + " ")) continue;
     const std::ptrdiff_t order = AddressPartOrder(header.substr(group.size() + 1));
     if (order >= 0)
       return ColumnFor(ColumnRole::AddressPart, std::string(group), std::string(group),
                        static_cast<int>(order));
   }
-  if (EndsWith(header, " phone") || EndsWith(header, " phone 2") || EndsWith(header, " fax") ||
+  if (header.ends_with(" phone") || header.ends_with(" phone 2") || header.ends_with(" fax") ||
       header == "mobile number")
     return ColumnFor(ColumnRole::Phone, "", std::string(headerText));
   for (std::string_view phone : OtherPhones)
     if (header == phone) return ColumnFor(ColumnRole::Phone, "", std::string(headerText));
-  if (header.rfind("e-mail ", 0) == 0 && EndsWith(header, " address"))
+  if (header.starts_with("e-mail ") && header.ends_with(" address"))
     return ColumnFor(ColumnRole::EMail);
   return {};
 }

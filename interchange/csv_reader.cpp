@@ -51,7 +51,7 @@ class RowCandidates {
     int rank = column.Preferred ? 1 : 100;
     if (auto found = labels_.find(column.Group); found != labels_.end() && !column.Group.empty()) {
       label = found->second;
-      if (label.rfind(PreferredMark, 0) == 0) {
+      if (label.starts_with(PreferredMark)) {
         label.erase(0, PreferredMark.size());
         rank = 1;
       }

@@ -180,7 +180,7 @@ bool ContentLineReader::Next(ContentLine& line) {
   while (!problem_ && NextPhysical(first)) {
     std::string logical = Logical(first);
     // Inputs joined end to end keep the byte order mark of each.
-    if (logical.rfind(ByteOrderMark, 0) == 0) logical.erase(0, ByteOrderMark.size());
+    if (logical.starts_with(ByteOrderMark)) logical.erase(0, ByteOrderMark.size());
     if (logical.find_first_not_of(" \t") == std::string::npos) continue;
     problem_ = ParseContentLine(first.Number, std::move(logical), line);
     return !problem_;

@@ -252,7 +252,7 @@ std::string GroupLabel(const Card& card, const std::string& group) {
   if (group.empty()) return "";
   for (const auto& [labelGroup, label] : card.GroupLabels) {
     if (labelGroup != group) continue;
-    if (label.size() > 8 && label.rfind("_$!<", 0) == 0 && label.ends_with(">!$_"))
+    if (label.size() > 8 && label.starts_with("_$!<") && label.ends_with(">!$_"))
       return label.substr(4, label.size() - 8);
     return label;
   }
