@@ -8,6 +8,7 @@
 #include "core/sort_order.h"
 #include "core/utf8.h"
 #include "interchange/contact.h"
+#include "interchange/directory_export.h"
 
 namespace tellora::interchange {
 
@@ -58,9 +59,7 @@ std::vector<Person> MatchingPersons(const Directory& directory, Charset charset,
   std::vector<Person> matching;
   std::vector<std::string> unused;  // a listing changes nothing
   for (const Person& person : sorted.Persons()) {
-    Person text;
-    for (Field field : FileOrder)
-      text.FieldText(field) = TextOfBytes(person.FieldText(field), charset, unused);
+    Person text = PersonText(person, charset, unused);
     if (Holds(text, folded)) matching.push_back(std::move(text));
   }
   return matching;
