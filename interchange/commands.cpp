@@ -207,7 +207,7 @@ int ImportStopped(int read, bool dryRun, std::ostream& messages) {
 // came through a pipe is not: then the directory with its contacts is kept
 // in a rescue file.
 void RescueInputs(DirectoryFile& file, const Directory& directory, std::ostream& messages) {
-  const RescueResult rescued = RescueDirectory(file, directory);
+  const RescueResult rescued = file.Rescue(directory);
   messages << Prefix << "as an input cannot be read again (standard input, a pipe), ";
   if (rescued.Kept())
     messages << "the directory with its contacts is kept in " << rescued.Path.string() << "\n";

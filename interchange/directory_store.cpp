@@ -23,8 +23,4 @@ std::string SaveDirectory(DirectoryFile& file, const Directory& directory) {
   return result.Ok() ? "" : result.Message();
 }
 
-RescueResult RescueDirectory(DirectoryFile& file, const Directory& directory) {
-  return file.Rescue(directory);
-}
-
 }  // namespace tellora::interchange

@@ -4,7 +4,7 @@
 
 #include "core/directory_file.h"
 
-// The one place where tlrcard meets the core's directory file.
+// How tlrcard loads and saves the core's directory file.
 namespace tellora::interchange {
 
 struct LoadedDirectory {
@@ -19,9 +19,5 @@ LoadedDirectory LoadDirectory(DirectoryFile& file);
 // SaveDirectory() replaces the file through the core's safe save; "" when
 // it was saved, else what went wrong.
 std::string SaveDirectory(DirectoryFile& file, const Directory& directory);
-
-// RescueDirectory() keeps a directory that could not be saved in a rescue
-// file of the two programs' kind, beside the file if it can.
-RescueResult RescueDirectory(DirectoryFile& file, const Directory& directory);
 
 }  // namespace tellora::interchange
