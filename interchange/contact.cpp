@@ -4,6 +4,8 @@
 
 namespace tellora::interchange {
 
+namespace {
+
 std::string ChooseValue(std::vector<Candidate> candidates, std::string_view kind,
                         std::vector<std::string>& otherLines) {
   Candidate* best = nullptr;
@@ -19,6 +21,18 @@ std::string ChooseValue(std::vector<Candidate> candidates, std::string_view kind
                          ": " + value);
   }
   return std::move(best->Value);
+}
+
+}  // namespace
+
+void FillDetails(ContactDetails details, Person& text) {
+  std::vector<std::string> otherLines;
+  text.Phone = ChooseValue(std::move(details.Phones), "Phone", otherLines);
+  text.EMail = ChooseValue(std::move(details.EMails), "E-mail", otherLines);
+  text.Address = ChooseValue(std::move(details.Addresses), "Address", otherLines);
+  text.Comments = std::move(details.Notes);
+  for (const std::string& line : otherLines) AppendLine(text.Comments, line);
+  for (const std::string& line : details.ExtraLines) AppendLine(text.Comments, line);
 }
 
 std::string FullName(const Person& text) {

@@ -42,11 +42,20 @@ struct Candidate {
   int Rank = 100;     // lower is preferred
 };
 
-// ChooseValue() is the value of the preferred candidate (the lowest rank,
-// the first of equals); each other non-empty one becomes a line
-// "Kind (label): value" of `otherLines`, its line breaks as ", ".
-std::string ChooseValue(std::vector<Candidate> candidates, std::string_view kind,
-                        std::vector<std::string>& otherLines);
+// What a contact offers beside its names, as an input gives it.
+struct ContactDetails {
+  std::vector<Candidate> Phones;
+  std::vector<Candidate> EMails;
+  std::vector<Candidate> Addresses;
+  std::string Notes;
+  std::vector<std::string> ExtraLines;  // "Organisation: ...", for the comments
+};
+
+// FillDetails() fills the telephone, e-mail and address each with its
+// preferred candidate (the lowest rank, the first of equals), and the
+// comments with the notes, then a line "Kind (label): value" for each
+// other non-empty candidate, its line breaks as ", ", then the extra lines.
+void FillDetails(ContactDetails details, Person& text);
 
 // FullName() is the first names, a blank and the surname.
 std::string FullName(const Person& text);

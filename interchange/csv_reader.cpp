@@ -122,8 +122,7 @@ class RowReader {
     std::map<std::string, std::string> labels = GroupLabels(columns_, row.Fields);
     RowCandidates phones(labels);
     RowCandidates emails(labels);
-    std::string notes;
-    std::vector<std::string> extras;
+    ContactDetails details;
     for (std::size_t i = 0; i < row.Fields.size(); ++i) {
       const std::string& field = row.Fields[i];
       const Column& column = columns_[i];
@@ -131,9 +130,9 @@ class RowReader {
       switch (column.Role) {
         case ColumnRole::Phone: phones.Add(column, field); break;
         case ColumnRole::EMail: emails.Add(column, field); break;
-        case ColumnRole::Notes: AppendLine(notes, field); break;
+        case ColumnRole::Notes: AppendLine(details.Notes, field); break;
         case ColumnRole::Extra:
-          if (field != NoDate) extras.push_back(column.Label + ": " + field);
+          if (field != NoDate) details.ExtraLines.push_back(column.Label + ": " + field);
           break;
         case ColumnRole::Unknown: ++read_.NotKept[headers_[i]]; break;
         case ColumnRole::Label:
@@ -149,15 +148,11 @@ class RowReader {
     }
     Contact contact;
     contact.Line = row.Line;
-    Person& text = contact.Text;
-    FillNames(names, text);
-    std::vector<std::string> otherLines;
-    text.Phone = ChooseValue(phones.Candidates(), "Phone", otherLines);
-    text.EMail = ChooseValue(emails.Candidates(), "E-mail", otherLines);
-    text.Address = ChooseValue(RowAddresses(columns_, row.Fields, labels), "Address", otherLines);
-    text.Comments = notes;
-    for (const std::string& line : otherLines) AppendLine(text.Comments, line);
-    for (const std::string& line : extras) AppendLine(text.Comments, line);
+    FillNames(names, contact.Text);
+    details.Phones = phones.Candidates();
+    details.EMails = emails.Candidates();
+    details.Addresses = RowAddresses(columns_, row.Fields, labels);
+    FillDetails(std::move(details), contact.Text);
     return contact;
   }
 

@@ -295,16 +295,15 @@ std::variant<Contact, InputProblem> ContactOf(Card& card, const std::string& inp
   contact.Line = card.Line;
   Person& text = contact.Text;
   if (std::optional<InputProblem> problem = FillNames(card, text)) return *problem;
-  std::vector<std::string> otherLines;
-  text.Phone = ChooseValue(Labelled(card, card.Phones), "Phone", otherLines);
-  text.EMail = ChooseValue(Labelled(card, card.EMails), "E-mail", otherLines);
+  ContactDetails details;
+  details.Phones = Labelled(card, card.Phones);
+  details.EMails = Labelled(card, card.EMails);
   // A label is the address written out; it stands in only for a card
   // without a structured one.
-  auto& addresses = card.Addresses.empty() ? card.Labels : card.Addresses;
-  text.Address = ChooseValue(Labelled(card, addresses), "Address", otherLines);
-  text.Comments = std::move(card.Notes);
-  for (const std::string& line : otherLines) AppendLine(text.Comments, line);
-  for (const std::string& line : card.ExtraLines) AppendLine(text.Comments, line);
+  details.Addresses = Labelled(card, card.Addresses.empty() ? card.Labels : card.Addresses);
+  details.Notes = std::move(card.Notes);
+  details.ExtraLines = std::move(card.ExtraLines);
+  FillDetails(std::move(details), text);
   return contact;
 }
 
