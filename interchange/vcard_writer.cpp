@@ -96,11 +96,7 @@ std::uint64_t FieldsHash(const Person& text, std::uint64_t hash) {
   for (Field field : FileOrder) {
     const std::string& bytes = text.FieldText(field);
     std::size_t i = 0;
-    for (; i + 8 <= bytes.size(); i += 8) {
-      std::uint64_t word;
-      std::memcpy(&word, bytes.data() + i, 8);
-      mix(word);
-    }
+    for (; i + 8 <= bytes.size(); i += 8) mix(EightBytes(bytes.data() + i));
     std::uint64_t rest = 0;
     std::memcpy(&rest, bytes.data() + i, bytes.size() - i);
     mix(rest ^ (static_cast<std::uint64_t>(bytes.size()) << 56));
