@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 // Eight bytes tested at once, for the loops that pass over long runs of
@@ -59,6 +60,24 @@ inline void CopyPlainBytes(std::string_view text, std::size_t& at, char*& out, M
     at += plain;
     if (plain < 8) return;
   }
+}
+
+// RewrittenBytes() copies `text`, eight bytes at a time up to each that
+// `marks` marks, and hands each other byte (a marked one, or one of the
+// last seven) to `rewrite(at, out)`, which writes what it stands for and
+// moves past it; `longest` bounds the length of what is written.
+template <typename Marks, typename Rewrite>
+inline std::string RewrittenBytes(std::string_view text, std::size_t longest, Marks marks,
+                                  Rewrite rewrite) {
+  std::string rewritten(longest + 8, '\0');  // room for CopyPlainBytes()
+  char* out = rewritten.data();
+  std::size_t at = 0;
+  while (at < text.size()) {
+    CopyPlainBytes(text, at, out, marks);
+    if (at < text.size()) rewrite(at, out);
+  }
+  rewritten.resize(static_cast<std::size_t>(out - rewritten.data()));
+  return rewritten;
 }
 
 }  // namespace tellora::interchange

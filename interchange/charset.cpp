@@ -166,29 +166,18 @@ void PutByte(const CharsetTable& table, Charset charset, std::string_view text, 
 
 std::string TextOfBytes(std::string_view bytes, Charset charset, std::vector<std::string>& lost) {
   const CharsetTable& table = TableOf(charset);
-  // Room for three bytes of UTF-8 a byte, and for CopyPlainBytes().
-  std::string text(bytes.size() * 3 + 8, '\0');
-  char* out = text.data();
-  std::size_t at = 0;
-  while (at < bytes.size()) {
-    CopyPlainBytes(bytes, at, out, NotPrintableAscii);
-    if (at < bytes.size()) PutCharacter(table, charset, bytes, at, out, lost);
-  }
-  text.resize(static_cast<std::size_t>(out - text.data()));
-  return text;
+  // A byte's character is at most three bytes of UTF-8.
+  return RewrittenBytes(
+      bytes, bytes.size() * 3, NotPrintableAscii,
+      [&](std::size_t& at, char*& out) { PutCharacter(table, charset, bytes, at, out, lost); });
 }
 
 std::string BytesOfText(std::string_view text, Charset charset, std::vector<std::string>& lost) {
   const CharsetTable& table = TableOf(charset);
-  std::string bytes(text.size() * 2 + 8, '\0');  // each "\n" becomes two bytes
-  char* out = bytes.data();
-  std::size_t at = 0;
-  while (at < text.size()) {
-    CopyPlainBytes(text, at, out, NotPrintableAscii);
-    if (at < text.size()) PutByte(table, charset, text, at, out, lost);
-  }
-  bytes.resize(static_cast<std::size_t>(out - bytes.data()));
-  return bytes;
+  // Each "\n" becomes two bytes.
+  return RewrittenBytes(text, text.size() * 2, NotPrintableAscii, [&](std::size_t& at, char*& out) {
+    PutByte(table, charset, text, at, out, lost);
+  });
 }
 
 int LettersUnder(const Directory& directory, Charset charset) {

@@ -22,12 +22,7 @@ std::uint64_t ToEscape(std::uint64_t word) {
 }
 
 std::string Escaped(std::string_view text) {
-  std::string escaped(text.size() * 2 + 8, '\0');
-  char* out = escaped.data();
-  std::size_t at = 0;
-  while (at < text.size()) {
-    CopyPlainBytes(text, at, out, ToEscape);
-    if (at == text.size()) break;
+  return RewrittenBytes(text, text.size() * 2, ToEscape, [&](std::size_t& at, char*& out) {
     const char c = text[at++];
     if (c == '\\' || c == ',' || c == ';' || c == '\n') {
       *out++ = '\\';
@@ -35,9 +30,7 @@ std::string Escaped(std::string_view text) {
     } else {
       *out++ = c;
     }
-  }
-  escaped.resize(static_cast<std::size_t>(out - escaped.data()));
-  return escaped;
+  });
 }
 
 // A vCard 4.0 parameter value: quoted, with RFC 6868's ^^, ^n and ^'.
