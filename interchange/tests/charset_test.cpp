@@ -42,6 +42,16 @@ TEST(FieldBytes, TheLineBreakPairIsANewLineAndBackAgain) {
   EXPECT_TRUE(lost.empty());
 }
 
+// A tab is the one control character a contact's text keeps.
+TEST(FieldBytes, TheTabIsKeptBothWays) {
+  for (Charset charset : {Charset::Cp437, Charset::Windows1252}) {
+    std::vector<std::string> lost;
+    EXPECT_EQ(TextOfBytes("Mon\tFri", charset, lost), "Mon\tFri");
+    EXPECT_EQ(BytesOfText("Mon\tFri", charset, lost), "Mon\tFri");
+    EXPECT_TRUE(lost.empty()) << CharsetName(charset);
+  }
+}
+
 struct LostByte {
   std::string Bytes;
   Charset In;

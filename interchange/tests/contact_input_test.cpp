@@ -59,14 +59,15 @@ TEST(ContactInput, ALineBreakInAQuotedCsvFieldIsOneNewLineWhateverItsBytes) {
   EXPECT_EQ(read.Contacts[0].Text.Comments, "a\nb\nc");
 }
 
-TEST(ContactInput, ReadsUtf16WithItsByteOrderMark) {
-  const std::string utf16 = std::string("\xFF\xFE", 2) +
-                            std::string("B\0E\0G\0I\0N\0:\0V\0C\0A\0R\0D\0\n\0", 24) +
-                            std::string("F\0N\0:\0A\0d\0a\0 \0B\0y\0r\0o\0n\0\n\0", 26) +
-                            std::string("E\0N\0D\0:\0V\0C\0A\0R\0D\0\n\0", 20);
-  const ContactsRead read = ReadContacts(utf16, "x");
-  ASSERT_EQ(read.Contacts.size(), 1u);
-  EXPECT_EQ(read.Contacts[0].Text.Surname, "Byron");
+TEST(ContactInput, ReadsUtf16OfEitherByteOrderWithItsMark) {
+  const std::string card = "BEGIN:VCARD\nFN:Ada Byron\nEND:VCARD\n";
+  for (bool littleEnd : {true, false}) {
+    std::string utf16 = littleEnd ? "\xFF\xFE" : "\xFE\xFF";
+    for (char c : card) utf16 += littleEnd ? std::string{c, '\0'} : std::string{'\0', c};
+    const ContactsRead read = ReadContacts(utf16, "x");
+    ASSERT_EQ(read.Contacts.size(), 1u) << (littleEnd ? "little end first" : "big end first");
+    EXPECT_EQ(read.Contacts[0].Text.Surname, "Byron");
+  }
 }
 
 TEST(ContactInput, AnEmptyInputHoldsNoContacts) {

@@ -422,6 +422,15 @@ TEST_F(Tlrcard, AnImportWhereTheFileDoesNotTellTakesTheCharsetThatHoldsTheNewCha
   EXPECT_EQ(directory[2].Comments, "5 \x80");
 }
 
+TEST_F(Tlrcard, AnImportWhereNothingTellsTheCharsetsApartTakesTheTextPrograms) {
+  // é has a byte in both: 0x82 in code page 437, 0xE9 in Windows-1252.
+  ProgramRun run = Run({"import", "-"}, "Last Name,First Name\r\nAndr\xC3\xA9,Ren\xC3\xA9\r\n");
+  ASSERT_EQ(run.Status, 0) << run.Err;
+  EXPECT_NE(run.Err.find("charset cp437 (auto: nothing tells the two apart"), std::string::npos)
+      << run.Err;
+  EXPECT_EQ(Load()[1].Surname, "Andr\x82");
+}
+
 TEST_F(Tlrcard, AnInputThatCannotBeReadStopsTheImport) {
   fs::create_directory(folder_ / "folder.vcf");
   ProgramRun run = Run(
