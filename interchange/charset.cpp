@@ -80,6 +80,18 @@ const CharsetTable& TableOf(Charset charset) {
 
 bool IsLatinLetter(char32_t c) { return c >= 0xC0 && c <= 0x24F && c != 0xD7 && c != 0xF7; }
 
+// The bytes 128 to 255 of the directory's fields that read as Latin
+// letters in the charset.
+int LettersUnder(const Directory& directory, Charset charset) {
+  const CharsetTable& table = TableOf(charset);
+  int letters = 0;
+  for (const Person& person : directory.Persons())
+    for (Field field : FileOrder)
+      for (char byte : person.FieldText(field))
+        if (IsLatinLetter(table.CharacterOf[static_cast<unsigned char>(byte)])) ++letters;
+  return letters;
+}
+
 std::string Hex(unsigned value, int digits) {
   char text[16];
   std::snprintf(text, sizeof text, "%0*X", digits, value);
@@ -178,16 +190,6 @@ std::string BytesOfText(std::string_view text, Charset charset, std::vector<std:
   return RewrittenBytes(text, text.size() * 2, NotPrintableAscii, [&](std::size_t& at, char*& out) {
     PutByte(table, charset, text, at, out, lost);
   });
-}
-
-int LettersUnder(const Directory& directory, Charset charset) {
-  const CharsetTable& table = TableOf(charset);
-  int letters = 0;
-  for (const Person& person : directory.Persons())
-    for (Field field : FileOrder)
-      for (char byte : person.FieldText(field))
-        if (IsLatinLetter(table.CharacterOf[static_cast<unsigned char>(byte)])) ++letters;
-  return letters;
 }
 
 std::optional<Charset> CharsetOfDirectory(const Directory& directory) {

@@ -30,10 +30,6 @@ std::string TextOfBytes(std::string_view bytes, Charset charset, std::vector<std
 // than tab, becomes "?" and is described in `lost`.
 std::string BytesOfText(std::string_view text, Charset charset, std::vector<std::string>& lost);
 
-// LettersUnder() counts the bytes 128 to 255 of the directory's fields
-// that read as Latin letters in the charset.
-int LettersUnder(const Directory& directory, Charset charset);
-
 // CharsetOfDirectory() is the charset under which more of the directory's
 // bytes 128 to 255 read as letters; nothing when neither reads more.
 std::optional<Charset> CharsetOfDirectory(const Directory& directory);
