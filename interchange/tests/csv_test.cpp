@@ -103,7 +103,14 @@ INSTANTIATE_TEST_SUITE_P(
                                Text("Byron", "", "1 Main St", "", "", "Address (home): 2 Home Rd")},
                       ReadCase{"OnlyGooglesNumberedColumnsHoldSeveralValues",
                                "Last Name,Phone,Phone 1 - Value\r\nByron,1 ::: 2,3 ::: 4\r\n",
-                               Text("Byron", "", "", "1 ::: 2", "", "Phone: 3\nPhone: 4")}),
+                               Text("Byron", "", "", "1 ::: 2", "", "Phone: 3\nPhone: 4")},
+                      ReadCase{"PrimaryPhoneIsThePreferredOne",
+                               "Last Name,Home Phone,Primary Phone\r\nByron,1,2\r\n",
+                               Text("Byron", "", "", "2", "", "Phone (Home Phone): 1")},
+                      ReadCase{"GooglesStarMarksThePreferredOne",
+                               "Last Name,Phone 1 - Label,Phone 1 - Value,Phone 2 - Label,"
+                               "Phone 2 - Value\r\nByron,Home,1,* Mobile,2\r\n",
+                               Text("Byron", "", "", "2", "", "Phone (Home): 1")}),
     [](const auto& test) { return test.param.Name; });
 
 TEST(CsvHeader, NamesTheSixFieldsInTheFilesOrder) {
