@@ -40,13 +40,6 @@ CommandLine WithFiles(int count, char* files[]) {
   return line;
 }
 
-// The file as a full path where the current folder is known.
-std::string Shown(const std::filesystem::path& file) {
-  std::error_code error;
-  std::filesystem::path absolute = std::filesystem::absolute(file, error);
-  return (error ? file : absolute).string();
-}
-
 }  // namespace
 
 CommandLine ReadCommandLine(int argc, char* argv[]) {
@@ -68,6 +61,12 @@ CommandLine ReadCommandLine(int argc, char* argv[]) {
   return line.Asked == Request::Run ? run : line;
 }
 
+std::string HelpFileLine(const std::filesystem::path& file) {
+  std::error_code error;
+  const std::filesystem::path absolute = std::filesystem::absolute(file, error);
+  return "Started now, it would use " + (error ? file : absolute).string() + "\n";
+}
+
 std::optional<CommandLineAnswer> AnswerCommandLine(const CommandLine& line,
                                                    std::string_view program, std::string_view help,
                                                    const std::filesystem::path& file) {
@@ -76,8 +75,7 @@ std::optional<CommandLineAnswer> AnswerCommandLine(const CommandLine& line,
   switch (line.Asked) {
     case Request::Run: return std::nullopt;
     case Request::Help:
-      return CommandLineAnswer{
-          0, usage + std::string(help) + "\nStarted now, it would use " + Shown(file) + "\n"};
+      return CommandLineAnswer{0, usage + std::string(help) + "\n" + HelpFileLine(file)};
     case Request::Version:
       return CommandLineAnswer{
           0, name + " (Tellora) " + Version + "\nCopyright the Tellora authors; MIT licence.\n"};

@@ -29,6 +29,11 @@ struct CommandLineAnswer {
   std::string Text;
 };
 
+// HelpFileLine() is the last line of every program's help: the file it
+// would use if started now, as a full path where the current folder is
+// known.
+std::string HelpFileLine(const std::filesystem::path& file);
+
 // AnswerCommandLine() is a program's answer to --help (its usage line,
 // `help` and where its directory file is), to --version, or to a mistake
 // (exit code 2); nothing when the program is to run.

@@ -251,10 +251,7 @@ int Import(const CardCommandLine& line, DirectoryFile& file, std::ostream& out,
 int RunCommand(const CardCommandLine& line, std::ostream& out, std::ostream& messages) {
   const std::filesystem::path path = TextDirectoryPath(line.File);
   if (line.Command == Command::Help) {
-    std::error_code error;
-    const std::filesystem::path absolute = std::filesystem::absolute(path, error);
-    out << HelpText() << "\nStarted now, it would use " << (error ? path : absolute).string()
-        << "\n";
+    out << HelpText() << "\n" << HelpFileLine(path);
     return ExitDone;
   }
   if (line.Command == Command::Version) {
