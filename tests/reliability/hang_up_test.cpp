@@ -14,8 +14,8 @@
 #include <thread>
 
 #include "private_display.h"
-#include "tests/reliability/program_process.h"
 #include "tests/reliability/reliability_support.h"
+#include "tests/support/program_process.h"
 #include "textmode/terminal/tests/tmux_session.h"
 
 namespace tellora::reliability {
@@ -25,6 +25,7 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using testing::Named;
 using testing::PrivateDisplay;
+using testing::ProgramProcess;
 using textmode::testing::ShellQuoted;
 using textmode::testing::TmuxSession;
 
@@ -105,10 +106,11 @@ TEST_P(TheDisplayGone, KeepsWhatWasTypedInTheFileOrARescueFile) {
   if (c.readOnly) {
     ASSERT_EQ(::chmod(folder.File().c_str(), 0444), 0);
   }
-  ProgramProcess program(TELLORA_TLRGUI, folder.Path(),
-                         {"DISPLAY=" + display_->Name(), "QT_QPA_PLATFORM=xcb",
-                          "XDG_DATA_HOME=" + data.Path().string()},
-                         {folder.File().string()});
+  ProgramProcess program({TELLORA_TLRGUI, folder.File().string()},
+                         {folder.Path(),
+                          {{"DISPLAY", display_->Name()},
+                           {"QT_QPA_PLATFORM", "xcb"},
+                           {"XDG_DATA_HOME", data.Path().string()}}});
   const std::string main = display_->WaitForWindow("Tellora");
   ASSERT_FALSE(main.empty()) << "the main window did not appear: " << program.Errors();
   Focus(main);
@@ -127,7 +129,7 @@ TEST_P(TheDisplayGone, KeepsWhatWasTypedInTheFileOrARescueFile) {
 
   Person typed = Named("Turing", "Alan");
   typed.Phone = "555";
-  const std::optional<int> code = program.WaitForExit(10s);
+  const std::optional<int> code = program.Wait(10s);
   ASSERT_TRUE(code) << "still running without a display";
   const std::string errors = program.Errors();
   if (!c.readOnly) {

@@ -4,8 +4,10 @@
 #include <signal.h>
 #include <sys/stat.h>
 
-#include "tests/reliability/program_process.h"
+#include <chrono>
+
 #include "tests/reliability/reliability_support.h"
+#include "tests/support/program_process.h"
 #include "textmode/terminal/tests/tmux_session.h"
 
 namespace tellora::reliability {
@@ -30,14 +32,12 @@ TEST(AFifoNamedLikeTheFile, KeepsTheTextProgramWaitingForNothing) {
 
 TEST(AFifoNamedLikeTheFile, KeepsTheWindowedProgramWaitingForNothing) {
   TemporaryFolder folder;
-  // The program keeps TLRCARD.DAT beside itself, so it runs from a copy.
-  fs::copy_file(TELLORA_TLRGUI, folder / "tlrgui");
   ASSERT_EQ(::mkfifo(folder.File().c_str(), 0666), 0);
-  ProgramProcess program(folder / "tlrgui", folder.Path(), {"QT_QPA_PLATFORM=offscreen"});
-  std::this_thread::sleep_for(300ms);
-  ASSERT_TRUE(program.Running()) << program.Errors();
-  program.Signal(SIGTERM);
-  EXPECT_EQ(program.WaitForExit(1s), 1) << "a FIFO is not replaced; " << program.Errors();
+  testing::ProgramProcess program({TELLORA_TLRGUI, folder.File().string()},
+                                  {folder.Path(), {{"QT_QPA_PLATFORM", "offscreen"}}});
+  ASSERT_TRUE(program.Catches(SIGTERM)) << program.Errors();
+  ::kill(program.Id(), SIGTERM);
+  EXPECT_EQ(program.Wait(1s), 1) << "a FIFO is not replaced; " << program.Errors();
   EXPECT_NE(program.Errors().find("could not be read at start-up"), std::string::npos);
   EXPECT_TRUE(fs::is_fifo(folder.File()));
 }

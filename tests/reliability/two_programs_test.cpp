@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "private_display.h"
-#include "tests/reliability/program_process.h"
 #include "tests/reliability/reliability_support.h"
+#include "tests/support/program_process.h"
 #include "textmode/terminal/tests/tmux_session.h"
 
 namespace tellora::reliability {
@@ -27,6 +27,7 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using testing::Named;
 using testing::PrivateDisplay;
+using testing::ProgramProcess;
 using textmode::testing::ShellQuoted;
 using textmode::testing::TmuxSession;
 
@@ -146,9 +147,9 @@ class WindowedAndTextProgram : public TwoPrograms {
     display_.emplace();
     if (!display_->Started()) GTEST_SKIP() << "Xvfb could not start here";
     windowed_.emplace(
-        TELLORA_TLRGUI, folder_.Path(),
-        std::vector<std::string>{"DISPLAY=" + display_->Name(), "QT_QPA_PLATFORM=xcb"},
-        std::vector<std::string>{folder_.File().string()});
+        std::vector<std::string>{TELLORA_TLRGUI, folder_.File().string()},
+        testing::ProgramStart{folder_.Path(),
+                              {{"DISPLAY", display_->Name()}, {"QT_QPA_PLATFORM", "xcb"}}});
     main_ = display_->WaitForWindow("Tellora");
     ASSERT_FALSE(main_.empty()) << "the main window did not appear: " << windowed_->Errors();
     Focus(main_);
@@ -205,7 +206,7 @@ TEST_F(WindowedAndTextProgram, TheWindowedProgramQuitsFirst) {
   AddInWindow("Ann", "Alpha");
   AddInText(*text_, "Bob", "Beta");
   ExitFromTheMenu();
-  EXPECT_EQ(windowed_->WaitForExit(10s), 0) << windowed_->Errors();
+  EXPECT_EQ(windowed_->Wait(10s), 0) << windowed_->Errors();
   EXPECT_EQ(PersonsIn(folder_.File()), (std::vector<Person>{alpha_, turing_}));
   text_->SendKeys({"M-x"});
   EXPECT_EQ(text_->WaitForExit(), 1) << text_->ScreenText();
@@ -224,7 +225,7 @@ TEST_F(WindowedAndTextProgram, TheTextProgramQuitsFirst) {
   ExitFromTheMenu();
   AnswerTheNextBox();
   AnswerTheNextBox();
-  EXPECT_EQ(windowed_->WaitForExit(10s), 1) << windowed_->Errors();
+  EXPECT_EQ(windowed_->Wait(10s), 1) << windowed_->Errors();
   EXPECT_EQ(PersonsIn(folder_.File()), (std::vector<Person>{beta_, turing_}));
   const std::vector<fs::path> rescues = RescueFiles();
   ASSERT_EQ(rescues.size(), 1u);
