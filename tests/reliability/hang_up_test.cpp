@@ -54,10 +54,8 @@ TEST(TheTerminalClosed, WithAFailingSaveWritesTheFailureToStandardErrorAndRescue
   }
   EXPECT_EQ(text.rfind("FATAL ERROR: Could not write to file TLRCARD.DAT!\n", 0), 0u) << text;
   EXPECT_NE(text.find("Could not write TLRCARD.DAT: it is read only"), std::string::npos) << text;
-  const std::string kept = "Your changes are kept in ";
-  const std::size_t at = text.find(kept);
-  ASSERT_NE(at, std::string::npos) << text;
-  const fs::path rescue = text.substr(at + kept.size(), text.find('\n', at) - at - kept.size());
+  const fs::path rescue = RescueNamedIn(text, "Your changes are kept in ");
+  ASSERT_FALSE(rescue.empty()) << text;
   EXPECT_EQ(ReadFile(rescue), std::string(2, '\0')) << "the directory it held: nobody";
   EXPECT_EQ(ReadFile(folder.File()), oldBytes);
 }
@@ -141,11 +139,8 @@ TEST_P(TheDisplayGone, KeepsWhatWasTypedInTheFileOrARescueFile) {
   EXPECT_EQ(*code, 1) << errors;
   EXPECT_EQ(ReadFile(folder.File()), oldBytes);
   EXPECT_NE(errors.find("tlrgui: Could not write "), std::string::npos) << errors;
-  const std::string kept = "This directory is kept in\n";
-  const std::size_t at = errors.find(kept);
-  ASSERT_NE(at, std::string::npos) << errors;
-  const std::size_t from = at + kept.size();
-  const fs::path rescue = errors.substr(from, errors.find('\n', from) - from);
+  const fs::path rescue = RescueNamedIn(errors, "This directory is kept in\n");
+  ASSERT_FALSE(rescue.empty()) << errors;
   EXPECT_EQ(rescue.parent_path(), folder.Path());
   EXPECT_EQ(ParseDirectory(ReadFile(rescue), LoadRules::Windows).Persons(),
             std::vector<Person>{typed});

@@ -45,14 +45,6 @@ ProgramEnd RunProgram(const fs::path& path, FileSystem& fileSystem, TextScreen& 
   return textmode::RunTextProgram(screen, file);
 }
 
-// RescueOf() is the rescue file the failure text names, or "".
-fs::path RescueOf(const ProgramEnd& end) {
-  const std::size_t at = end.FailureText.find(KeptIn);
-  if (at == std::string::npos) return {};
-  const std::size_t from = at + KeptIn.size();
-  return end.FailureText.substr(from, end.FailureText.find('\n', from) - from);
-}
-
 // The seven lines, then the core's message with its cause (a line that
 // may run on into the next rows) and where the session went.
 void ExpectFailureScreen(const TextScreen& screen, const ScriptedConsole& console,
@@ -94,7 +86,7 @@ class TextProgramFailure : public ::testing::Test {
   // ExpectRescued() checks that the rescue file holds `expected` and
   // removes it, so that a next run finds the folders as they were.
   static void ExpectRescued(const ProgramEnd& end, const Directory& expected) {
-    const fs::path rescue = RescueOf(end);
+    const fs::path rescue = RescueNamedIn(end.FailureText, KeptIn);
     ASSERT_FALSE(rescue.empty()) << end.FailureText;
     EXPECT_EQ(ParseDirectory(ReadFile(rescue), LoadRules::TextMode), expected);
     fs::remove(rescue);
@@ -174,7 +166,7 @@ TEST_F(TextProgramFailure, OnAFullDiskKeepsTheOldFileAndRescuesTheSession) {
   EXPECT_NE(end.FailureText.find("No space left on device"), std::string::npos);
   EXPECT_EQ(ReadFile(path), oldBytes);
   EXPECT_FALSE(NewFileLeftBeside(path));
-  const fs::path rescue = RescueOf(end);
+  const fs::path rescue = RescueNamedIn(end.FailureText, KeptIn);
   EXPECT_EQ(rescue.parent_path(), data_.Path() / "tellora");
   EXPECT_EQ(ParseDirectory(ReadFile(rescue), LoadRules::TextMode).Count(), 1099);
 }
@@ -223,7 +215,7 @@ TEST_P(TextProgramPermission, ShowsTheCauseKeepsTheFileAndRescuesTheSession) {
     const ProgramEnd end = RunProgram(Path(), PosixFileSystem::Instance(), screen);
     Directory expected = held;
     expected.Persons().insert(expected.Persons().begin(), testing::Named("Hopper", "Grace"));
-    const fs::path rescue = RescueOf(end);
+    const fs::path rescue = RescueNamedIn(end.FailureText, KeptIn);
     const bool ok =
         end.ExitCode == 1 && Row(screen, 1) == FailureLine &&
         end.FailureText.find(c.cause) != std::string::npos &&
@@ -249,7 +241,7 @@ TEST_F(TextProgramFailure, NeedsNoRescueWhenTheSessionChangedNoPerson) {
   EXPECT_EQ(end.ExitCode, 1);
   EXPECT_EQ(end.FailureText.substr(end.FailureText.rfind('\n', end.FailureText.size() - 2)),
             "\nNo person was changed, so nothing is lost.\n");
-  EXPECT_TRUE(RescueOf(end).empty());
+  EXPECT_TRUE(RescueNamedIn(end.FailureText, KeptIn).empty());
   EXPECT_EQ(std::distance(fs::directory_iterator(folder_.Path()), fs::directory_iterator()), 1);
   EXPECT_TRUE(fs::is_empty(data_.Path()));
 }

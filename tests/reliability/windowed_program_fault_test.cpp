@@ -55,14 +55,6 @@ void AnswerWarnings(std::vector<QMessageBox::StandardButton> answers,
   });
 }
 
-// RescueOf() is the rescue file a box names, or "".
-fs::path RescueOf(const std::string& text) {
-  const std::size_t at = text.find(KeptIn);
-  if (at == std::string::npos) return {};
-  const std::size_t from = at + KeptIn.size();
-  return text.substr(from, text.find('\n', from) - from);
-}
-
 // The old file's persons with the first one's telephone replaced, as
 // TypeThePhone() leaves them.
 Directory WithPhone(Directory directory) {
@@ -153,7 +145,7 @@ TEST_P(WindowedProgramSaveFault, WarnsKeepsTheOldFileAndRescuesTheSessionOrSaves
   } else {
     EXPECT_EQ(code, 1);
     ASSERT_EQ(warnings_.size(), 2u) << "the warning, then where the directory went";
-    const fs::path rescue = RescueOf(warnings_[1]);
+    const fs::path rescue = RescueNamedIn(warnings_[1], KeptIn);
     EXPECT_EQ(rescue.parent_path(), data_.Path() / "tellora") << warnings_[1];
     EXPECT_EQ(ParseDirectory(ReadFile(rescue), LoadRules::Windows), WithPhone(old_));
     EXPECT_EQ(ReadFile(Path()), OldBytes());
@@ -261,7 +253,7 @@ TEST_P(WindowedProgramRescue, KeepsTheSessionInAFileTheSecondBoxNames) {
   EXPECT_EQ(code, 1);
   ASSERT_EQ(warnings_.size(), 2u);
   EXPECT_NE(warnings_[0].find(c.said), std::string::npos) << warnings_[0];
-  const fs::path rescue = RescueOf(warnings_[1]);
+  const fs::path rescue = RescueNamedIn(warnings_[1], KeptIn);
   EXPECT_EQ(rescue.parent_path(),
             c.folderWritable && !c.smallDisk ? path.parent_path() : data_.Path() / "tellora");
   EXPECT_EQ(ParseDirectory(ReadFile(rescue), LoadRules::Windows), WithPhone(held));
@@ -303,7 +295,7 @@ TEST_F(WindowedProgramEnd, AFileAnotherProgramChangedIsKeptBesideTheSessionsOrRe
       EXPECT_EQ(code, 1);
       ASSERT_EQ(warnings_.size(), 2u);
       EXPECT_EQ(ReadFile(Path()), DirectoryBytes(other));
-      const fs::path rescue = RescueOf(warnings_[1]);
+      const fs::path rescue = RescueNamedIn(warnings_[1], KeptIn);
       EXPECT_EQ(rescue.parent_path(), folder_.Path());
       EXPECT_EQ(ParseDirectory(ReadFile(rescue), LoadRules::Windows), WithPhone(old_));
       fs::remove(rescue);
@@ -344,7 +336,7 @@ TEST_F(WindowedProgramEnd, EveryEndingSignalSavesOrRescuesWithoutAsking) {
       EXPECT_EQ(code, 1);
       EXPECT_EQ(ReadFile(Path()), OldBytes());
       EXPECT_EQ(errors.rfind("tlrgui: Could not write ", 0), 0u) << errors;
-      const fs::path rescue = RescueOf(errors);
+      const fs::path rescue = RescueNamedIn(errors, KeptIn);
       EXPECT_EQ(rescue.parent_path(), folder_.Path()) << errors;
       EXPECT_EQ(ParseDirectory(ReadFile(rescue), LoadRules::Windows), WithPhone(old_));
       fs::remove(rescue);
