@@ -16,6 +16,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -59,6 +60,41 @@ bool ReturnsWithin(unsigned seconds, const std::function<bool()>& action) {
   ::waitpid(child, &status, 0);
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
+
+// A process of its own that opens a file with `open` and holds its lock
+// until this ends, as a save still running in another program does.
+class LockHolder {
+ public:
+  explicit LockHolder(const std::function<int()>& open) {
+    if (::pipe(held_) != 0 || ::pipe(release_) != 0) return;
+    id_ = ::fork();
+    if (id_ == 0) {
+      const int fd = open();
+      char locked = fd >= 0 && ::flock(fd, LOCK_EX) == 0;
+      if (::write(held_[1], &locked, 1) != 1 || ::read(release_[0], &locked, 1) != 1) ::_exit(1);
+      ::_exit(0);
+    }
+    char locked = 0;
+    holds_ = id_ > 0 && ::read(held_[0], &locked, 1) == 1 && locked == 1;
+  }
+  ~LockHolder() {
+    const char release = 1;
+    if (id_ > 0 && ::write(release_[1], &release, 1) == 1) ::waitpid(id_, nullptr, 0);
+    for (int fd : {held_[0], held_[1], release_[0], release_[1]}) ::close(fd);
+  }
+  LockHolder(const LockHolder&) = delete;
+  LockHolder& operator=(const LockHolder&) = delete;
+
+  // Holds() is true once the process holds the lock.
+  bool Holds() const { return holds_; }
+  pid_t Id() const { return id_; }
+
+ private:
+  int held_[2] = {-1, -1};
+  int release_[2] = {-1, -1};
+  pid_t id_ = -1;
+  bool holds_ = false;
+};
 
 // Root's folder with, in it, a sticky folder that every user may write
 // (as /tmp is), a plain folder that every user may write, and a folder
@@ -263,20 +299,9 @@ TEST_F(SharedFolder, ALockHeldByAnotherUserKeepsTheSaveWaitingOnlyAWhile) {
   const std::string oldBytes = DirectoryBytes(SmallDirectory(2, "Old"));
   WriteFile(file, oldBytes);
   ASSERT_EQ(::chmod(file.c_str(), 0644), 0);
-  int held[2];
-  int release[2];
-  ASSERT_EQ(::pipe(held), 0);
-  ASSERT_EQ(::pipe(release), 0);
-  const pid_t holder = ::fork();
-  if (holder == 0) {
-    const int fd = testing::BecomeNobody() ? ::open(file.c_str(), O_RDONLY) : -1;
-    char locked = fd >= 0 && ::flock(fd, LOCK_EX) == 0;
-    if (::write(held[1], &locked, 1) != 1 || ::read(release[0], &locked, 1) != 1) ::_exit(1);
-    ::_exit(0);
-  }
-  char locked = 0;
-  ASSERT_EQ(::read(held[0], &locked, 1), 1);
-  ASSERT_EQ(locked, 1);
+  const LockHolder other(
+      [&] { return testing::BecomeNobody() ? ::open(file.c_str(), O_RDONLY) : -1; });
+  ASSERT_TRUE(other.Holds());
   EXPECT_TRUE(ReturnsWithin(20, [&] {
     DirectoryFile directoryFile(file, LoadRules::TextMode);
     return directoryFile.Load().State == FileState::Read &&
@@ -284,9 +309,6 @@ TEST_F(SharedFolder, ALockHeldByAnotherUserKeepsTheSaveWaitingOnlyAWhile) {
   }));
   EXPECT_EQ(ReadFile(file), oldBytes);
   EXPECT_FALSE(NewFileLeftBeside(file));
-  ASSERT_EQ(::write(release[1], &locked, 1), 1);
-  ::waitpid(holder, nullptr, 0);
-  for (int fd : {held[0], held[1], release[0], release[1]}) ::close(fd);
 }
 
 // Names planted where the save puts its new file: folders named as the
@@ -372,22 +394,11 @@ TEST_F(SharedFolder, TheCleanupRemovesOnlyTheUsersOwnLeftovers) {
 
   // A save still running in another process: its file locked, under a
   // name of a process that has ended (a process of another namespace).
-  int ready[2];
-  int finish[2];
-  ASSERT_EQ(::pipe(ready), 0);
-  ASSERT_EQ(::pipe(finish), 0);
   const std::string locked = ended + "-b3";
-  const pid_t running = ::fork();
-  if (running == 0) {
-    const int fd = ::open(locked.c_str(), O_CREAT | O_WRONLY, 0644);
-    char go = fd >= 0 && ::flock(fd, LOCK_EX) == 0;
-    if (::write(ready[1], &go, 1) != 1 || ::read(finish[0], &go, 1) != 1) ::_exit(1);
-    ::_exit(0);
-  }
-  char go = 0;
-  ASSERT_EQ(::read(ready[0], &go, 1), 1);
-  ASSERT_EQ(go, 1);
-  const std::string alive = saving + "." + std::to_string(running) + "-b4";
+  std::optional<LockHolder> running;
+  running.emplace([&] { return ::open(locked.c_str(), O_CREAT | O_WRONLY, 0644); });
+  ASSERT_TRUE(running->Holds());
+  const std::string alive = saving + "." + std::to_string(running->Id()) + "-b4";
   WriteFile(alive, "a running save's");
   const std::vector<std::string> ownLeftovers = {saving, ended + "-b5",
                                                  ended + "-0123456789abcdef"};
@@ -413,9 +424,7 @@ TEST_F(SharedFolder, TheCleanupRemovesOnlyTheUsersOwnLeftovers) {
   EXPECT_EQ(ReadFile(saving + ".backup"), "root's backup");
 
   // Once that save has ended, its file is a leftover like any other.
-  ASSERT_EQ(::write(finish[1], &go, 1), 1);
-  ::waitpid(running, nullptr, 0);
-  for (int fd : {ready[0], ready[1], finish[0], finish[1]}) ::close(fd);
+  running.reset();
   (void)directoryFile.Load();
   ASSERT_TRUE(directoryFile.Save(SmallDirectory(3, "Next")).Ok());
   EXPECT_FALSE(fs::exists(locked));
