@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
-#include <cctype>
 #include <chrono>
 #include <memory>
 #include <optional>
@@ -47,9 +46,8 @@ void AddInText(const TmuxSession& session, const std::string& firstNames,
   session.SendKeys({"Enter"});
   session.SendText(surname);
   session.SendKeys({"Enter"});
-  std::string shown = surname;
-  for (char& c : shown) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  ASSERT_TRUE(session.WaitForText(shown + ", " + firstNames)) << session.ScreenText();
+  ASSERT_TRUE(session.WaitForText(UpperCaseAscii(surname) + ", " + firstNames))
+      << session.ScreenText();
 }
 
 class TwoPrograms : public ::testing::Test {
