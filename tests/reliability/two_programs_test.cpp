@@ -69,10 +69,16 @@ class TwoPrograms : public ::testing::Test {
         found.push_back(entry.path());
     return found;
   }
-  // ExpectTextProgramSaidItKept() checks what the text program left in its
-  // terminal after it found the file changed, and the rescue file it names.
-  void ExpectTextProgramSaidItKept(const TmuxSession& session,
-                                   const std::vector<Person>& rescued) const {
+  // QuitTextProgramThatFindsTheFileChanged() quits a text program with
+  // Alt-X after another program saved, and checks that it ends with 1, the
+  // file as it was, and what it left in its terminal: the failure, and the
+  // rescue file it names, which holds `rescued`.
+  void QuitTextProgramThatFindsTheFileChanged(const TmuxSession& session,
+                                              const std::vector<Person>& rescued) const {
+    const std::vector<Person> inTheFile = PersonsIn(folder_.File());
+    session.SendKeys({"M-x"});
+    EXPECT_EQ(session.WaitForExit(), 1) << session.ScreenText();
+    EXPECT_EQ(PersonsIn(folder_.File()), inTheFile);
     std::string after;
     for (const std::string& row : session.ScreenAfterExit()) after += row + "\n";
     EXPECT_NE(after.find("FATAL ERROR: Could not write to file TLRCARD.DAT!"), std::string::npos);
@@ -102,10 +108,7 @@ TEST_F(TwoPrograms, TwoTextProgramsKeepBothSessions) {
   first->SendKeys({"M-x"});
   EXPECT_EQ(first->WaitForExit(), 0) << first->ScreenText();
   EXPECT_EQ(PersonsIn(folder_.File()), (std::vector<Person>{alpha_, turing_}));
-  second->SendKeys({"M-x"});
-  EXPECT_EQ(second->WaitForExit(), 1) << second->ScreenText();
-  EXPECT_EQ(PersonsIn(folder_.File()), (std::vector<Person>{alpha_, turing_}));
-  ExpectTextProgramSaidItKept(*second, {beta_, turing_});
+  QuitTextProgramThatFindsTheFileChanged(*second, {beta_, turing_});
 }
 
 // Both terminals closed at the same moment, as when the desktop session
@@ -206,10 +209,7 @@ TEST_F(WindowedAndTextProgram, TheWindowedProgramQuitsFirst) {
   ExitFromTheMenu();
   EXPECT_EQ(windowed_->Wait(10s), 0) << windowed_->Errors();
   EXPECT_EQ(PersonsIn(folder_.File()), (std::vector<Person>{alpha_, turing_}));
-  text_->SendKeys({"M-x"});
-  EXPECT_EQ(text_->WaitForExit(), 1) << text_->ScreenText();
-  EXPECT_EQ(PersonsIn(folder_.File()), (std::vector<Person>{alpha_, turing_}));
-  ExpectTextProgramSaidItKept(*text_, {beta_, turing_});
+  QuitTextProgramThatFindsTheFileChanged(*text_, {beta_, turing_});
 }
 
 // Its box offers Keep both first: Enter keeps both, and the second box
