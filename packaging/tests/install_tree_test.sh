@@ -2,9 +2,9 @@
 # The install rules as `make install PREFIX=/usr DESTDIR=...` runs them:
 # exactly the expected tree, programs that answer, a desktop entry that
 # validates and starts what was installed, manual pages that render.
-#   install_tree_test.sh BUILD_DIR SOURCE_DIR VERSION
+#   install_tree_test.sh BUILD_DIR VERSION
 set -euo pipefail
-build=$1 source=$2 version=$3
+build=$1 version=$2
 
 fail() {
   echo "FAILED: $*" >&2
@@ -16,6 +16,7 @@ trap 'rm -rf "$root"' EXIT
 DESTDIR=$root cmake --install "$build" --prefix /usr >/dev/null
 
 expected=(
+  usr/bin/tlrcard
   usr/bin/tlrgui
   usr/bin/tlrtext
   usr/share/applications/tellora.desktop
@@ -23,16 +24,14 @@ expected=(
   usr/share/doc/tellora/README.md
   usr/share/doc/tellora/copyright
   usr/share/icons/hicolor/32x32/apps/tellora.png
+  usr/share/man/man1/tlrcard.1.gz
   usr/share/man/man1/tlrgui.1.gz
   usr/share/man/man1/tlrtext.1.gz
 )
-# The command-line companion and its page, where the build has them.
-if [[ -x $build/bin/tlrcard ]]; then expected+=(usr/bin/tlrcard); fi
-if [[ -f $source/docs/man/tlrcard.1 ]]; then expected+=(usr/share/man/man1/tlrcard.1.gz); fi
 diff -u <(printf '%s\n' "${expected[@]}" | sort) <(cd "$root" && find . ! -type d | sed 's|^\./||' | sort) ||
   fail "the installed tree differs from the expected one (- expected, + installed)"
 
-for program in tlrtext tlrgui; do
+for program in tlrtext tlrgui tlrcard; do
   answer=$(env -u DISPLAY -u WAYLAND_DISPLAY "$root/usr/bin/$program" --version | head -n 1)
   [[ $answer == "$program (Tellora) $version" ]] || fail "$program --version says '$answer'"
 done
