@@ -232,6 +232,30 @@ TEST_P(TextProgramPermission, ShowsTheCauseKeepsTheFileAndRescuesTheSession) {
 INSTANTIATE_TEST_SUITE_P(Unprivileged, TextProgramPermission, ::testing::ValuesIn(PermissionCases),
                          CaseName);
 
+// A disk that fails every new file, so that no rescue file can be written
+// either, beside the file, in the data folder or in the home folder: the
+// failure screen says so, and the old file is whole.
+TEST_F(TextProgramFailure, SaysSoWhenNoRescueFileCanBeWrittenEither) {
+  const ScopedVariable home("HOME", data_.Path().string());
+  FaultyFileSystem fileSystem(SaveStep::Create, ENOSPC, Persistence::FromThenOn);
+  ScriptedConsole console;
+  TextScreen screen(console);
+  EditThePhone(console);
+  const ProgramEnd end = RunProgram(Path(), fileSystem, screen);
+  EXPECT_EQ(end.ExitCode, 1);
+  std::string shown;
+  for (int row = 1; row <= 25; ++row) shown += Row(screen, row) + " ";
+  const std::string said =
+      "Your changes could not be kept in a file of their own either (No space left on device).";
+  EXPECT_NE(shown.find(said), std::string::npos) << shown;
+  EXPECT_NE(end.FailureText.find("\n" + said + "\n"), std::string::npos) << end.FailureText;
+  EXPECT_EQ(ReadFile(Path()), OldBytes());
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder_.Path()), fs::directory_iterator()), 1);
+  // The data folder is made on the way; nothing is written in it.
+  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(data_.Path()))
+    EXPECT_TRUE(entry.is_directory()) << entry.path();
+}
+
 TEST_F(TextProgramFailure, NeedsNoRescueWhenTheSessionChangedNoPerson) {
   ASSERT_EQ(::chmod(Path().c_str(), 0444), 0);
   ScriptedConsole console;
