@@ -33,6 +33,7 @@ using tellora::testing::NumberedPersons;
 using tellora::testing::ProgramProcess;
 using tellora::testing::ProgramStart;
 using tellora::testing::ReadFile;
+using tellora::testing::RescueNamedIn;
 using tellora::testing::TemporaryFolder;
 using tellora::testing::WriteFile;
 using testing::FixtureFolder;
@@ -118,15 +119,6 @@ class Fifo {
   fs::path path_;
   int writer_ = -1;
 };
-
-// The rescue file that the messages name, or "" when they name none.
-fs::path RescueNamed(const std::string& messages) {
-  const std::string kept = "is kept in ";
-  const std::size_t at = messages.find(kept);
-  if (at == std::string::npos) return "";
-  const std::size_t start = at + kept.size();
-  return messages.substr(start, messages.find('\n', start) - start);
-}
 
 std::size_t FilesIn(const fs::path& folder) {
   return static_cast<std::size_t>(
@@ -347,7 +339,7 @@ TEST_F(Tlrcard, AReadOnlyFileIsNotReplacedAndWhatCameThroughAPipeIsRescued) {
   ASSERT_TRUE(pipe.WaitForReader());
   pipe.Send(card);
   EXPECT_EQ(tlrcard.Wait(), 1);
-  const fs::path rescue = RescueNamed(tlrcard.Errors());
+  const fs::path rescue = RescueNamedIn(tlrcard.Errors(), "is kept in ");
   ASSERT_FALSE(rescue.empty()) << tlrcard.Errors();
   EXPECT_EQ(rescue.parent_path(), folder_.Path());
   std::vector<Person> kept = NumberedPersons(3);
@@ -377,7 +369,7 @@ TEST_F(Tlrcard, AnImportDoesNotReplaceAFileChangedSinceItWasRead) {
             std::string::npos);
   EXPECT_EQ(ReadFile(folder_.File()), saved);
   // What went through the pipe is gone from it: it is kept in a rescue file.
-  const fs::path rescue = RescueNamed(messages);
+  const fs::path rescue = RescueNamedIn(messages, "is kept in ");
   ASSERT_FALSE(rescue.empty()) << messages;
   std::vector<Person> kept = NumberedPersons(2);
   kept.push_back(tellora::testing::Named("Byron", "Ada"));

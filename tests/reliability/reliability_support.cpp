@@ -24,13 +24,6 @@ Directory SmallDirectory(int count, const std::string& tag) {
   return directory;
 }
 
-fs::path RescueNamedIn(const std::string& text, const std::string& keptIn) {
-  const std::size_t at = text.find(keptIn);
-  if (at == std::string::npos) return {};
-  const std::size_t from = at + keptIn.size();
-  return text.substr(from, text.find('\n', from) - from);
-}
-
 SmallDisk::SmallDisk(fs::path at) : path_(std::move(at)) {
   if (::geteuid() != 0) {
     why_not_ = "needs root to mount a 1 MiB tmpfs";

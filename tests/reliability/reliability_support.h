@@ -20,6 +20,7 @@ using testing::FullDirectory;
 using testing::NewFileLeftBeside;
 using testing::Persistence;
 using testing::ReadFile;
+using testing::RescueNamedIn;
 using testing::SaveStep;
 using testing::TemporaryFolder;
 using testing::WriteFile;
@@ -29,10 +30,6 @@ using testing::WriteFile;
 std::filesystem::path TemporaryFileOf(const std::filesystem::path& file);
 // SmallDirectory() is a directory of a few short, distinct persons.
 Directory SmallDirectory(int count, const std::string& tag);
-// RescueNamedIn() is the rescue file that a program's failure text names
-// after `keptIn` (up to the end of that line), or "" when it names none.
-std::filesystem::path RescueNamedIn(const std::string& text, const std::string& keptIn);
-
 // A 1 MiB tmpfs mounted on a new folder for as long as it lives, for a
 // real full disk. WhyNot() is "" when it is mounted, else why not (the
 // test then skips).

@@ -82,6 +82,13 @@ bool BecomeNobody() {
          ::setresuid(nobody, nobody, nobody) == 0;
 }
 
+fs::path RescueNamedIn(const std::string& text, const std::string& keptIn) {
+  const std::size_t at = text.find(keptIn);
+  if (at == std::string::npos) return {};
+  const std::size_t from = at + keptIn.size();
+  return text.substr(from, text.find('\n', from) - from);
+}
+
 ScopedVariable::ScopedVariable(const char* name, const std::optional<std::string>& value)
     : name_(name) {
   if (const char* old = std::getenv(name)) old_ = old;

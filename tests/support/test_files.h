@@ -43,6 +43,10 @@ bool NewFileLeftBeside(const std::filesystem::path& file);
 // supplementary groups; false when the system refuses.
 bool BecomeNobody();
 
+// RescueNamedIn() is the rescue file that a program's failure text names
+// after `keptIn` (up to the end of that line), or "" when it names none.
+std::filesystem::path RescueNamedIn(const std::string& text, const std::string& keptIn);
+
 // An environment variable set, or unset, for as long as this lives.
 class ScopedVariable {
  public:
