@@ -1,5 +1,6 @@
 #include "textmode/program/detail_fields.h"
 
+#include "core/person.h"
 #include "textmode/program/main_screen.h"
 #include "textmode/program/main_screen_layout.h"
 #include "textmode/program/screen_conventions.h"
@@ -63,30 +64,22 @@ bool FitsArea(std::string_view text, const TextArea& area) {
 }
 
 void ShowDetails(Program& program, int n) {
-  ShowAddress(program, n);
-  ShowPhone(program, n);
-  ShowEMail(program, n);
-  ShowComments(program, n);
+  for (ScreenField field :
+       {ScreenField::Address, ScreenField::Phone, ScreenField::EMail, ScreenField::Comments})
+    ShowField(program, field, n);
 }
 
-void ShowAddress(Program& program, int n) {
+void ShowField(Program& program, ScreenField field, int n) {
   if (n < 1) return;
-  ShowLines(program.Screen, program.State.Directory[n].Address, AddressPlace.Text);
-}
-
-void ShowPhone(Program& program, int n) {
-  if (n < 1) return;
-  ShowLine(program.Screen, program.State.Directory[n].Phone, PhonePlace.Text);
-}
-
-void ShowEMail(Program& program, int n) {
-  if (n < 1) return;
-  ShowLine(program.Screen, program.State.Directory[n].EMail, EMailPlace.Text);
-}
-
-void ShowComments(Program& program, int n) {
-  if (n < 1) return;
-  ShowLines(program.Screen, program.State.Directory[n].Comments, CommentsPlace.Text);
+  const Person& person = program.State.Directory[n];
+  TextScreen& screen = program.Screen;
+  switch (field) {
+    case ScreenField::Address: ShowLines(screen, person.Address, AddressPlace.Text); break;
+    case ScreenField::Phone: ShowLine(screen, person.Phone, PhonePlace.Text); break;
+    case ScreenField::EMail: ShowLine(screen, person.EMail, EMailPlace.Text); break;
+    case ScreenField::Comments: ShowLines(screen, person.Comments, CommentsPlace.Text); break;
+    case ScreenField::NameList: break;
+  }
 }
 
 }  // namespace tellora::textmode

@@ -16,13 +16,10 @@ inline constexpr std::uint8_t CarriageReturn = 13, LineFeed = 10;
 // character lands inside the area.
 bool FitsArea(std::string_view text, const TextArea& area);
 
-// ShowDetails() draws the four fields of person n; ShowAddress() and the
-// others draw one, white on black, leaving the cursor just after the text.
-// Nothing is drawn when n < 1.
+// ShowDetails() draws the four fields of person n; ShowField() draws one,
+// white on black, leaving the cursor just after the text. Nothing is drawn
+// when n < 1, nor for the name list.
 void ShowDetails(Program& program, int n);
-void ShowAddress(Program& program, int n);
-void ShowPhone(Program& program, int n);
-void ShowEMail(Program& program, int n);
-void ShowComments(Program& program, int n);
+void ShowField(Program& program, ScreenField field, int n);
 
 }  // namespace tellora::textmode

@@ -30,17 +30,6 @@ void BackspaceLine(std::string& text) {
   if (!text.empty()) text.pop_back();
 }
 
-void ShowActiveField(Program& program) {
-  int n = program.State.Selected;
-  switch (program.State.ActiveField) {
-    case ScreenField::Address: ShowAddress(program, n); break;
-    case ScreenField::Phone: ShowPhone(program, n); break;
-    case ScreenField::EMail: ShowEMail(program, n); break;
-    case ScreenField::Comments: ShowComments(program, n); break;
-    default: break;
-  }
-}
-
 void ApplyToActiveField(Person& person, ScreenField field, int ch) {
   switch (field) {
     case ScreenField::Address:
@@ -73,7 +62,7 @@ void EditKey(Program& program) {
   // keys still work.
   bool havePerson = state.Selected >= 1;
   if (havePerson) {
-    ShowActiveField(program);
+    ShowField(program, state.ActiveField, state.Selected);
     screen.SetCursorVisible(true);
   }
   int ch = screen.ReadKey();
