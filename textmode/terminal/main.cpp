@@ -16,7 +16,6 @@
 #include "textmode/program/text_program.h"
 #include "textmode/screen/text_screen.h"
 #include "textmode/terminal/terminal_console.h"
-#include "textmode/terminal/terminal_signals.h"
 #include "textmode/terminal/text_program_options.h"
 
 using tellora::CommandLine;
@@ -47,7 +46,7 @@ int main(int argc, char* argv[]) {
     std::fprintf(stderr, "tlrtext: %s\n", error.what());
     return 1;
   }
-  const bool terminalLeft = !console->TerminalGone() && !HungUp();
+  const bool terminalLeft = !console->TerminalGone();
   console->Restore();
   // The save failure screen goes with the terminal's alternate screen; its
   // text is written again where the person can still read it, or, with no

@@ -130,6 +130,8 @@ void TerminalConsole::Restore() {
   endwin();
 }
 
+bool TerminalConsole::TerminalGone() const { return gone_ || HungUp(); }
+
 bool TerminalConsole::Closing() const { return restored_ || gone_ || QuitSignalled(); }
 
 bool TerminalConsole::TooSmall() const {

@@ -42,8 +42,9 @@ class TerminalConsole : public Console {
   // Restore() gives the terminal back as it was before Open(); nothing is
   // shown afterwards. The destructor does it too.
   void Restore();
-  // TerminalGone() is true when the terminal hung up or stopped reading.
-  bool TerminalGone() const { return gone_; }
+  // TerminalGone() is true when the terminal hung up (a read found it
+  // closed, or the hang-up signal came) or stopped reading.
+  bool TerminalGone() const;
   bool Utf8() const { return utf8_; }
 
  private:

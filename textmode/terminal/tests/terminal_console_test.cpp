@@ -131,6 +131,7 @@ TEST_F(TerminalConsoleTest, AHangUpOrTerminateSignalClosesTheKeyboard) {
     auto start = Clock::now();
     EXPECT_EQ(console_->ReadKey(), std::nullopt) << signal;
     EXPECT_LT(Clock::now() - start, 100ms);
+    EXPECT_EQ(console_->TerminalGone(), signal == SIGHUP) << signal;
   }
 }
 
