@@ -45,7 +45,6 @@ class TerminalConsole : public Console {
   // TerminalGone() is true when the terminal hung up (a read found it
   // closed, or the hang-up signal came) or stopped reading.
   bool TerminalGone() const;
-  bool Utf8() const { return utf8_; }
 
  private:
   TerminalConsole(screen* terminal, std::FILE* output, std::FILE* input);
