@@ -1,18 +1,18 @@
 // The real tlrgui under Xvfb on the xcb platform, driven by xdotool as a
 // user would drive it.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <stdlib.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
+#include <memory>
+#include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "core/directory_file.h"
 #include "private_display.h"
+#include "tests/support/program_process.h"
 #include "tests/support/test_files.h"
 #include "tests/support/test_persons.h"
 
@@ -23,6 +23,8 @@ namespace fs = std::filesystem;
 
 using testing::OnPath;
 using testing::PrivateDisplay;
+using testing::ProgramProcess;
+using testing::ProgramStart;
 
 class EndToEndTest : public ::testing::Test {
  protected:
@@ -35,49 +37,23 @@ class EndToEndTest : public ::testing::Test {
     fs::copy_file(TLRGUI_BINARY, folder_ / "tlrgui");
   }
   void TearDown() override {
-    if (program_ > 0) {
-      ::kill(program_, SIGKILL);
-      ::waitpid(program_, nullptr, 0);
-    }
+    program_.reset();
     display_.reset();
   }
 
   // ShowMainWindow() starts the program and focuses its main window; it
   // gives the window's id, empty when it did not appear.
   std::string ShowMainWindow() {
-    StartProgram();
+    // Started from elsewhere: the file must still land beside the program.
+    program_.emplace(
+        std::vector<std::string>{(folder_ / "tlrgui").string()},
+        ProgramStart{.Folder = "/",
+                     .Environment = {{"DISPLAY", display_->Name()}, {"QT_QPA_PLATFORM", "xcb"}}});
     std::string main = display_->WaitForWindow("Tellora");
     if (main.empty()) return main;
     display_->Run("xdotool windowfocus --sync " + main);
     Pause(500);
     return main;
-  }
-
-  void StartProgram() {
-    program_ = ::fork();
-    if (program_ == 0) {
-      ::setenv("DISPLAY", display_->Name().c_str(), 1);
-      ::setenv("QT_QPA_PLATFORM", "xcb", 1);
-      // Started from elsewhere: the file must still land beside the program.
-      if (::chdir("/") != 0) ::_exit(126);
-      std::string binary = (folder_.Path() / "tlrgui").string();
-      ::execl(binary.c_str(), "tlrgui", static_cast<char*>(nullptr));
-      ::_exit(127);
-    }
-  }
-
-  // WaitForExit() gives the exit code, or -1 when the program is still running.
-  int WaitForExit(std::chrono::seconds limit) {
-    auto end = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < end) {
-      int status = 0;
-      if (::waitpid(program_, &status, WNOHANG) == program_) {
-        program_ = -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return -1;
   }
 
   // ClickAt() clicks the left button at a point of a window.
@@ -95,7 +71,7 @@ class EndToEndTest : public ::testing::Test {
 
   std::unique_ptr<PrivateDisplay> display_;
   testing::TemporaryFolder folder_;
-  pid_t program_ = -1;
+  std::optional<ProgramProcess> program_;
 };
 
 TEST_F(EndToEndTest, AddANameTypeANumberExitAndFindItInTheFile) {
@@ -123,7 +99,8 @@ TEST_F(EndToEndTest, AddANameTypeANumberExitAndFindItInTheFile) {
   display_->Screenshot(main, TELLORA_TEST_OUTPUT_DIR "/tlrgui-main-window-after-add.png");
   ASSERT_TRUE(display_->OpenMenu("alt+f")) << "the File menu did not open";
   display_->Keys("x");
-  ASSERT_EQ(WaitForExit(std::chrono::seconds(10)), 0) << "File > Exit did not end the program";
+  ASSERT_EQ(program_->Wait(std::chrono::seconds(10)), 0)
+      << "File > Exit did not end the program: " << program_->Errors();
 
   Directory directory = ParseDirectory(testing::ReadFile(folder_.File()), LoadRules::Windows);
   ASSERT_EQ(directory.Count(), 2);
@@ -164,7 +141,8 @@ TEST_F(EndToEndTest, AClickBelowTheLastEntryKeepsTheHighlightedPersonForRemove) 
   display_->Run("xdotool windowfocus --sync " + main);
   ASSERT_TRUE(display_->OpenMenu("alt+f")) << "the File menu did not open";
   display_->Keys("x");
-  ASSERT_EQ(WaitForExit(std::chrono::seconds(10)), 0) << "File > Exit did not end the program";
+  ASSERT_EQ(program_->Wait(std::chrono::seconds(10)), 0)
+      << "File > Exit did not end the program: " << program_->Errors();
   Directory directory = ParseDirectory(testing::ReadFile(folder_.File()), LoadRules::Windows);
   ASSERT_EQ(directory.Count(), 1);
   EXPECT_EQ(directory[0].Surname, "Baker");
