@@ -51,9 +51,30 @@ class EndToEndTest : public ::testing::Test {
                      .Environment = {{"DISPLAY", display_->Name()}, {"QT_QPA_PLATFORM", "xcb"}}});
     std::string main = display_->WaitForWindow("Tellora");
     if (main.empty()) return main;
-    display_->Run("xdotool windowfocus --sync " + main);
-    Pause(500);
+    display_->Focus(main);
+    Pause(200);
     return main;
+  }
+
+  // ChooseFromMenu() opens a menu by its Alt key, chooses an item by its
+  // key and focuses the window of this title that opens; its id, empty
+  // when the menu or the window did not open.
+  std::string ChooseFromMenu(const std::string& altKey, const std::string& itemKey,
+                             const std::string& title) {
+    if (!display_->OpenMenu(altKey)) return "";
+    display_->Keys(itemKey);
+    std::string window = display_->WaitForWindow(title);
+    if (!window.empty()) display_->Focus(window);
+    return window;
+  }
+
+  // ExitFromTheFileMenu() focuses the main window and chooses File > Exit;
+  // the program's exit code, nothing when it did not end.
+  std::optional<int> ExitFromTheFileMenu(const std::string& main) {
+    display_->Focus(main);
+    if (!display_->OpenMenu("alt+f")) return std::nullopt;
+    display_->Keys("x");
+    return program_->Wait(std::chrono::seconds(10));
   }
 
   // ClickAt() clicks the left button at a point of a window.
@@ -79,11 +100,8 @@ TEST_F(EndToEndTest, AddANameTypeANumberExitAndFindItInTheFile) {
   ASSERT_FALSE(main.empty()) << "the main window did not appear";
   display_->Screenshot(main, TELLORA_TEST_OUTPUT_DIR "/tlrgui-main-window.png");
 
-  ASSERT_TRUE(display_->OpenMenu("alt+b")) << "the Book menu did not open";
-  display_->Keys("a");
-  std::string add = display_->WaitForWindow("Add Name");
+  std::string add = ChooseFromMenu("alt+b", "a", "Add Name");
   ASSERT_FALSE(add.empty()) << "the Add Name dialog did not appear";
-  display_->Run("xdotool windowfocus --sync " + add);
   display_->Type("Ada");
   display_->Keys("Tab");
   display_->Type("Lovelace");
@@ -92,14 +110,12 @@ TEST_F(EndToEndTest, AddANameTypeANumberExitAndFindItInTheFile) {
   display_->Keys("Return");
   Pause(500);
 
-  display_->Run("xdotool windowfocus --sync " + main);
+  display_->Focus(main);
   display_->Keys("alt+p");
   display_->Type("0123 456");
   Pause(300);
   display_->Screenshot(main, TELLORA_TEST_OUTPUT_DIR "/tlrgui-main-window-after-add.png");
-  ASSERT_TRUE(display_->OpenMenu("alt+f")) << "the File menu did not open";
-  display_->Keys("x");
-  ASSERT_EQ(program_->Wait(std::chrono::seconds(10)), 0)
+  ASSERT_EQ(ExitFromTheFileMenu(main), 0)
       << "File > Exit did not end the program: " << program_->Errors();
 
   Directory directory = ParseDirectory(testing::ReadFile(folder_.File()), LoadRules::Windows);
@@ -131,17 +147,10 @@ TEST_F(EndToEndTest, AClickBelowTheLastEntryKeepsTheHighlightedPersonForRemove) 
   display_->Screenshot(main, after);
   EXPECT_EQ(PixelsThatDiffer(before, after), "0");
 
-  ASSERT_TRUE(display_->OpenMenu("alt+b")) << "the Book menu did not open";
-  display_->Keys("r");
-  std::string question = display_->WaitForWindow("Remove Name");
-  ASSERT_FALSE(question.empty()) << "Remove Name did not ask";
-  display_->Run("xdotool windowfocus --sync " + question);
+  ASSERT_FALSE(ChooseFromMenu("alt+b", "r", "Remove Name").empty()) << "Remove Name did not ask";
   display_->Keys("Return");
   Pause(300);
-  display_->Run("xdotool windowfocus --sync " + main);
-  ASSERT_TRUE(display_->OpenMenu("alt+f")) << "the File menu did not open";
-  display_->Keys("x");
-  ASSERT_EQ(program_->Wait(std::chrono::seconds(10)), 0)
+  ASSERT_EQ(ExitFromTheFileMenu(main), 0)
       << "File > Exit did not end the program: " << program_->Errors();
   Directory directory = ParseDirectory(testing::ReadFile(folder_.File()), LoadRules::Windows);
   ASSERT_EQ(directory.Count(), 1);

@@ -81,6 +81,11 @@ void PrivateDisplay::Screenshot(const std::string& window, const std::string& pn
   Run("sh -c 'xwd -silent -id " + window + " | convert xwd:- " + png + "'");
 }
 
+void PrivateDisplay::Focus(const std::string& window) const {
+  Run("xdotool windowfocus --sync " + window);
+  Pause(300);
+}
+
 std::string PrivateDisplay::WaitForWindow(const std::string& title) const {
   return Run("xdotool search --sync --onlyvisible --name '^" + title + "$'");
 }

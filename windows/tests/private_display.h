@@ -25,6 +25,8 @@ class PrivateDisplay {
   // Run() runs an X client on this display and gives its output.
   std::string Run(const std::string& command) const;
   void Screenshot(const std::string& window, const std::string& png) const;
+  // Focus() gives a window the keyboard and waits a moment for it to take keys.
+  void Focus(const std::string& window) const;
   // WaitForWindow() gives the ids of the visible windows of this title,
   // one a line, once there is one.
   std::string WaitForWindow(const std::string& title) const;
