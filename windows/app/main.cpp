@@ -21,11 +21,7 @@ int main(int argc, char* argv[]) {
   // Made before the first save there. When it cannot be made, the save
   // fails and its message box tells the user why.
   if (file.parent_path() == tellora::UserDataFolder()) tellora::MakeUserDataFolder();
-  int result = 0;
-  {
-    tellora::TelloraApp application(file);
-    application.Run();
-    result = application.Shutdown();
-  }
-  return result;
+  tellora::TelloraApp application(file);
+  application.Run();
+  return application.Shutdown();
 }
