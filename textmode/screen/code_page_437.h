@@ -2,9 +2,6 @@
 
 #include <cstdint>
 #include <optional>
-#include <string>
-
-#include "core/utf8.h"
 
 namespace tellora::textmode {
 

@@ -8,6 +8,7 @@
 #include <sstream>
 #include <vector>
 
+#include "core/utf8.h"
 #include "tests/support/test_files.h"
 #include "textmode/screen/code_page_437.h"
 
