@@ -84,11 +84,6 @@ class TheDisplayGone : public ::testing::TestWithParam<DisplayGoneCase> {
     if (!display_->Started()) GTEST_SKIP() << "Xvfb could not start here";
   }
 
-  void Focus(const std::string& window) const {
-    display_->Run("xdotool windowfocus --sync " + window);
-    std::this_thread::sleep_for(300ms);
-  }
-
   std::optional<PrivateDisplay> display_;
 };
 
@@ -111,7 +106,7 @@ TEST_P(TheDisplayGone, KeepsWhatWasTypedInTheFileOrARescueFile) {
                            {"XDG_DATA_HOME", data.Path().string()}}});
   const std::string main = display_->WaitForWindow("Tellora");
   ASSERT_FALSE(main.empty()) << "the main window did not appear: " << program.Errors();
-  Focus(main);
+  display_->Focus(main);
   display_->Keys("alt+p");
   display_->Type("555");
   if (c.addNameOpen) {
@@ -119,7 +114,7 @@ TEST_P(TheDisplayGone, KeepsWhatWasTypedInTheFileOrARescueFile) {
     display_->Keys("a");
     const std::string add = display_->WaitForWindow("Add Name");
     ASSERT_FALSE(add.empty()) << "the Add Name dialog did not appear";
-    Focus(add);
+    display_->Focus(add);
     display_->Type("Ada");
   }
   std::this_thread::sleep_for(300ms);

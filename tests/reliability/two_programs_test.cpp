@@ -153,28 +153,24 @@ class WindowedAndTextProgram : public TwoPrograms {
                               {{"DISPLAY", display_->Name()}, {"QT_QPA_PLATFORM", "xcb"}}});
     main_ = display_->WaitForWindow("Tellora");
     ASSERT_FALSE(main_.empty()) << "the main window did not appear: " << windowed_->Errors();
-    Focus(main_);
+    display_->Focus(main_);
     text_ = StartText(folder_.Path());
     ASSERT_TRUE(text_->WaitForText("TURING, Alan")) << text_->ScreenText();
   }
 
-  void Focus(const std::string& window) const {
-    display_->Run("xdotool windowfocus --sync " + window);
-    std::this_thread::sleep_for(300ms);
-  }
   // AddInWindow() adds a person through Book > Add name.
   void AddInWindow(const std::string& firstNames, const std::string& surname) const {
     ASSERT_TRUE(display_->OpenMenu("alt+b")) << "the Book menu did not open";
     display_->Keys("a");
     const std::string add = display_->WaitForWindow("Add Name");
     ASSERT_FALSE(add.empty()) << "the Add Name dialog did not appear";
-    Focus(add);
+    display_->Focus(add);
     display_->Type(firstNames);
     display_->Keys("Tab");
     display_->Type(surname);
     display_->Keys("Return");
     std::this_thread::sleep_for(500ms);
-    Focus(main_);
+    display_->Focus(main_);
   }
   void ExitFromTheMenu() const {
     ASSERT_TRUE(display_->OpenMenu("alt+f")) << "the File menu did not open";
@@ -192,7 +188,7 @@ class WindowedAndTextProgram : public TwoPrograms {
     }
     ASSERT_FALSE(box.empty()) << "no box opened";
     answered_ = box;
-    Focus(box);
+    display_->Focus(box);
     display_->Keys("Return");
   }
 
