@@ -19,7 +19,7 @@ struct Verdict {
 class CharsetOfBytesTest : public ::testing::TestWithParam<Verdict> {};
 
 TEST_P(CharsetOfBytesTest, IsTheOneUnderWhichMoreBytesReadAsLatinLetters) {
-  Directory directory(IndexBase::FromOne);
+  Directory directory;
   directory.Append(Named(GetParam().Surname, "Ann"));
   directory.Append(Named("Smith", "John"));
   EXPECT_EQ(CharsetOfBytes(directory), GetParam().Charset);
@@ -44,9 +44,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& test) { return "case" + std::to_string(test.index); });
 
 TEST(CharsetToRead, IsTheOneSetElseTheBytesVerdictElseTheTextProgramsCharset) {
-  Directory ascii(IndexBase::FromOne);
+  Directory ascii;
   ascii.Append(Named("Smith", "John"));
-  Directory windows(IndexBase::FromOne);
+  Directory windows;
   windows.Append(Named("M\xFCller", "Ann"));
   EXPECT_EQ(CharsetToRead(ascii, std::nullopt), FileCharset::Cp437);
   EXPECT_EQ(CharsetToRead(windows, std::nullopt), FileCharset::Windows1252);
@@ -59,7 +59,7 @@ TEST(CharsetToRead, IsTheOneSetElseTheBytesVerdictElseTheTextProgramsCharset) {
 TEST(SpeaksForTheOther, TellsTheBytesThatMoveTheVerdict) {
   for (FileCharset charset : {FileCharset::Cp437, FileCharset::Windows1252}) {
     for (int byte = 0x80; byte < 0x100; ++byte) {
-      Directory directory(IndexBase::FromOne);
+      Directory directory;
       directory.Append(Named(std::string(1, static_cast<char>(byte)), ""));
       const bool speaks = SpeaksForTheOther(static_cast<unsigned char>(byte), charset);
       EXPECT_EQ(CharsetOfBytes(directory) == TheOtherCharset(charset), speaks)
