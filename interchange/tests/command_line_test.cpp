@@ -19,11 +19,11 @@ TEST(CardCommandLine, ReadsEachCommandWithItsOptionsWhereverTheyStand) {
       Parsed({"--file", "a.dat", "export", "--format=csv", "--charset", "cp437"});
   EXPECT_EQ(line.Command, Command::Export);
   EXPECT_EQ(line.File, "a.dat");
-  EXPECT_EQ(line.Format, ExportFormat::Csv);
+  EXPECT_EQ(line.Format, FormatNamed("csv"));
   EXPECT_EQ(line.FileCharset, Charset::Cp437);
 
   line = Parsed({"export", "--vcard-version", "4.0", "--file=b.dat", "--charset=auto"});
-  EXPECT_EQ(line.Version, VCardVersion::V40);
+  EXPECT_EQ(line.Written.Version, VCardVersion::V40);
   EXPECT_EQ(line.File, "b.dat");
   EXPECT_EQ(line.FileCharset, std::nullopt);
 
