@@ -40,6 +40,14 @@ struct CommandLineAnswer {
   std::string Text;
 };
 
+// UnrecognisedOption() is how every program's mistake names an option it
+// does not know: "unrecognised option '-x'".
+std::string UnrecognisedOption(std::string_view option);
+
+// OptionTakesNoArgument() is how every program's mistake names an option
+// given a value it does not take.
+std::string OptionTakesNoArgument(std::string_view option);
+
 // HelpFileLine() is the last line of every program's help: the file it
 // would use if started now, as a full path where the current folder is
 // known.

@@ -4,6 +4,8 @@
 #include <array>
 #include <string_view>
 
+#include "core/command_line.h"
+
 namespace tellora::interchange {
 
 namespace {
@@ -74,13 +76,13 @@ std::variant<Option, UsageError> ReadOption(const std::vector<std::string>& argu
   for (const OptionRule& rule : Options) {
     if (rule.Name != name) continue;
     if (!rule.TakesValue && equals != std::string::npos)
-      return UsageError{std::string(name) + " takes no value"};
+      return UsageError{OptionTakesNoArgument(argument)};
     if (!rule.TakesValue || equals != std::string::npos)
       return Option{&rule, equals == std::string::npos ? "" : argument.substr(equals + 1)};
     if (++i == arguments.size()) return UsageError{std::string(name) + " needs a value"};
     return Option{&rule, arguments[i]};
   }
-  return UsageError{"unknown option '" + argument + "'"};
+  return UsageError{UnrecognisedOption(argument)};
 }
 
 CardCommandLine Only(Command command) {

@@ -40,6 +40,16 @@ TEST(CardCommandLine, ReadsEachCommandWithItsOptionsWhereverTheyStand) {
   EXPECT_EQ(Parsed({"--version"}).Command, Command::Version);
 }
 
+// The wording of tlrtext's and tlrgui's own command lines.
+TEST(CardCommandLine, NamesAMistakenOptionAsTheOtherProgramsDo) {
+  auto message = [](const std::vector<std::string>& arguments) {
+    auto line = ReadCardCommandLine(arguments);
+    return std::holds_alternative<UsageError>(line) ? std::get<UsageError>(line).Message : "";
+  };
+  EXPECT_EQ(message({"-h"}), "unrecognised option '-h'");
+  EXPECT_EQ(message({"import", "--cut=yes", "a.vcf"}), "option '--cut=yes' takes no argument");
+}
+
 class Unusable : public ::testing::TestWithParam<std::vector<std::string>> {};
 
 TEST_P(Unusable, CommandLinesAreRefused) {

@@ -27,8 +27,7 @@ TEST(ContactFormats, EachRowReadsBackWhatItWritesAndTellsItsOwnOutputApart) {
     const ContactsRead read = format.Read(written, "x");
     ASSERT_FALSE(read.Problem) << read.Problem->Message;
     ASSERT_EQ(read.Contacts.size(), contacts.size());
-    for (std::size_t i = 0; i < contacts.size(); ++i)
-      EXPECT_EQ(read.Contacts[i].Text, contacts[i]);
+    for (std::size_t i = 0; i < contacts.size(); ++i) EXPECT_EQ(read.Contacts[i].Text, contacts[i]);
     auto line = ReadCardCommandLine({"export", "--format", std::string(format.Name)});
     ASSERT_TRUE(std::holds_alternative<CardCommandLine>(line));
     EXPECT_EQ(std::get<CardCommandLine>(line).Format, &format);
