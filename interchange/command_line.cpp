@@ -174,8 +174,7 @@ DESCRIPTION
             telephone" for each matching person with an e-mail address.
 
 OPTIONS
-    --file FILE        the directory file (else $TELLORA_FILE, else
-                       TLRCARD.DAT in the current folder)
+    --file FILE        the directory file (else as said at the end)
     --format F         vcard (the default) or csv
     --vcard-version V  3.0 (the default) or 4.0
     --charset C        how the file's bytes read: cp437 (as tlrtext shows
