@@ -132,8 +132,10 @@ TEST_F(CommandsTest, AddWithASurnameAloneLeavesTheFirstNamesEmpty) {
 
 TEST_F(CommandsTest, ATwentyFiveCharacterSurnameIsCutAtNineteen) {
   Start(NamesDirectory({{"Baker", "Bob"}}));
+  const std::size_t beepsBefore = classlib::BeepLog().size();
   AddName("Al", "Abcdefghijklmnopqrstuvwxy");
   EXPECT_EQ(Memory()[0].Surname, "Abcdefghijklmnopqrs");
+  EXPECT_EQ(classlib::BeepLog().size(), beepsBefore + 6) << "a beep for each letter refused";
   // Wide letters fill the box before the nineteenth.
   AddName("Al", QString(25, 'W'));
   const std::size_t kept = Memory()[Memory().Count() - 1].Surname.size();

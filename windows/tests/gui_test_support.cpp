@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QClipboard>
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QPointer>
@@ -33,6 +34,11 @@ void TypeText(QWidget* widget, const QString& text) {
     QApplication::sendEvent(widget, &press);
     QApplication::sendEvent(widget, &release);
   }
+}
+
+void Paste(QWidget* box, const QString& text) {
+  QApplication::clipboard()->setText(text);
+  QMetaObject::invokeMethod(box, "paste");
 }
 
 namespace {

@@ -30,6 +30,9 @@ QPoint BelowTheLastEntry(const QListWidget& list);
 // characters that have no key on the test keyboard.
 void TypeText(QWidget* widget, const QString& text);
 
+// Paste() pastes a text into a box from the clipboard, as Ctrl+V does.
+void Paste(QWidget* box, const QString& text);
+
 // WhenModalOpens() runs `answer` on the next modal window that opens, from
 // inside its loop.
 void WhenModalOpens(std::function<void(QWidget*)> answer);
