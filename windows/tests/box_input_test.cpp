@@ -99,21 +99,21 @@ const std::string Lines63 = [] {
 
 INSTANTIATE_TEST_SUITE_P(
     Limits, BoxInputTest,
-    ::testing::Values(
-        BoxInput{"CommentsTakeAPasteOf255Bytes", Field::Comments, true, "", 0, Letters(255),
-                 Letters(255).toStdString(), false},
-        BoxInput{"CommentsCutAPasteOf300", Field::Comments, true, "", 0, Letters(300),
-                 Letters(255).toStdString(), true},
-        BoxInput{"CommentsStopTyping", Field::Comments, false, "", 0, Letters(260),
-                 Letters(255).toStdString(), true},
-        // A line break is two bytes of the field, and never cut in half.
-        BoxInput{"AddressCountsLineBreaksTwice", Field::Address, true, "", 0,
-                 QString("ab\n").repeated(100), Lines63, true},
-        BoxInput{"EMailStopsTypingInCapitals", Field::EMail, false, "", 0, Letters(300),
-                 Letters(255).toUpper().toStdString(), true},
-        // Pasted between, the text after the caret stays whole.
-        BoxInput{"APasteBetweenKeepsTheTail", Field::Comments, true, std::string(250, 'x'), 10,
-                 "0123456789", std::string(10, 'x') + "01234" + std::string(240, 'x'), true}),
+    ::testing::Values(BoxInput{"CommentsTakeAPasteOf255Bytes", Field::Comments, true, "", 0,
+                               Letters(255), Letters(255).toStdString(), false},
+                      BoxInput{"CommentsCutAPasteOf300", Field::Comments, true, "", 0, Letters(300),
+                               Letters(255).toStdString(), true},
+                      BoxInput{"CommentsStopTyping", Field::Comments, false, "", 0, Letters(260),
+                               Letters(255).toStdString(), true},
+                      // A line break is two bytes of the field, and never cut in half.
+                      BoxInput{"AddressCountsLineBreaksTwice", Field::Address, true, "", 0,
+                               QString("ab\n").repeated(100), Lines63, true},
+                      BoxInput{"EMailStopsTypingInCapitals", Field::EMail, false, "", 0,
+                               Letters(300), Letters(255).toUpper().toStdString(), true},
+                      // Pasted between, the text after the caret stays whole.
+                      BoxInput{"APasteBetweenKeepsTheTail", Field::Comments, true,
+                               std::string(250, 'x'), 10, "0123456789",
+                               std::string(10, 'x') + "01234" + std::string(240, 'x'), true}),
     [](const auto& testInfo) { return std::string(testInfo.param.Name); });
 
 // A one-line box takes a pasted line break or tab as a blank; a multi-line
@@ -121,15 +121,14 @@ INSTANTIATE_TEST_SUITE_P(
 // held stays as it was.
 INSTANTIATE_TEST_SUITE_P(
     Pastes, BoxInputTest,
-    ::testing::Values(
-        BoxInput{"EMailTakesBreaksAndTabsAsBlanks", Field::EMail, true, "", 0,
-                 "line1\nline2\ttab", "LINE1 LINE2 TAB", false},
-        BoxInput{"EMailTakesEveryKindOfBreakAsOneBlank", Field::EMail, true, "", 0,
-                 QString::fromUtf16(u"a\r\nb\rc\u2029d\u2028e"), "A B C D E", false},
-        BoxInput{"CommentsKeepBreaksAndTabs", Field::Comments, true, "", 0,
-                 "line1\nline2\ttab", "line1\r\nline2\ttab", false},
-        BoxInput{"CapitalsOnlyOfWhatIsTyped", Field::EMail, false, "ann@x.org", 0, "b",
-                 "Bann@x.org", false}),
+    ::testing::Values(BoxInput{"EMailTakesBreaksAndTabsAsBlanks", Field::EMail, true, "", 0,
+                               "line1\nline2\ttab", "LINE1 LINE2 TAB", false},
+                      BoxInput{"EMailTakesEveryKindOfBreakAsOneBlank", Field::EMail, true, "", 0,
+                               QString::fromUtf16(u"a\r\nb\rc\u2029d\u2028e"), "A B C D E", false},
+                      BoxInput{"CommentsKeepBreaksAndTabs", Field::Comments, true, "", 0,
+                               "line1\nline2\ttab", "line1\r\nline2\ttab", false},
+                      BoxInput{"CapitalsOnlyOfWhatIsTyped", Field::EMail, false, "ann@x.org", 0,
+                               "b", "Bann@x.org", false}),
     [](const auto& testInfo) { return std::string(testInfo.param.Name); });
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "classlib/dialog_units.h"
 #include "classlib/frame_window.h"
 #include "classlib/message_box.h"
 #include "tests/support/test_persons.h"
@@ -34,6 +35,15 @@ void TypeText(QWidget* widget, const QString& text) {
     QApplication::sendEvent(widget, &press);
     QApplication::sendEvent(widget, &release);
   }
+}
+
+QPoint TemplatePlace(const classlib::DialogTemplate& dialogTemplate, const QWidget& dialog) {
+  const QFontMetrics metrics(dialog.font());
+  const classlib::BaseUnits base = classlib::BaseUnitsOfFont(
+      metrics.horizontalAdvance("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"),
+      metrics.height());
+  const classlib::PixelRect frame = classlib::DialogUnitsToPixels(dialogTemplate.Rect, base);
+  return {frame.X, frame.Y};
 }
 
 void Paste(QWidget* box, const QString& text) {
