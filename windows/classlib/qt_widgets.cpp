@@ -1,7 +1,9 @@
 #include "classlib/qt_widgets.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QStyle>
 #include <QStyleOptionFrame>
@@ -9,6 +11,7 @@
 
 #include "classlib/application.h"
 #include "classlib/dialog.h"
+#include "classlib/frame_window.h"
 #include "classlib/message_box.h"
 
 namespace tellora::classlib {
@@ -44,9 +47,27 @@ std::vector<QEventLoop*>& ModalLoops() {
   return loops;
 }
 
+namespace {
+
+// GiveBackTheKeyboard() lets the window a modal window opened over take the
+// keyboard again once it closes, else the main window: without a window
+// manager the keyboard would stay with no window at all.
+void GiveBackTheKeyboard(QWidget* openedOver) {
+  QWidget* window = openedOver;
+  if (window == nullptr || !window->isVisible()) {
+    const TApplication* application = TApplication::Current();
+    const TFrameWindow* main = application != nullptr ? application->GetMainWindow() : nullptr;
+    window = main != nullptr ? main->Widget() : nullptr;
+  }
+  if (window != nullptr && window->isVisible()) window->activateWindow();
+}
+
+}  // namespace
+
 int RunModal(QDialog* dialog, int cancel) {
   TApplication* application = TApplication::Current();
   if (application != nullptr && application->IsEnding()) return cancel;
+  const QPointer<QWidget> openedOver = QApplication::activeWindow();
   dialog->setWindowModality(Qt::ApplicationModal);
   QEventLoop loop;
   int result = cancel;
@@ -59,10 +80,9 @@ int RunModal(QDialog* dialog, int cancel) {
   loop.exec(QEventLoop::DialogExec);
   ModalLoops().pop_back();
   QObject::disconnect(connection);
-  if (application != nullptr && application->IsEnding()) {
-    dialog->hide();
-    return cancel;
-  }
+  dialog->hide();
+  if (application != nullptr && application->IsEnding()) return cancel;
+  GiveBackTheKeyboard(openedOver);
   return result;
 }
 
