@@ -148,9 +148,16 @@ bool GroupBoxWidget::event(QEvent* event) {
 }
 
 void FrameRectWidget::paintEvent(QPaintEvent*) {
+  // Each edge is a band one pixel wide inside the rectangle, filled: a
+  // line drawn on the rectangle's border would lie half outside it, and
+  // at a scale factor such as 1.5 the top and left edges fell away.
   QPainter painter(this);
-  painter.setPen(colour_);
-  painter.drawRect(rect().adjusted(0, 0, -1, -1));
+  const QRectF whole = rect();
+  const qreal line = 1;
+  painter.fillRect(QRectF(whole.left(), whole.top(), whole.width(), line), colour_);
+  painter.fillRect(QRectF(whole.left(), whole.bottom() - line, whole.width(), line), colour_);
+  painter.fillRect(QRectF(whole.left(), whole.top(), line, whole.height()), colour_);
+  painter.fillRect(QRectF(whole.right() - line, whole.top(), line, whole.height()), colour_);
 }
 
 void EditBox::SetText(const QString& text) {
