@@ -1,35 +1,23 @@
 #pragma once
 
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <filesystem>
 #include <optional>
-#include <string>
-#include <string_view>
 
 #include "directory.h"
+#include "directory_file_name.h"
+#include "directory_image.h"
 #include "file_location.h"
 #include "file_system.h"
+#include "save_result.h"
 
 namespace tellora {
-
-// The file's name, in both programs' folders.
-inline constexpr const char* DirectoryFileName = "TLRCARD.DAT";
-
-// Whose reading rules a load follows. The text program keeps the persons
-// read before the file ended; the windowed one creates Count persons, and
-// the default person when the file gave none.
-enum class LoadRules { TextMode, Windows };
 
 // What a load found. Only a missing file, or one that was read, may be
 // replaced at the end: one that could not be read keeps its contents.
 enum class FileState { Missing, Read, Unreadable };
-
-// ParseDirectory() reads a directory from the bytes of a file.
-Directory ParseDirectory(std::string_view bytes, LoadRules rules);
-
-// DirectoryBytes() is the file image of a directory: the count, high byte
-// first, then every field followed by a byte 0.
-std::string DirectoryBytes(const Directory& directory);
 
 // The outcome of a load: the directory (the rules' own for a file missing
 // or unreadable), what was found, the system's error when the file could
@@ -39,48 +27,6 @@ struct LoadResult {
   FileState State = FileState::Missing;
   int SystemError = 0;
   FileIdentity Identity;  // when State is Read
-};
-
-enum class SaveError {
-  None,
-  NotReadAtStart,  // the file could not be read when the program started
-  LinkNotFollowed,
-  Changed,    // another file, or this one changed, since it was read
-  Elsewhere,  // the name leads to another folder or name than at the load
-  InUse,      // another program held the file locked all the time allowed
-  ReadOnly,
-  NotAFile,
-  Create,
-  Write,
-  Sync,
-  Close,
-  Rename,
-  FolderSync,
-};
-
-// The outcome of a save: what failed, the system's error and the file.
-struct SaveResult {
-  SaveError Error = SaveError::None;
-  int SystemError = 0;
-  std::string Path;
-
-  bool Ok() const { return Error == SaveError::None; }
-  // Cause() says in a few words what went wrong.
-  std::string Cause() const;
-  // Message() says in one line what went wrong and with which file.
-  std::string Message() const;
-};
-
-// Where a rescue kept a directory that could not go to its file, or why
-// it could keep it nowhere.
-struct RescueResult {
-  // False when no person changed since the load, the order aside: then
-  // nothing is lost and no rescue file is made.
-  bool Needed = true;
-  std::filesystem::path Path;  // the rescue file, once written
-  int SystemError = 0;         // why the last place failed, when none was written
-
-  bool Kept() const { return !Path.empty(); }
 };
 
 // Whether a save may replace a file that changed since it was read.

@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <cstdlib>
 
-#include "directory_file.h"
+#include "directory_file_name.h"
 #include "file_location.h"
 
 namespace tellora {

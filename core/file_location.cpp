@@ -139,4 +139,9 @@ FileDescriptor OpenFolder(const std::filesystem::path& folder) {
                                  O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
 }
 
+FileDescriptor OpenToRead(int folder, const std::string& name) {
+  return FileDescriptor(
+      ::openat(folder, name.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC));
+}
+
 }  // namespace tellora

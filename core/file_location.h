@@ -72,4 +72,9 @@ FileLocation Locate(const std::filesystem::path& path);
 // walks to it; not open, with errno set, when it cannot be reached.
 FileDescriptor OpenFolder(const std::filesystem::path& folder);
 
+// OpenToRead() opens a name of a folder for reading without waiting on
+// it: not through a link, not as the controlling terminal, and at once
+// should it be a FIFO that nobody writes.
+FileDescriptor OpenToRead(int folder, const std::string& name);
+
 }  // namespace tellora

@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "core/charset_setting.h"
 #include "core/version.h"
+#include "tests/support/test_files.h"
 
 namespace tellora {
 namespace {
@@ -31,7 +33,9 @@ CommandLine Read(std::vector<std::string> arguments) {
   return ReadCommandLine(static_cast<int>(argv.size()) - 1, argv.data());
 }
 
-class ReadCommandLineTest : public ::testing::TestWithParam<CommandLineCase> {};
+class ReadCommandLineTest : public ::testing::TestWithParam<CommandLineCase> {
+  testing::ScopedVariable charset_{CharsetVariable, std::nullopt};
+};
 
 TEST_P(ReadCommandLineTest, TellsWhatIsAsked) {
   const CommandLineCase& c = GetParam();
@@ -83,7 +87,8 @@ TEST(AnswerCommandLine, GivesHelpAndVersionOnStandardOutputAndMistakesWithCodeTw
   ASSERT_TRUE(help);
   EXPECT_EQ(help->ExitCode, 0);
   EXPECT_EQ(help->Text,
-            "Usage: tlrgui [--help | --version] [FILE]\nKeys.\n\nStarted now, it would use "
+            "Usage: tlrgui [--help | --version] [--charset NAME] [FILE]\nKeys.\n\nStarted now, it "
+            "would use "
             "/data/TLRCARD.DAT\n");
 
   std::optional<CommandLineAnswer> version =
@@ -98,7 +103,7 @@ TEST(AnswerCommandLine, GivesHelpAndVersionOnStandardOutputAndMistakesWithCodeTw
   EXPECT_EQ(mistake->ExitCode, 2);
   EXPECT_EQ(mistake->Text,
             "tlrgui: unrecognised option '-q'\n"
-            "Usage: tlrgui [--help | --version] [FILE]\n"
+            "Usage: tlrgui [--help | --version] [--charset NAME] [FILE]\n"
             "Try 'tlrgui --help' for more.\n");
 }
 

@@ -195,7 +195,7 @@ TEST_F(CommandsTest, SigtermWhileAddNameIsOpenCancelsItAndSavesWhatWasTyped) {
 }
 
 TEST_F(CommandsTest, AddAtTwoThousandIsRefusedWithAMessage) {
-  Start(DirectoryOf(NumberedPersons(DirectoryCapacity), IndexBase::FromZero));
+  Start(DirectoryOf(NumberedPersons(DirectoryCapacity)));
   const std::size_t beepsBefore = classlib::BeepLog().size();
   SeenMessage refusal;
   AnswerNextMessage(QMessageBox::Ok, refusal);

@@ -137,10 +137,9 @@ TEST_F(EndToEndTest, AddANameTypeANumberExitAndFindItInTheFile) {
 // A click on the blank part of the name list leaves the window as it was,
 // with the first entry still highlighted, and Remove removes that person.
 TEST_F(EndToEndTest, AClickBelowTheLastEntryKeepsTheHighlightedPersonForRemove) {
-  testing::WriteFile(
-      folder_.File(),
-      DirectoryBytes(testing::DirectoryOf(
-          {testing::Named("Adams", "Ann"), testing::Named("Baker", "Bob")}, IndexBase::FromZero)));
+  testing::WriteFile(folder_.File(),
+                     DirectoryBytes(testing::DirectoryOf(
+                         {testing::Named("Adams", "Ann"), testing::Named("Baker", "Bob")})));
   std::string main = ShowMainWindow();
   ASSERT_FALSE(main.empty()) << "the main window did not appear";
   const std::string before = TELLORA_TEST_OUTPUT_DIR "/tlrgui-before-blank-click.png";

@@ -21,7 +21,7 @@ namespace tellora::testing {
 Directory NamesDirectory(std::initializer_list<std::pair<const char*, const char*>> names) {
   std::vector<Person> persons;
   for (const auto& [surname, firstNames] : names) persons.push_back(Named(surname, firstNames));
-  return DirectoryOf(persons, IndexBase::FromZero);
+  return DirectoryOf(persons);
 }
 
 QPoint BelowTheLastEntry(const QListWidget& list) {

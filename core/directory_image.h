@@ -1,0 +1,41 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "directory.h"
+
+namespace tellora {
+
+// Whose reading rules a load follows. The text program keeps the persons
+// read before the file ended; the windowed one creates Count persons, and
+// the default person when the file gave none.
+enum class LoadRules { TextMode, Windows };
+
+// ParseDirectory() reads a directory from the bytes of a file.
+Directory ParseDirectory(std::string_view bytes, LoadRules rules);
+
+// ReadDirectoryFrom() reads a directory from an open file, a block at a
+// time; `error` is then 0, or the errno value of a read that failed.
+Directory ReadDirectoryFrom(int fd, LoadRules rules, int& error);
+
+// DirectoryBytes() is the file image of a directory: the count, high byte
+// first, then every field followed by a byte 0.
+std::string DirectoryBytes(const Directory& directory);
+
+// PutImage() hands the file image of a directory to `put`, a piece at a
+// time, so that a writer needs no copy of the whole image.
+template <typename Put>
+void PutImage(const Directory& directory, Put&& put) {
+  const int count = directory.Count();
+  const char countBytes[2] = {static_cast<char>(count / 256), static_cast<char>(count % 256)};
+  put(std::string_view(countBytes, 2));
+  for (const Person& person : directory.Persons()) {
+    for (Field field : FileOrder) {
+      put(std::string_view(person.FieldText(field)));
+      put(std::string_view("", 1));
+    }
+  }
+}
+
+}  // namespace tellora

@@ -1,0 +1,121 @@
+#include "new_file.h"
+
+#include <cerrno>
+#include <string_view>
+
+#include "directory_image.h"
+#include "saving_names.h"
+
+namespace tellora {
+
+namespace {
+
+// Writes all of `bytes`, going on after a write that came back short.
+int WriteAll(FileSystem& fileSystem, int fd, std::string_view bytes) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    std::size_t written = 0;
+    if (int error = fileSystem.Write(fd, bytes.data() + done, bytes.size() - done, written))
+      return error;
+    if (written == 0) return EIO;
+    done += written;
+  }
+  return 0;
+}
+
+// Writes the file image through a buffer of its own, so that a save holds
+// no second copy of the whole directory.
+class BufferedWriter {
+ public:
+  BufferedWriter(FileSystem& fileSystem, int fd) : file_system_(fileSystem), fd_(fd) {
+    buffer_.reserve(Capacity);
+  }
+
+  void Put(std::string_view bytes) {
+    if (error_ != 0) return;
+    if (buffer_.size() + bytes.size() > Capacity) Flush();
+    if (bytes.size() >= Capacity) {
+      if (error_ == 0) error_ = WriteAll(file_system_, fd_, bytes);
+      return;
+    }
+    buffer_.append(bytes);
+  }
+  // Finish() writes what is left; 0 or the first write's error.
+  int Finish() {
+    Flush();
+    return error_;
+  }
+
+ private:
+  static constexpr std::size_t Capacity = 64 * 1024;
+
+  void Flush() {
+    if (error_ == 0 && !buffer_.empty()) error_ = WriteAll(file_system_, fd_, buffer_);
+    buffer_.clear();
+  }
+
+  FileSystem& file_system_;
+  int fd_;
+  int error_ = 0;
+  std::string buffer_;
+};
+
+// As many names as a save tries when the one it made is taken.
+constexpr int MostTemporaryNames = 100;
+
+int CreateTemporary(FileSystem& fileSystem, int folder, const std::string& target, mode_t mode,
+                    std::string& name, int& fd) {
+  int error = EEXIST;
+  for (int attempt = 0; attempt < MostTemporaryNames && error == EEXIST; ++attempt) {
+    name = SavingName(target);
+    error = fileSystem.CreateNew(folder, name, mode, fd);
+  }
+  return error;
+}
+
+// Gives the new file the owner and group of the file it replaces, where
+// the system allows it (root always may; an owner may keep his group).
+// Where it does not, the file is the saver's: still whole, the mode kept.
+void KeepOwner(FileSystem& fileSystem, int fd, const struct stat& forerunner) {
+  struct stat status {};
+  if (::fstat(fd, &status) != 0) return;
+  if (status.st_uid == forerunner.st_uid && status.st_gid == forerunner.st_gid) return;
+  if (fileSystem.SetOwner(fd, forerunner.st_uid, forerunner.st_gid) != 0)
+    fileSystem.SetOwner(fd, static_cast<uid_t>(-1), forerunner.st_gid);
+}
+
+}  // namespace
+
+WrittenFile WriteNewFile(FileSystem& fileSystem, int folder, const std::string& target,
+                         const Directory& directory, mode_t mode, const struct stat* forerunner) {
+  WrittenFile written;
+  if (forerunner != nullptr) mode = forerunner->st_mode & 07777;
+  int fd = -1;
+  if (int error = CreateTemporary(fileSystem, folder, target, mode, written.Name, fd)) {
+    written.Error = SaveError::Create;
+    written.SystemError = error;
+    return written;
+  }
+  auto abandon = [&](SaveError error, int systemError, bool open) {
+    if (open) fileSystem.Close(fd);
+    fileSystem.Remove(folder, written.Name);
+    written.Error = error;
+    written.SystemError = systemError;
+    return written;
+  };
+  if (forerunner != nullptr) {
+    KeepOwner(fileSystem, fd, *forerunner);
+    // After the owner: a change of owner may clear mode bits.
+    if (int error = fileSystem.SetMode(fd, mode)) return abandon(SaveError::Create, error, true);
+  }
+  BufferedWriter writer(fileSystem, fd);
+  PutImage(directory, [&](std::string_view bytes) { writer.Put(bytes); });
+  if (int error = writer.Finish()) return abandon(SaveError::Write, error, true);
+  if (int error = fileSystem.Sync(fd)) return abandon(SaveError::Sync, error, true);
+  struct stat status {};
+  if (::fstat(fd, &status) == 0) written.Identity = IdentityOf(status);
+  if (int error = fileSystem.Close(fd)) return abandon(SaveError::Close, error, false);
+  return written;
+}
+
+}  // namespace tellora

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace tellora {
+
+enum class SaveError {
+  None,
+  NotReadAtStart,  // the file could not be read when the program started
+  LinkNotFollowed,
+  Changed,    // another file, or this one changed, since it was read
+  Elsewhere,  // the name leads to another folder or name than at the load
+  InUse,      // another program held the file locked all the time allowed
+  ReadOnly,
+  NotAFile,
+  Create,
+  Write,
+  Sync,
+  Close,
+  Rename,
+  FolderSync,
+};
+
+// The outcome of a save: what failed, the system's error and the file.
+struct SaveResult {
+  SaveError Error = SaveError::None;
+  int SystemError = 0;
+  std::string Path;
+
+  bool Ok() const { return Error == SaveError::None; }
+  // Cause() says in a few words what went wrong.
+  std::string Cause() const;
+  // Message() says in one line what went wrong and with which file.
+  std::string Message() const;
+};
+
+// Where a rescue kept a directory that could not go to its file, or why
+// it could keep it nowhere.
+struct RescueResult {
+  // False when no person changed since the load, the order aside: then
+  // nothing is lost and no rescue file is made.
+  bool Needed = true;
+  std::filesystem::path Path;  // the rescue file, once written
+  int SystemError = 0;         // why the last place failed, when none was written
+
+  bool Kept() const { return !Path.empty(); }
+};
+
+}  // namespace tellora
