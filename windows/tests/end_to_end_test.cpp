@@ -167,10 +167,9 @@ TEST_F(EndToEndTest, AClickBelowTheLastEntryKeepsTheHighlightedPersonForRemove) 
 // start and again after each dialog and message box, so keys reach it
 // without a click.
 TEST_F(EndToEndTest, WithoutAWindowManagerTheKeyboardStaysWithTheProgram) {
-  testing::WriteFile(
-      folder_.File(),
-      DirectoryBytes(testing::DirectoryOf(
-          {testing::Named("Adams", "Ann"), testing::Named("Baker", "Bob")}, IndexBase::FromZero)));
+  testing::WriteFile(folder_.File(),
+                     DirectoryBytes(testing::DirectoryOf(
+                         {testing::Named("Adams", "Ann"), testing::Named("Baker", "Bob")})));
   const std::string main = StartProgram();
   ASSERT_FALSE(main.empty()) << "the main window did not appear";
   ASSERT_TRUE(display_->WaitForFocus(main)) << "the main window did not take the keyboard";
