@@ -26,7 +26,7 @@ Directory LongPersons() {
   };
   const std::string lines = prose("\r\n");
   const std::string oneLine = prose("  ");
-  Directory directory(IndexBase::FromOne);
+  Directory directory;
   for (int i = 0; i < DirectoryCapacity; ++i) {
     Person person;
     for (Field field : FileOrder) {
@@ -60,7 +60,7 @@ std::string WithCrLineEnds(std::string text) {
 void Import(benchmark::State& state, ExportFormat format, bool crLineEnds = false) {
   std::string text = ExportDirectory(LongPersons(), Charset::Cp437, format, VCardVersion::V30).Text;
   if (crLineEnds) text = WithCrLineEnds(std::move(text));
-  const Directory empty(IndexBase::FromOne);
+  const Directory empty;
   for (auto _ : state) {
     ContactsRead read = ReadContacts(text, "bench");
     ImportOutcome outcome = ImportContacts(empty, read.Contacts, {});

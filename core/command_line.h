@@ -6,23 +6,33 @@
 #include <string_view>
 
 #include "core/directory_location.h"
+#include "core/file_charset.h"
 
 namespace tellora {
 
 // What a program's command line asks for.
 enum class Request { Run, Help, Version, Mistake };
 
-// A program's command line as read: `[--help | --version] [FILE]`.
+// A program's command line as read:
+// `[--help | --version] [--charset NAME] [FILE]`.
 struct CommandLine {
   Request Asked = Request::Run;
-  std::optional<std::string> File;  // the FILE argument, when one was given
-  std::string Mistake;              // what was wrong, for Request::Mistake
+  std::optional<std::string> File;     // the FILE argument, when one was given
+  std::optional<FileCharset> Charset;  // --charset, else $TELLORA_CHARSET; nothing: neither
+  std::string Mistake;                 // what was wrong, for Request::Mistake
 };
 
-// ReadCommandLine() reads --help and --version (or an unambiguous start of
-// either) and at most one FILE, in any order; "--" ends the options. The
-// first option decides what is asked; the help names the FILE given.
+// ReadCommandLine() reads --help, --version and --charset NAME (or an
+// unambiguous start of each) and at most one FILE, in any order; "--"
+// ends the options. The first option decides what is asked; the help
+// names the FILE given. Without --charset, $TELLORA_CHARSET sets the
+// charset; a name that is no charset, in either, is a mistake.
 CommandLine ReadCommandLine(int argc, char* argv[]);
+
+// ProgramCharset() is the charset a program reads and writes the file's
+// bytes in: the one its command line or the environment sets, else its
+// own (TextProgramCharset, WindowedProgramCharset).
+FileCharset ProgramCharset(const CommandLine& line, FileCharset own);
 
 // What a program says instead of running: the text goes to standard
 // output with exit code 0, to standard error otherwise.

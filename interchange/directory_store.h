@@ -8,7 +8,7 @@
 namespace tellora::interchange {
 
 struct LoadedDirectory {
-  Directory Persons{IndexBase::FromOne};
+  Directory Persons;
   bool Exists = false;
   std::string Problem;  // why an existing file could not be read, or ""
 };

@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "core/charset_setting.h"
 #include "core/version.h"
+#include "tests/support/test_files.h"
 
 namespace tellora {
 namespace {
@@ -31,7 +33,9 @@ CommandLine Read(std::vector<std::string> arguments) {
   return ReadCommandLine(static_cast<int>(argv.size()) - 1, argv.data());
 }
 
-class ReadCommandLineTest : public ::testing::TestWithParam<CommandLineCase> {};
+class ReadCommandLineTest : public ::testing::TestWithParam<CommandLineCase> {
+  testing::ScopedVariable charset_{CharsetVariable, std::nullopt};
+};
 
 TEST_P(ReadCommandLineTest, TellsWhatIsAsked) {
   const CommandLineCase& c = GetParam();
@@ -82,7 +86,7 @@ TEST(AnswerCommandLine, GivesHelpAndVersionOnStandardOutputAndMistakesWithCodeTw
       AnswerCommandLine(Read({"--help"}), Program::Windowed, "Keys.\n", "/data/TLRCARD.DAT");
   ASSERT_TRUE(help);
   EXPECT_EQ(help->ExitCode, 0);
-  EXPECT_EQ(help->Text, "Usage: tlrgui [--help | --version] [FILE]\nKeys.\n\n" +
+  EXPECT_EQ(help->Text, "Usage: tlrgui [--help | --version] [--charset NAME] [FILE]\nKeys.\n\n" +
                             std::string(DirectoryRule(Program::Windowed)) +
                             "Started now, it would use /data/TLRCARD.DAT\n");
 
@@ -99,7 +103,7 @@ TEST(AnswerCommandLine, GivesHelpAndVersionOnStandardOutputAndMistakesWithCodeTw
   EXPECT_EQ(mistake->ExitCode, 2);
   EXPECT_EQ(mistake->Text,
             "tlrgui: unrecognised option '-q'\n"
-            "Usage: tlrgui [--help | --version] [FILE]\n"
+            "Usage: tlrgui [--help | --version] [--charset NAME] [FILE]\n"
             "Try 'tlrgui --help' for more.\n");
 }
 

@@ -66,8 +66,8 @@ TEST(ImportLimits, CutCutsAt255NeverInsideALineBreakAndListsEachCut) {
   const ImportOutcome outcome = ImportContacts(DirectoryOf({}), Contacts({contact}), options);
   ASSERT_TRUE(outcome.Ok());
   ASSERT_EQ(outcome.Result.Count(), 1);
-  EXPECT_EQ(outcome.Result[1].Address, std::string(255, 'a'));
-  EXPECT_EQ(outcome.Result[1].Comments, std::string(254, 'c'));
+  EXPECT_EQ(outcome.Result[0].Address, std::string(255, 'a'));
+  EXPECT_EQ(outcome.Result[0].Comments, std::string(254, 'c'));
   EXPECT_EQ(outcome.Cut, 1);
   EXPECT_EQ(outcome.Notices,
             (std::vector<std::string>{"in.vcf:1 (Ada Byron): address cut from 300 to 255 bytes",
@@ -80,7 +80,7 @@ TEST(ImportLimits, LengthIsCountedInTheFilesBytes) {
   const ImportOutcome outcome =
       ImportContacts(DirectoryOf({}), Contacts({Text("S", "", accents, "", "", "")}), {});
   ASSERT_TRUE(outcome.Ok());
-  EXPECT_EQ(outcome.Result[1].Address, std::string(255, '\x82'));
+  EXPECT_EQ(outcome.Result[0].Address, std::string(255, '\x82'));
 }
 
 TEST(ImportDuplicates, AContactEqualInAllSixFieldsToAPersonThereIsSkipped) {
@@ -94,7 +94,7 @@ TEST(ImportDuplicates, AContactEqualInAllSixFieldsToAPersonThereIsSkipped) {
   EXPECT_EQ(outcome.Skipped, 2);
   EXPECT_EQ(outcome.Added, std::vector<std::size_t>{1});
   EXPECT_EQ(outcome.Result.Count(), 2);
-  EXPECT_EQ(outcome.Result[2], adaElsewhere);
+  EXPECT_EQ(outcome.Result[1], adaElsewhere);
   EXPECT_EQ(outcome.Notices,
             (std::vector<std::string>{
                 "in.vcf:1 (Ada Byron): skipped, already in the directory",
@@ -121,7 +121,7 @@ TEST(ImportCharset, ACharacterWithoutAByteIsWrittenAsAQuestionMarkAndTold) {
   const ImportOutcome outcome = ImportContacts(
       DirectoryOf({}), Contacts({Text("Wa\xC5\x82\xC4\x99sa", "Lech", "", "", "", "")}), options);
   ASSERT_TRUE(outcome.Ok());
-  EXPECT_EQ(outcome.Result[1].Surname, "Wa??sa");
+  EXPECT_EQ(outcome.Result[0].Surname, "Wa??sa");
   EXPECT_EQ(outcome.Notices,
             (std::vector<std::string>{
                 "in.vcf:1 (Lech Wa\xC5\x82\xC4\x99sa): surname: \xC5\x82 (U+0142), which cp437 "

@@ -34,12 +34,11 @@ ImportOutcome ExportAndImport(const Directory& from, const Directory& into, cons
 TEST_P(RoundTrip, IntoAnEmptyDirectoryGivesBackTheSamePersons) {
   for (std::uint32_t seed : {1u, 2u, 3u}) {
     const Directory directory = testing::RandomDirectory(150, GetParam().FileCharset, seed);
-    const ImportOutcome outcome =
-        ExportAndImport(directory, Directory(IndexBase::FromOne), GetParam());
+    const ImportOutcome outcome = ExportAndImport(directory, Directory(), GetParam());
     ASSERT_TRUE(outcome.Ok()) << outcome.Problems.front();
     EXPECT_TRUE(outcome.Notices.empty()) << outcome.Notices.front();
     ASSERT_EQ(outcome.Result.Count(), directory.Count());
-    for (int p = 1; p <= directory.Count(); ++p)
+    for (int p = 0; p < directory.Count(); ++p)
       for (Field field : FileOrder)
         ASSERT_EQ(outcome.Result[p].FieldText(field), directory[p].FieldText(field))
             << "seed " << seed << ", person " << p << ", field " << static_cast<int>(field);

@@ -302,7 +302,7 @@ TEST_F(Tlrcard, CutCutsTheLongFieldsAndListsEachCut) {
   EXPECT_NE(run.Err.find("-:1 (Ada Byron): address cut from 260 to 255 bytes"), std::string::npos);
   EXPECT_NE(run.Err.find("-:1 (Ada Byron): comments cut from 300 to 255 bytes"), std::string::npos);
   EXPECT_NE(run.Err.find("read 1, added 1, skipped 0, cut 1"), std::string::npos);
-  EXPECT_EQ(Load()[1].Comments, std::string(255, 'n'));
+  EXPECT_EQ(Load()[0].Comments, std::string(255, 'n'));
 }
 
 TEST_F(Tlrcard, ADryRunSaysWhatWouldBeAddedAndChangesNothing) {
@@ -409,9 +409,9 @@ TEST_F(Tlrcard, AnImportWhereTheFileDoesNotTellTakesTheCharsetThatHoldsTheNewCha
             std::string::npos);
   const Directory directory = Load();
   ASSERT_EQ(directory.Count(), 2);
-  EXPECT_EQ(directory[2].Surname, "\x8Akoda");
-  EXPECT_EQ(directory[2].FirstNames, "Ji?\xED");
-  EXPECT_EQ(directory[2].Comments, "5 \x80");
+  EXPECT_EQ(directory[1].Surname, "\x8Akoda");
+  EXPECT_EQ(directory[1].FirstNames, "Ji?\xED");
+  EXPECT_EQ(directory[1].Comments, "5 \x80");
 }
 
 TEST_F(Tlrcard, AnImportWhereNothingTellsTheCharsetsApartTakesTheTextPrograms) {
@@ -420,7 +420,7 @@ TEST_F(Tlrcard, AnImportWhereNothingTellsTheCharsetsApartTakesTheTextPrograms) {
   ASSERT_EQ(run.Status, 0) << run.Err;
   EXPECT_NE(run.Err.find("charset cp437 (auto: nothing tells the two apart"), std::string::npos)
       << run.Err;
-  EXPECT_EQ(Load()[1].Surname, "Andr\x82");
+  EXPECT_EQ(Load()[0].Surname, "Andr\x82");
 }
 
 TEST_F(Tlrcard, AnInputThatCannotBeReadStopsTheImport) {
