@@ -89,21 +89,32 @@ std::string OptionTakesNoArgument(std::string_view option) {
   return "option '" + std::string(option) + "' takes no argument";
 }
 
-std::string HelpFileLine(const std::filesystem::path& file) {
-  std::error_code error;
-  const std::filesystem::path absolute = std::filesystem::absolute(file, error);
-  return "Started now, it would use " + (error ? file : absolute).string() + "\n";
+std::string_view ProgramName(Program program) {
+  switch (program) {
+    case Program::Text: return "tlrtext";
+    case Program::Windowed: return "tlrgui";
+    case Program::Card: return "tlrcard";
+  }
+  return "";
 }
 
-std::optional<CommandLineAnswer> AnswerCommandLine(const CommandLine& line,
-                                                   std::string_view program, std::string_view help,
+std::string HelpAboutTheFile(Program program, const std::filesystem::path& file) {
+  std::error_code error;
+  const std::filesystem::path absolute = std::filesystem::absolute(file, error);
+  return std::string(DirectoryRule(program)) + "Started now, it would use " +
+         (error ? file : absolute).string() + "\n";
+}
+
+std::optional<CommandLineAnswer> AnswerCommandLine(const CommandLine& line, Program program,
+                                                   std::string_view help,
                                                    const std::filesystem::path& file) {
-  const std::string name(program);
+  const std::string name(ProgramName(program));
   const std::string usage = "Usage: " + name + " [--help | --version] [--charset NAME] [FILE]\n";
   switch (line.Asked) {
     case Request::Run: return std::nullopt;
     case Request::Help:
-      return CommandLineAnswer{0, usage + std::string(help) + "\n" + HelpFileLine(file)};
+      return CommandLineAnswer{0,
+                               usage + std::string(help) + "\n" + HelpAboutTheFile(program, file)};
     case Request::Version:
       return CommandLineAnswer{
           0, name + " (Tellora) " + Version + "\nCopyright the Tellora authors; MIT licence.\n"};

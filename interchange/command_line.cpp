@@ -178,8 +178,7 @@ DESCRIPTION
             telephone" for each matching person with an e-mail address.
 
 OPTIONS
-    --file FILE        the directory file (else $TELLORA_FILE, else
-                       TLRCARD.DAT in the current folder)
+    --file FILE        the directory file (else as said at the end)
     --format F         the export's format (vcard unless given):
 )";
 

@@ -259,17 +259,21 @@ int Import(const CardCommandLine& line, DirectoryFile& file, std::ostream& out,
 }  // namespace
 
 int RunCommand(const CardCommandLine& line, std::ostream& out, std::ostream& messages) {
-  const std::filesystem::path path = TextDirectoryPath(line.File);
+  const std::filesystem::path path =
+      DirectoryPath(Program::Card, line.File, RunningProgramFolder());
   if (line.Command == Command::Help) {
-    out << HelpText() << "\n" << HelpFileLine(path);
+    out << HelpText() << "\n" << HelpAboutTheFile(Program::Card, path);
     return ExitDone;
   }
   if (line.Command == Command::Version) {
     tellora::CommandLine version;
     version.Asked = Request::Version;
-    out << AnswerCommandLine(version, "tlrcard", "", path)->Text;
+    out << AnswerCommandLine(version, Program::Card, "", path)->Text;
     return ExitDone;
   }
+  // Before the load, so that an import's save has a folder to go to; when
+  // it cannot be made, that save fails and says why.
+  if (line.Command == Command::Import) MakeFolderFor(path);
   DirectoryFile file(path, LoadRules::TextMode);
   switch (line.Command) {
     case Command::Export: return Export(line, file, out, messages);
