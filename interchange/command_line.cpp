@@ -30,13 +30,15 @@ struct OptionRule {
   std::array<bool, 4> For;  // export, import, list, query
 };
 
-constexpr std::array<OptionRule, 6> Options = {{
+constexpr std::array<OptionRule, 8> Options = {{
     {"--file", true, {true, true, true, true}},
     {"--charset", true, {true, true, true, true}},
     {"--format", true, {true, false, false, false}},
     {"--vcard-version", true, {true, false, false, false}},
     {"--dry-run", false, {false, true, false, false}},
     {"--cut", false, {false, true, false, false}},
+    {"--strict", false, {false, true, false, false}},
+    {"--input-charset", true, {false, true, false, false}},
 }};
 
 std::optional<UsageError> Apply(CardCommandLine& line, std::string_view name,
@@ -56,8 +58,12 @@ std::optional<UsageError> Apply(CardCommandLine& line, std::string_view name,
     line.Written.Version = value == "4.0" ? VCardVersion::V40 : VCardVersion::V30;
   } else if (name == "--dry-run") {
     line.DryRun = true;
-  } else if (name == "--cut") {
-    line.Cut = true;
+  } else if (name == "--strict") {
+    line.Strict = true;
+  } else if (name == "--input-charset") {
+    if (!Utf8From("", value))
+      return UsageError{"unknown input charset '" + value + "' (iconv --list names them)"};
+    line.InputCharset = value;
   }
   return std::nullopt;
 }

@@ -20,8 +20,9 @@ struct CardCommandLine {
   WriteOptions Written;
   std::optional<Charset> FileCharset;  // nothing: chosen by the file's bytes
   bool DryRun = false;
-  bool Cut = false;
-  std::vector<std::string> Operands;  // the inputs, or the pattern
+  bool Strict = false;                      // refuse the import unless every contact comes in whole
+  std::optional<std::string> InputCharset;  // the inputs' charset, an iconv name
+  std::vector<std::string> Operands;        // the inputs, or the pattern
 };
 
 // A command line that cannot be run, and why.

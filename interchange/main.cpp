@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "interchange/commands.h"
+#include "interchange/messages.h"
 
 using namespace tellora::interchange;
 
@@ -15,19 +16,20 @@ int main(int argc, char** argv) {
   std::vector<std::string> arguments(argv + 1, argv + argc);
   auto line = ReadCardCommandLine(arguments);
   if (auto* error = std::get_if<UsageError>(&line)) {
-    std::cerr << "tlrcard: " << error->Message << "\nTry 'tlrcard --help' for more.\n";
+    Say(std::cerr, error->Message);
+    std::cerr << "Try 'tlrcard --help' for more.\n";
     return ExitUsage;
   }
   int status = ExitFailed;
   try {
     status = RunCommand(std::get<CardCommandLine>(line), std::cout, std::cerr);
   } catch (const std::exception& error) {
-    std::cerr << "tlrcard: " << error.what() << "\n";
+    Say(std::cerr, error.what());
     return ExitFailed;
   }
   std::cout.flush();
   if (!std::cout) {
-    std::cerr << "tlrcard: the output could not be written\n";
+    Say(std::cerr, "the output could not be written");
     return ExitFailed;
   }
   return status;

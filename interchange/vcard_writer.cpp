@@ -138,4 +138,8 @@ std::string VCardOf(const ContactText& text, VCardVersion version) {
   return card;
 }
 
+std::string EscapedText(std::string_view text) { return Escaped(text); }
+
+void AppendContentLine(std::string& card, std::string_view line) { AppendFolded(card, line); }
+
 }  // namespace tellora::interchange

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "interchange/contact_text.h"
 
@@ -14,5 +15,14 @@ enum class VCardVersion { V30, V40 };
 // address as its street part, and as its label), TEL, EMAIL and NOTE (the
 // comments) when the field is not empty; and a UID made from the fields.
 std::string VCardOf(const ContactText& text, VCardVersion version);
+
+// EscapedText() is a text value as a vCard writes it: its backslashes,
+// commas, semicolons and line breaks escaped.
+std::string EscapedText(std::string_view text);
+
+// AppendContentLine() appends one content line with its CR LF, folded
+// before 75 octets as VCardOf() folds, never inside a character or an
+// escape.
+void AppendContentLine(std::string& card, std::string_view line);
 
 }  // namespace tellora::interchange

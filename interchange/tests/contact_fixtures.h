@@ -2,10 +2,25 @@
 
 #include <filesystem>
 #include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "interchange/contact_text.h"
+
+namespace tellora::interchange {
+
+// How a test failure shows a contact's text: its six fields.
+inline void PrintTo(const ContactText& text, std::ostream* out) {
+  const char* separator = "{";
+  for (Field field : FileOrder) {
+    *out << separator << '"' << text.FieldText(field) << '"';
+    separator = ", ";
+  }
+  *out << "}";
+}
+
+}  // namespace tellora::interchange
 
 namespace tellora::interchange::testing {
 
