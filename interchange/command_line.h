@@ -19,7 +19,9 @@ struct CardCommandLine {
   std::optional<std::string> File;
   ExportFormat Format = ExportFormat::VCard;
   VCardVersion Version = VCardVersion::V30;
-  std::optional<Charset> FileCharset;  // nothing: chosen by the file's bytes
+  // --charset, else $TELLORA_CHARSET; nothing (--charset auto): as the
+  // file's bytes tell.
+  std::optional<Charset> FileCharset;
   bool DryRun = false;
   bool Cut = false;
   std::vector<std::string> Operands;  // the inputs, or the pattern

@@ -32,8 +32,7 @@ Person PersonText(const Person& person, Charset charset, std::vector<std::string
     text.FieldText(FileOrder[f]) = TextOfBytes(person.FieldText(FileOrder[f]), charset, lost[f]);
   for (std::size_t f = 0; f < FileOrder.size(); ++f)
     for (const std::string& what : lost[f])
-      notices.push_back(ContactName(text) + ": " + FieldName(FileOrder[f]) + ": " + what +
-                        ", written as ?");
+      notices.push_back(ContactName(text) + ": " + FieldName(FileOrder[f]) + ": " + what);
   return text;
 }
 
