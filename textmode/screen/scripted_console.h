@@ -23,6 +23,7 @@ class ScriptedConsole : public Console {
   void Show(const ScreenCells& cells, const CursorState& cursor) override;
   void Beep() override { ++beeps_; }
   std::optional<KeyPress> ReadKey() override;
+  bool KeyboardGone() const override { return keys_.empty(); }
   void Delay(int milliseconds) override { clock_ += milliseconds; }
 
   int Beeps() const { return beeps_; }

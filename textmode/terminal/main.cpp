@@ -31,11 +31,12 @@ int main(int argc, char* argv[]) {
     std::fputs("tlrtext: runs only in a terminal\n", stderr);
     return 1;
   }
-  std::unique_ptr<TerminalConsole> console = TerminalConsole::Open();
-  if (!console) {
-    std::fputs("tlrtext: this terminal cannot be used (is TERM set?)\n", stderr);
+  OpenedTerminal terminal = TerminalConsole::Open();
+  if (!terminal.Console) {
+    std::fprintf(stderr, "tlrtext: %s\n", terminal.Problem.c_str());
     return 1;
   }
+  std::unique_ptr<TerminalConsole> console = std::move(terminal.Console);
   TextScreen screen(*console);
   DirectoryFile file(tellora::TextDirectoryPath(line.File), LoadRules::TextMode);
   ProgramEnd end;
