@@ -38,7 +38,7 @@ class RecordingConsole : public Console {
     keys_.pop_front();
     return key;
   }
-  bool KeyboardGone() const override { return keys_.empty(); }
+  bool KeyboardGone() const override { return true; }
   void Delay(int) override {}
 
   std::vector<ScreenCells> Shown;

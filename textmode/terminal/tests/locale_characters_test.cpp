@@ -40,13 +40,13 @@ TEST_P(LocaleCharactersTest, ReadsTheCharactersAndDropsEachByteThatIsNone) {
 
 INSTANTIATE_TEST_SUITE_P(
     Locales, LocaleCharactersTest,
-    ::testing::Values(
-        LocaleCase{"Utf8", "C.UTF-8", "a\xC3\xA9 \xE2\x82\xAC", U"a\u00E9 \u20AC"},
-        // "aé bcdefgh" pasted under LANG=C: é's two bytes are no character.
-        LocaleCase{"PlainCDropsEachByteAlone", "C", "a\xC3\xA9 bcdefgh", U"a bcdefgh"},
-        LocaleCase{"Utf8DropsAStrayByteAndKeepsWhatFollows", "C.UTF-8", "a\xE9 b\x80\xC3\xA9",
-                   U"a b\u00E9"},
-        LocaleCase{"Utf8ALeadByteBeforeAnotherCharacter", "C.UTF-8", "\xC3z", U"z"}),
+    ::testing::Values(LocaleCase{"Utf8", "C.UTF-8", "a\xC3\xA9 \xE2\x82\xAC", U"a\u00E9 \u20AC"},
+                      // "aé bcdefgh" pasted under LANG=C: é's two bytes are no character.
+                      LocaleCase{"PlainCDropsEachByteAlone", "C", "a\xC3\xA9 bcdefgh",
+                                 U"a bcdefgh"},
+                      LocaleCase{"Utf8DropsAStrayByteAndKeepsWhatFollows", "C.UTF-8",
+                                 "a\xE9 b\x80\xC3\xA9", U"a b\u00E9"},
+                      LocaleCase{"Utf8ALeadByteBeforeAnotherCharacter", "C.UTF-8", "\xC3z", U"z"}),
     [](const auto& test) { return std::string(test.param.Name); });
 
 }  // namespace

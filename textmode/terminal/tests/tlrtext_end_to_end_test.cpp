@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,6 +20,7 @@
 #include <vector>
 
 #include "core/directory_file.h"
+#include "tests/reliability/reliability_support.h"
 #include "tests/support/test_files.h"
 #include "tests/support/test_persons.h"
 #include "textmode/terminal/tests/tmux_session.h"
@@ -126,6 +128,7 @@ struct RunOptions {
   bool Unprivileged = false;   // as the user nobody
   std::string Variables = "";  // more NAME=value words for env
   std::string Arguments = "";  // the program's command line, quoted for the shell
+  std::string Before = "";     // shell commands run first, as "ulimit -f 8; "
 };
 
 class TlrtextInTmux : public ::testing::Test {
@@ -148,7 +151,7 @@ class TlrtextInTmux : public ::testing::Test {
     if (options.Unprivileged) {
       command = "setpriv --reuid=65534 --regid=65534 --clear-groups " + command;
     }
-    session.emplace(folder, command, 80, rows);
+    session.emplace(folder, options.Before + command, 80, rows);
   }
 
   fs::path File() const { return temporary.File(); }
@@ -374,6 +377,7 @@ TEST_F(TlrtextInTmux, AFailedSaveLeavesItsTextInTheTerminalAndEndsWithOne) {
   Start(options);
   ASSERT_TRUE(session->WaitForText("TURING, Alan")) << session->ScreenText();
   session->SendKeys({"M-x"});
+  EXPECT_TRUE(EndWithoutSaving(*session)) << session->ScreenText();
   EXPECT_EQ(session->WaitForExit(), 1) << session->ScreenText();
   ExpectTerminalGivenBack();
   std::vector<std::string> rows = session->ScreenAfterExit();
@@ -618,6 +622,81 @@ TEST_F(TlrtextInTmux, AddEditSortRemoveAndQuitFromTheMenuReachTheFile) {
   EXPECT_EQ(session->WaitForExit(), 0) << session->ScreenText();
   EXPECT_EQ(FileBytes(), FileImage({Named("Byron", "Ada"), grace}));
 }
+
+// A disk that fills up loses no session: the failed save is offered
+// again, the person frees some space, and the retry saves it all. The
+// disk is a real full one (a small tmpfs, which needs root to mount, with
+// the home and data folders on it too), or a file size limit, which the
+// test raises in the running program as a person would free space.
+enum class FullDiskKind { Tmpfs, FileSizeLimit };
+
+std::ostream& operator<<(std::ostream& out, FullDiskKind kind) {
+  return out << (kind == FullDiskKind::Tmpfs ? "Tmpfs" : "FileSizeLimit");
+}
+
+class TlrtextOnAFullDisk : public TlrtextInTmux,
+                           public ::testing::WithParamInterface<FullDiskKind> {
+ protected:
+  // FillDisk() writes a filler until the disk has no room left.
+  static void FillDisk(const fs::path& filler) {
+    std::ofstream out(filler, std::ios::binary);
+    const std::string block(4096, 'f');
+    while (out.write(block.data(), static_cast<std::streamsize>(block.size()))) out.flush();
+  }
+};
+
+TEST_P(TlrtextOnAFullDisk, OffersTheSaveAgainAndTheRetrySavesOnceThereIsRoom) {
+  const bool tmpfs = GetParam() == FullDiskKind::Tmpfs;
+  std::optional<reliability::SmallDisk> disk;
+  if (tmpfs) {
+    disk.emplace(folder / "disk");
+    if (!disk->WhyNot().empty()) GTEST_SKIP() << disk->WhyNot();
+  }
+  const fs::path file = tmpfs ? disk->Path() / "TLRCARD.DAT" : File();
+  const std::vector<Person> old =
+      tmpfs ? std::vector<Person>{Named("Turing", "Alan")} : NumberedPersons(1000);  // some 15 KB
+  tellora::testing::WriteFile(file, FileImage(old));
+  RunOptions options{.Arguments = ShellQuoted(file.string())};
+  if (tmpfs) {
+    const std::string home = ShellQuoted(disk->Path().string());
+    options.Variables = "HOME=" + home + " XDG_DATA_HOME=" + home + " XDG_RUNTIME_DIR=" + home;
+    FillDisk(disk->Path() / "filler");
+  } else {
+    options.Before = "ulimit -S -f 8; ";  // 8 blocks, well under the file
+  }
+  Start(options);
+  ASSERT_TRUE(session->WaitForText(tmpfs ? "TURING, Alan" : "P0001, F0001"))
+      << session->ScreenText();
+  session->SendKeys({"Tab", "Tab"});
+  session->SendText("0171");
+  session->SendKeys({"M-x"});
+  ASSERT_TRUE(session->WaitForText("Press R to try again")) << session->ScreenText();
+  EXPECT_TRUE(session->WaitForText(tmpfs ? "(No space left on device)" : "(File too large)"))
+      << session->ScreenText();
+
+  if (tmpfs) {
+    fs::remove(disk->Path() / "filler");
+  } else {
+    const rlimit unlimited{RLIM_INFINITY, RLIM_INFINITY};
+    ASSERT_EQ(prlimit(session->ProgramId(), RLIMIT_FSIZE, &unlimited, nullptr), 0);
+  }
+  session->SendText("r");
+  EXPECT_EQ(session->WaitForExit(), 0) << session->ScreenText();
+  std::vector<Person> saved = old;
+  saved.front().Phone = "0171";
+  EXPECT_EQ(tellora::testing::ReadFile(file), FileImage(saved));
+  const fs::path place = file.parent_path();
+  EXPECT_EQ(std::distance(fs::directory_iterator(place), fs::directory_iterator()), 1)
+      << "only the file: no rescue file, no new file left beside it";
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, TlrtextOnAFullDisk,
+                         ::testing::Values(FullDiskKind::Tmpfs, FullDiskKind::FileSizeLimit),
+                         [](const auto& test) {
+                           std::ostringstream name;
+                           name << test.param;
+                           return name.str();
+                         });
 
 // A crash gives the terminal its modes back, then the program dies of it.
 TEST_F(TlrtextInTmux, ACrashStillGivesTheTerminalBack) {
