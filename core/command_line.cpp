@@ -19,10 +19,9 @@ enum OptionId { HelpOption = 256, VersionOption, CharsetOption };
 std::string MistakeOf(char* argv[]) {
   if (optopt == CharsetOption) return "option '--charset' needs a charset's name";
   if (optopt == HelpOption || optopt == VersionOption)
-    return "option '" + std::string(argv[optind - 1]) + "' takes no argument";
-  if (optopt != 0)
-    return "unrecognised option '-" + std::string(1, static_cast<char>(optopt)) + "'";
-  return "unrecognised option '" + std::string(argv[optind - 1]) + "'";
+    return OptionTakesNoArgument(argv[optind - 1]);
+  if (optopt != 0) return UnrecognisedOption("-" + std::string(1, static_cast<char>(optopt)));
+  return UnrecognisedOption(argv[optind - 1]);
 }
 
 CommandLine Asking(Request asked, std::string mistake = "") {
@@ -80,6 +79,14 @@ CommandLine ReadCommandLine(int argc, char* argv[]) {
 
 FileCharset ProgramCharset(const CommandLine& line, FileCharset own) {
   return line.Charset.value_or(own);
+}
+
+std::string UnrecognisedOption(std::string_view option) {
+  return "unrecognised option '" + std::string(option) + "'";
+}
+
+std::string OptionTakesNoArgument(std::string_view option) {
+  return "option '" + std::string(option) + "' takes no argument";
 }
 
 std::string_view ProgramName(Program program) {

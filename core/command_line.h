@@ -41,6 +41,14 @@ struct CommandLineAnswer {
   std::string Text;
 };
 
+// UnrecognisedOption() is how every program's mistake names an option it
+// does not know: "unrecognised option '-x'".
+std::string UnrecognisedOption(std::string_view option);
+
+// OptionTakesNoArgument() is how every program's mistake names an option
+// given a value it does not take.
+std::string OptionTakesNoArgument(std::string_view option);
+
 // ProgramName() is the name a program is run by.
 std::string_view ProgramName(Program program);
 
