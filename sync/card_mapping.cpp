@@ -18,9 +18,11 @@ using interchange::VCardVersion;
 // which lines of them come from other properties.
 constexpr std::string_view NoteMarker = "TELLORA-NOTE-MARK-5b0c7e19";
 
+using interchange::ContactText;
+
 // The person's fields as the card's text: UTF-8 with "\n" line breaks.
-Person TextOf(const Person& person, Charset charset) {
-  Person text;
+ContactText TextOf(const Person& person, Charset charset) {
+  ContactText text;
   std::vector<std::string> lost;
   for (Field field : FileOrder)
     text.FieldText(field) = interchange::TextOfBytes(person.FieldText(field), charset, lost);
@@ -29,7 +31,7 @@ Person TextOf(const Person& person, Charset charset) {
 
 // What the import makes of a card's text, before any charset; nothing
 // when it cannot read it.
-std::optional<Person> TextOfCard(std::string_view card) {
+std::optional<ContactText> TextOfCard(std::string_view card) {
   interchange::ContactsRead read = interchange::ReadVCards(card, "card");
   if (read.Problem || read.Contacts.size() != 1) return std::nullopt;
   return read.Contacts.front().Text;
@@ -48,7 +50,7 @@ std::string ProbedField(const CardProperty& property, VCardVersion version, Fiel
                            (version == VCardVersion::V40 ? "4.0" : "3.0") + "\r\nFN:probe\r\n" +
                            property.Lines + (property.Lines.ends_with('\n') ? "" : "\r\n") +
                            "END:VCARD\r\n";
-  std::optional<Person> text = TextOfCard(card);
+  std::optional<ContactText> text = TextOfCard(card);
   return text ? text->FieldText(field) : "";
 }
 
@@ -99,8 +101,8 @@ void EditNames(CardProperties& properties, const CardProperties& generated) {
   }
 }
 
-void EditAddress(CardProperties& properties, const CardProperties& generated, const Person& old,
-                 VCardVersion version) {
+void EditAddress(CardProperties& properties, const CardProperties& generated,
+                 const ContactText& old, VCardVersion version) {
   const std::size_t adr = Source(properties, "ADR", Field::Address, old.Address, version);
   const std::size_t label = Source(properties, "LABEL", Field::Address, old.Address, version);
   const bool hadAdr = adr < properties.Count();
@@ -150,10 +152,10 @@ std::string WithoutLines(const std::string& lines, const std::string& derived) {
 // first, the organisation...) are taken away, wherever the import puts
 // them.
 std::string NoteOf(const CardProperties& withoutNotes, const std::string& comments) {
-  const std::optional<Person> derived = TextOfCard(withoutNotes.Text());
+  const std::optional<ContactText> derived = TextOfCard(withoutNotes.Text());
   CardProperties marked = withoutNotes;
   marked.Add("NOTE:" + std::string(NoteMarker));
-  const std::optional<Person> template_ = TextOfCard(marked.Text());
+  const std::optional<ContactText> template_ = TextOfCard(marked.Text());
   if (!derived || !template_) return comments;
   if (comments == derived->Comments) return "";
   const std::string& shape = template_->Comments;
@@ -173,7 +175,7 @@ void EditNote(CardProperties& properties, const std::string& comments, VCardVers
   for (std::size_t note = withoutNotes.Find("NOTE"); note < withoutNotes.Count();
        note = withoutNotes.Find("NOTE"))
     withoutNotes.Remove(note);
-  Person noteOnly;
+  ContactText noteOnly;
   noteOnly.Comments = NoteOf(withoutNotes, comments);
   const CardProperties generated(interchange::VCardOf(noteOnly, version));
   const std::size_t first = properties.Find("NOTE");
@@ -196,8 +198,8 @@ CardReading ReadCard(std::string_view card, Charset charset) {
     reading.Problem = read.Problem ? read.Problem->Message : "not one vCard";
     return reading;
   }
-  interchange::ImportOutcome outcome = interchange::ImportContacts(
-      Directory(IndexBase::FromOne), read.Contacts, {charset, /*Cut=*/true});
+  interchange::ImportOutcome outcome =
+      interchange::ImportContacts(Directory(), read.Contacts, {charset, /*Cut=*/true});
   if (!outcome.Ok() || outcome.Result.IsEmpty()) {
     reading.Problem = outcome.Problems.empty() ? "not read" : outcome.Problems.front();
     return reading;
@@ -225,8 +227,8 @@ std::string EditedCard(std::string_view card, const Person& person,
                        const std::vector<Field>& fields, Charset charset) {
   CardProperties properties(card);
   const VCardVersion version = VersionOf(properties);
-  const Person old = TextOfCard(card).value_or(Person{});
-  const Person wanted = TextOf(person, charset);
+  const ContactText old = TextOfCard(card).value_or(ContactText{});
+  const ContactText wanted = TextOf(person, charset);
   const CardProperties generated(interchange::VCardOf(wanted, version));
   if (Has(fields, Field::Surname) || Has(fields, Field::FirstNames))
     EditNames(properties, generated);

@@ -4,8 +4,10 @@
 #include <filesystem>
 #include <memory>
 
+#include "core/charset_setting.h"
 #include "core/directory_file.h"
 #include "core/directory_location.h"
+#include "core/file_charset_rule.h"
 #include "interchange/charset.h"
 #include "interchange/commands.h"
 #include "sync/carddav_storage.h"
@@ -121,16 +123,22 @@ std::optional<Storage> OpenStorage(const interchange::CardCommandLine& line, con
   return storage;
 }
 
-Charset FileCharset(const interchange::CardCommandLine& line, const Directory& directory) {
-  return line.FileCharset.value_or(
-      interchange::CharsetOfDirectory(directory).value_or(Charset::Cp437));
+// The core's one rule of the file's charset: as set (--charset, else
+// $TELLORA_CHARSET), else as its bytes tell, else code page 437.
+Charset CharsetOfFile(const interchange::CardCommandLine& line, const Directory& directory) {
+  std::optional<FileCharset> setting = CharsetOfEnvironment().Charset;
+  if (line.FileCharset)
+    setting = *line.FileCharset == Charset::Cp437 ? FileCharset::Cp437 : FileCharset::Windows1252;
+  return CharsetToRead(directory, setting) == FileCharset::Cp437 ? Charset::Cp437
+                                                                 : Charset::Windows1252;
 }
 
 }  // namespace
 
 int RunSyncCommand(const interchange::CardCommandLine& line, std::ostream& out,
                    std::ostream& messages) {
-  const std::filesystem::path path = TextDirectoryPath(line.File);
+  const std::filesystem::path path =
+      DirectoryPath(Program::Card, line.File, RunningProgramFolder());
   DirectoryFile file(path, LoadRules::TextMode);
   LoadResult loaded = file.Load();
   if (loaded.State == FileState::Unreadable) {
@@ -149,7 +157,7 @@ int RunSyncCommand(const interchange::CardCommandLine& line, std::ostream& out,
   std::optional<Storage> storage = OpenStorage(line, *state, status, messages);
   if (!storage) return status;
   const SyncSettings settings{
-      FileCharset(line, loaded.Directory), line.DryRun,
+      CharsetOfFile(line, loaded.Directory), line.DryRun,
       [&](const std::string& card, const std::string&) { return KeepCardAside(path, card); }};
   Directory synced = loaded.Directory;
   SyncReport report = Synchronize(synced, *state, *storage->Cards, settings);

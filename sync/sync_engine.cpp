@@ -83,7 +83,7 @@ class Synchronizer {
   }
 
   std::string Named(const Person& person) const {
-    Person text;
+    interchange::ContactText text;
     std::vector<std::string> lost;
     text.Surname = interchange::TextOfBytes(person.Surname, settings_.FileCharset, lost);
     text.FirstNames = interchange::TextOfBytes(person.FirstNames, settings_.FileCharset, lost);
