@@ -19,10 +19,9 @@ enum OptionId { HelpOption = 256, VersionOption, CharsetOption };
 std::string MistakeOf(char* argv[]) {
   if (optopt == CharsetOption) return "option '--charset' needs a charset's name";
   if (optopt == HelpOption || optopt == VersionOption)
-    return "option '" + std::string(argv[optind - 1]) + "' takes no argument";
-  if (optopt != 0)
-    return "unrecognised option '-" + std::string(1, static_cast<char>(optopt)) + "'";
-  return "unrecognised option '" + std::string(argv[optind - 1]) + "'";
+    return OptionTakesNoArgument(argv[optind - 1]);
+  if (optopt != 0) return UnrecognisedOption("-" + std::string(1, static_cast<char>(optopt)));
+  return UnrecognisedOption(argv[optind - 1]);
 }
 
 CommandLine Asking(Request asked, std::string mistake = "") {
@@ -82,21 +81,40 @@ FileCharset ProgramCharset(const CommandLine& line, FileCharset own) {
   return line.Charset.value_or(own);
 }
 
-std::string HelpFileLine(const std::filesystem::path& file) {
-  std::error_code error;
-  const std::filesystem::path absolute = std::filesystem::absolute(file, error);
-  return "Started now, it would use " + (error ? file : absolute).string() + "\n";
+std::string UnrecognisedOption(std::string_view option) {
+  return "unrecognised option '" + std::string(option) + "'";
 }
 
-std::optional<CommandLineAnswer> AnswerCommandLine(const CommandLine& line,
-                                                   std::string_view program, std::string_view help,
+std::string OptionTakesNoArgument(std::string_view option) {
+  return "option '" + std::string(option) + "' takes no argument";
+}
+
+std::string_view ProgramName(Program program) {
+  switch (program) {
+    case Program::Text: return "tlrtext";
+    case Program::Windowed: return "tlrgui";
+    case Program::Card: return "tlrcard";
+  }
+  return "";
+}
+
+std::string HelpAboutTheFile(Program program, const std::filesystem::path& file) {
+  std::error_code error;
+  const std::filesystem::path absolute = std::filesystem::absolute(file, error);
+  return std::string(DirectoryRule(program)) + "Started now, it would use " +
+         (error ? file : absolute).string() + "\n";
+}
+
+std::optional<CommandLineAnswer> AnswerCommandLine(const CommandLine& line, Program program,
+                                                   std::string_view help,
                                                    const std::filesystem::path& file) {
-  const std::string name(program);
+  const std::string name(ProgramName(program));
   const std::string usage = "Usage: " + name + " [--help | --version] [--charset NAME] [FILE]\n";
   switch (line.Asked) {
     case Request::Run: return std::nullopt;
     case Request::Help:
-      return CommandLineAnswer{0, usage + std::string(help) + "\n" + HelpFileLine(file)};
+      return CommandLineAnswer{0,
+                               usage + std::string(help) + "\n" + HelpAboutTheFile(program, file)};
     case Request::Version:
       return CommandLineAnswer{
           0, name + " (Tellora) " + Version + "\nCopyright the Tellora authors; MIT licence.\n"};

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/directory_location.h"
 #include "core/file_charset.h"
 
 namespace tellora {
@@ -40,16 +41,27 @@ struct CommandLineAnswer {
   std::string Text;
 };
 
-// HelpFileLine() is the last line of every program's help: the file it
-// would use if started now, as a full path where the current folder is
-// known.
-std::string HelpFileLine(const std::filesystem::path& file);
+// UnrecognisedOption() is how every program's mistake names an option it
+// does not know: "unrecognised option '-x'".
+std::string UnrecognisedOption(std::string_view option);
+
+// OptionTakesNoArgument() is how every program's mistake names an option
+// given a value it does not take.
+std::string OptionTakesNoArgument(std::string_view option);
+
+// ProgramName() is the name a program is run by.
+std::string_view ProgramName(Program program);
+
+// HelpAboutTheFile() ends every program's help: the rule of where its
+// directory file is, then the file it would use if started now, as a full
+// path where the current folder is known.
+std::string HelpAboutTheFile(Program program, const std::filesystem::path& file);
 
 // AnswerCommandLine() is a program's answer to --help (its usage line,
 // `help` and where its directory file is), to --version, or to a mistake
 // (exit code 2); nothing when the program is to run.
-std::optional<CommandLineAnswer> AnswerCommandLine(const CommandLine& line,
-                                                   std::string_view program, std::string_view help,
+std::optional<CommandLineAnswer> AnswerCommandLine(const CommandLine& line, Program program,
+                                                   std::string_view help,
                                                    const std::filesystem::path& file);
 
 }  // namespace tellora

@@ -20,8 +20,7 @@ bool ReadsBackIn(const Directory& directory, Charset charset) {
 std::size_t LostUnder(const std::vector<Contact>& contacts, Charset charset, OtherLetters others) {
   std::vector<std::string> lost;
   for (const Contact& contact : contacts)
-    for (Field field : FileOrder)
-      BytesOfText(contact.Text.FieldText(field), charset, lost, others);
+    for (Field field : FileOrder) BytesOfText(contact.Text.FieldText(field), charset, lost, others);
   return lost.size();
 }
 
@@ -87,10 +86,10 @@ CharsetImport ImportInFileCharset(const Directory& directory, const std::vector<
   }
   import.Outcome = ImportContacts(directory, contacts, {*setting, cut});
   if (import.Outcome.Ok() && !ReadsBackIn(import.Outcome.Result, *setting))
-    import.Outcome.Notices.push_back(
-        std::string("without --charset ") + CharsetName(*setting) +
-        " (or TELLORA_CHARSET) the file's bytes will read as " +
-        CharsetName(TheOtherCharset(*setting)) + ", so keep it set for every program");
+    import.Outcome.Notices.push_back(std::string("without --charset ") + CharsetName(*setting) +
+                                     " (or TELLORA_CHARSET) the file's bytes will read as " +
+                                     CharsetName(TheOtherCharset(*setting)) +
+                                     ", so keep it set for every program");
   return import;
 }
 

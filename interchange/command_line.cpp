@@ -1,9 +1,11 @@
 #include "interchange/command_line.h"
 
+#include <algorithm>
 #include <array>
 #include <string_view>
 
 #include "core/charset_setting.h"
+#include "core/command_line.h"
 
 namespace tellora::interchange {
 
@@ -16,26 +18,31 @@ struct CommandWord {
   std::size_t MostOperands;
 };
 
-constexpr std::array<CommandWord, 4> CommandWords = {{
+constexpr std::array<CommandWord, 5> CommandWords = {{
     {"export", Command::Export, 0, 0},
     {"import", Command::Import, 1, SIZE_MAX},
     {"list", Command::List, 0, 1},
     {"query", Command::Query, 1, 1},
+    {"sync", Command::Sync, 0, 1},
 }};
 
 struct OptionRule {
   std::string_view Name;
   bool TakesValue;
-  std::array<bool, 4> For;  // export, import, list, query
+  std::array<bool, 5> For;  // export, import, list, query, sync
 };
 
-constexpr std::array<OptionRule, 6> Options = {{
-    {"--file", true, {true, true, true, true}},
-    {"--charset", true, {true, true, true, true}},
-    {"--format", true, {true, false, false, false}},
-    {"--vcard-version", true, {true, false, false, false}},
-    {"--dry-run", false, {false, true, false, false}},
-    {"--cut", false, {false, true, false, false}},
+constexpr std::array<OptionRule, 10> Options = {{
+    {"--file", true, {true, true, true, true, true}},
+    {"--charset", true, {true, true, true, true, true}},
+    {"--format", true, {true, false, false, false, false}},
+    {"--vcard-version", true, {true, false, false, false, false}},
+    {"--dry-run", false, {false, true, false, false, true}},
+    {"--cut", false, {false, true, false, false, false}},
+    {"--user", true, {false, false, false, false, true}},
+    {"--password-command", true, {false, false, false, false, true}},
+    {"--ca-file", true, {false, false, false, false, true}},
+    {"--vdir", true, {false, false, false, false, true}},
 }};
 
 std::optional<UsageError> Apply(CardCommandLine& line, std::string_view name,
@@ -49,15 +56,22 @@ std::optional<UsageError> Apply(CardCommandLine& line, std::string_view name,
     if (!setting.Mistake.empty()) return UsageError{setting.Mistake};
     line.FileCharset = setting.Charset;
   } else if (name == "--format") {
-    if (value != "vcard" && value != "csv") return UsageError{"unknown format '" + value + "'"};
-    line.Format = value == "csv" ? ExportFormat::Csv : ExportFormat::VCard;
+    line.Format = FormatNamed(value);
+    if (line.Format == nullptr) return UsageError{"unknown format '" + value + "'"};
   } else if (name == "--vcard-version") {
     if (value != "3.0" && value != "4.0") return UsageError{"vCard version must be 3.0 or 4.0"};
-    line.Version = value == "4.0" ? VCardVersion::V40 : VCardVersion::V30;
+    line.Written.Version = value == "4.0" ? VCardVersion::V40 : VCardVersion::V30;
   } else if (name == "--dry-run") {
     line.DryRun = true;
   } else if (name == "--cut") {
     line.Cut = true;
+  } else if (name == "--user" || name == "--password-command" || name == "--ca-file" ||
+             name == "--vdir") {
+    if (value.empty()) return UsageError{std::string(name) + " needs a value"};
+    (name == "--user"               ? line.User
+     : name == "--password-command" ? line.PasswordCommand
+     : name == "--ca-file"          ? line.CaFile
+                                    : line.Vdir) = value;
   }
   return std::nullopt;
 }
@@ -76,19 +90,28 @@ std::variant<Option, UsageError> ReadOption(const std::vector<std::string>& argu
   for (const OptionRule& rule : Options) {
     if (rule.Name != name) continue;
     if (!rule.TakesValue && equals != std::string::npos)
-      return UsageError{std::string(name) + " takes no value"};
+      return UsageError{OptionTakesNoArgument(argument)};
     if (!rule.TakesValue || equals != std::string::npos)
       return Option{&rule, equals == std::string::npos ? "" : argument.substr(equals + 1)};
     if (++i == arguments.size()) return UsageError{std::string(name) + " needs a value"};
     return Option{&rule, arguments[i]};
   }
-  return UsageError{"unknown option '" + argument + "'"};
+  return UsageError{UnrecognisedOption(argument)};
 }
 
 CardCommandLine Only(Command command) {
   CardCommandLine line;
   line.Command = command;
   return line;
+}
+
+std::optional<UsageError> CheckSync(const CardCommandLine& line) {
+  if (line.Vdir && !line.Operands.empty())
+    return UsageError{"sync takes a URL or --vdir, not both"};
+  if (!line.Vdir && line.Operands.empty()) return UsageError{"sync needs a URL or --vdir DIR"};
+  if (line.Vdir && (line.User || line.PasswordCommand || line.CaFile))
+    return UsageError{"--user, --password-command and --ca-file go with a URL, not --vdir"};
+  return std::nullopt;
 }
 
 std::optional<UsageError> CheckOperands(const CommandWord& word, std::size_t count) {
@@ -119,7 +142,7 @@ std::optional<UsageError> ApplyOptions(CardCommandLine& line, const CommandWord&
     if (!setting.Mistake.empty()) return UsageError{setting.Mistake};
     line.FileCharset = setting.Charset;
   }
-  if (versionGiven && line.Format == ExportFormat::Csv)
+  if (versionGiven && line.Format != &VCardFormat())
     return UsageError{"--vcard-version goes with --format vcard only"};
   return std::nullopt;
 }
@@ -154,11 +177,14 @@ std::variant<CardCommandLine, UsageError> ReadCardCommandLine(
   if (command == nullptr) return UsageError{"no command given"};
   if (auto error = ApplyOptions(line, *command, options)) return *error;
   if (auto error = CheckOperands(*command, line.Operands.size())) return *error;
+  if (line.Command == Command::Sync)
+    if (auto error = CheckSync(line)) return *error;
   return line;
 }
 
-const char* HelpText() {
-  return R"(NAME
+namespace {
+
+constexpr std::string_view HelpBeforeFormats = R"(NAME
     tlrcard - Tellora's contacts in and out: vCard, CSV, and mail program queries
 
 SYNOPSIS
@@ -167,6 +193,9 @@ SYNOPSIS
     tlrcard [--file FILE] import [--dry-run] [--cut] [--charset ...] INPUT...
     tlrcard [--file FILE] list [--charset ...] [PATTERN]
     tlrcard [--file FILE] query [--charset ...] PATTERN
+    tlrcard [--file FILE] sync [--dry-run] [--user NAME] [--password-command CMD]
+                               [--ca-file FILE] URL
+    tlrcard [--file FILE] sync [--dry-run] --vdir DIR
     tlrcard --help | --version
 
 DESCRIPTION
@@ -190,20 +219,33 @@ DESCRIPTION
     query   answers a mail program's address query (mutt's and neomutt's
             query_command): a line of text, then "address<TAB>name<TAB>
             telephone" for each matching person with an e-mail address.
+    sync    makes the directory and a CardDAV address book (URL: the
+            address book, or a server or principal that leads to it) or a
+            folder of .vcf files hold the same contacts, both ways, and
+            loses no version of anything: see tlrcard(1).
 
 OPTIONS
-    --file FILE        the directory file (else $TELLORA_FILE, else
-                       TLRCARD.DAT in the current folder)
-    --format F         vcard (the default) or csv
-    --vcard-version V  3.0 (the default) or 4.0
+    --file FILE        the directory file (else as said at the end)
+    --format F         the export's format (vcard unless given):
+)";
+
+// The rest of the help, after a line for each format.
+constexpr std::string_view HelpAfterFormats = R"(    --vcard-version V  3.0 (the default) or 4.0
     --charset C        how the file's bytes read: cp437 (as tlrtext shows
                        them), windows-1252 (as tlrgui shows them), or auto:
                        the one under which more of the file's bytes 128 to
                        255 read as letters. The default is $TELLORA_CHARSET,
                        else auto. An import keeps the file reading as it did.
-    --dry-run          import: say what would be added; change nothing
+    --dry-run          import, sync: say what would be done; change nothing
     --cut              import: cut a field longer than 255 bytes to 255,
                        listing each cut, instead of refusing the import
+    --user NAME        sync: the user to log in as
+    --password-command CMD
+                       sync: a shell command whose first line of output
+                       is the password (else $TELLORA_PASSWORD, else
+                       ~/.netrc)
+    --ca-file FILE     sync: trust the certificates in FILE for https
+    --vdir DIR         sync: with a folder of .vcf files, one card each
     --help, --version  this text, or the release
 
     A character the charset has no byte for is written as its closest
@@ -218,9 +260,11 @@ EXIT STATUS
     2  a command line that cannot be run
 
 ENVIRONMENT
-    TELLORA_FILE     the directory file when --file is not given
-    TELLORA_CHARSET  cp437 or windows-1252: the charset of all three
-                     programs, when --charset is not given
+    TELLORA_FILE      the directory file when --file is not given
+    TELLORA_CHARSET   cp437 or windows-1252: the charset of all three
+                      programs, when --charset is not given
+    TELLORA_PASSWORD  sync: the password, without --password-command
+    XDG_STATE_HOME    sync: the state is kept in $XDG_STATE_HOME/tellora
 
 EXAMPLES
     tlrcard export > contacts.vcf
@@ -230,6 +274,19 @@ EXAMPLES
     tlrcard list smith
     In ~/.muttrc:  set query_command="tlrcard query '%s'"
 )";
+
+}  // namespace
+
+std::string HelpText() {
+  std::string help(HelpBeforeFormats);
+  std::size_t widest = 0;
+  for (const ContactFormat& format : ContactFormats())
+    widest = std::max(widest, format.Name.size());
+  for (const ContactFormat& format : ContactFormats())
+    help += std::string(25, ' ') + std::string(format.Name) +
+            std::string(widest + 2 - format.Name.size(), ' ') + std::string(format.Description) +
+            "\n";
+  return help + std::string(HelpAfterFormats);
 }
 
 }  // namespace tellora::interchange

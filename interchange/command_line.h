@@ -6,25 +6,30 @@
 #include <vector>
 
 #include "interchange/charset.h"
-#include "interchange/directory_export.h"
-#include "interchange/vcard_writer.h"
+#include "interchange/contact_format.h"
 
 namespace tellora::interchange {
 
-enum class Command { Export, Import, List, Query, Help, Version };
+enum class Command { Export, Import, List, Query, Sync, Help, Version };
 
 // What the command line asks for.
 struct CardCommandLine {
   tellora::interchange::Command Command = Command::Help;
   std::optional<std::string> File;
-  ExportFormat Format = ExportFormat::VCard;
-  VCardVersion Version = VCardVersion::V30;
+  const ContactFormat* Format = &VCardFormat();
+  WriteOptions Written;
   // --charset, else $TELLORA_CHARSET; nothing (--charset auto): as the
   // file's bytes tell.
   std::optional<Charset> FileCharset;
   bool DryRun = false;
   bool Cut = false;
-  std::vector<std::string> Operands;  // the inputs, or the pattern
+  std::vector<std::string> Operands;  // the inputs, the pattern, or the address book's URL
+  // Of sync alone: who logs in, what prints the password, whose
+  // certificates to trust, and a folder of cards instead of a URL.
+  std::optional<std::string> User;
+  std::optional<std::string> PasswordCommand;
+  std::optional<std::string> CaFile;
+  std::optional<std::string> Vdir;
 };
 
 // A command line that cannot be run, and why.
@@ -39,6 +44,6 @@ std::variant<CardCommandLine, UsageError> ReadCardCommandLine(
     const std::vector<std::string>& arguments);
 
 // HelpText() is the answer to --help, laid out as a manual page.
-const char* HelpText();
+std::string HelpText();
 
 }  // namespace tellora::interchange

@@ -76,7 +76,7 @@ TEST_P(CharsetMistakeTest, IsAMistakenCommandLine) {
   const CommandLine line = Read(GetParam().Arguments);
   EXPECT_EQ(line.Asked, Request::Mistake);
   EXPECT_EQ(line.Mistake, GetParam().Mistake);
-  std::optional<CommandLineAnswer> answer = AnswerCommandLine(line, "tlrgui", "", "");
+  std::optional<CommandLineAnswer> answer = AnswerCommandLine(line, Program::Windowed, "", "");
   ASSERT_TRUE(answer);
   EXPECT_EQ(answer->ExitCode, 2);
 }

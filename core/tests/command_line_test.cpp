@@ -80,25 +80,25 @@ TEST(ReadCommandLine, StartsAfreshEachTime) {
 }
 
 TEST(AnswerCommandLine, GivesHelpAndVersionOnStandardOutputAndMistakesWithCodeTwo) {
-  EXPECT_FALSE(AnswerCommandLine({}, "tlrgui", "Keys.\n", "/data/TLRCARD.DAT"));
+  EXPECT_FALSE(AnswerCommandLine({}, Program::Windowed, "Keys.\n", "/data/TLRCARD.DAT"));
 
   std::optional<CommandLineAnswer> help =
-      AnswerCommandLine(Read({"--help"}), "tlrgui", "Keys.\n", "/data/TLRCARD.DAT");
+      AnswerCommandLine(Read({"--help"}), Program::Windowed, "Keys.\n", "/data/TLRCARD.DAT");
   ASSERT_TRUE(help);
   EXPECT_EQ(help->ExitCode, 0);
-  EXPECT_EQ(help->Text,
-            "Usage: tlrgui [--help | --version] [--charset NAME] [FILE]\nKeys.\n\nStarted now, it "
-            "would use "
-            "/data/TLRCARD.DAT\n");
+  EXPECT_EQ(help->Text, "Usage: tlrgui [--help | --version] [--charset NAME] [FILE]\nKeys.\n\n" +
+                            std::string(DirectoryRule(Program::Windowed)) +
+                            "Started now, it would use /data/TLRCARD.DAT\n");
 
   std::optional<CommandLineAnswer> version =
-      AnswerCommandLine(Read({"--version"}), "tlrgui", "", "");
+      AnswerCommandLine(Read({"--version"}), Program::Windowed, "", "");
   ASSERT_TRUE(version);
   EXPECT_EQ(version->ExitCode, 0);
   EXPECT_EQ(version->Text.substr(0, version->Text.find('\n')),
             std::string("tlrgui (Tellora) ") + Version);
 
-  std::optional<CommandLineAnswer> mistake = AnswerCommandLine(Read({"-q"}), "tlrgui", "", "");
+  std::optional<CommandLineAnswer> mistake =
+      AnswerCommandLine(Read({"-q"}), Program::Windowed, "", "");
   ASSERT_TRUE(mistake);
   EXPECT_EQ(mistake->ExitCode, 2);
   EXPECT_EQ(mistake->Text,

@@ -16,9 +16,9 @@ using tellora::testing::DirectoryOf;
 using tellora::testing::Named;
 using testing::Text;
 
-std::vector<Contact> Contacts(const std::vector<Person>& texts) {
+std::vector<Contact> Contacts(const std::vector<ContactText>& texts) {
   std::vector<Contact> contacts;
-  for (const Person& text : texts) contacts.push_back({text, "in.csv", 2});
+  for (const ContactText& text : texts) contacts.push_back({text, "in.csv", 2});
   return contacts;
 }
 
@@ -34,35 +34,35 @@ class ImportKeepsTheCharset : public ::testing::TestWithParam<KeptCase> {};
 TEST_P(ImportKeepsTheCharset, WritesWhatReadsBackInIt) {
   const Directory directory = DirectoryOf(GetParam().Persons);
   ASSERT_EQ(CharsetOfBytes(directory), GetParam().FileCharset);
-  const CharsetImport import = ImportInFileCharset(
-      directory, Contacts({Text("Ng", "Li", "", "", "", GetParam().Comments)}), std::nullopt,
-      false);
+  const CharsetImport import =
+      ImportInFileCharset(directory, Contacts({Text("Ng", "Li", "", "", "", GetParam().Comments)}),
+                          std::nullopt, false);
   ASSERT_TRUE(import.Outcome.Ok());
   EXPECT_EQ(import.Choice.Chosen, GetParam().FileCharset);
   EXPECT_EQ(CharsetOfBytes(import.Outcome.Result), GetParam().FileCharset);
   EXPECT_EQ(import.Outcome.Result.Persons().back().Comments, GetParam().Written);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ImportKeepsTheCharset,
-    ::testing::Values(
-        // Code page 437's α, π and δ read as à, ã and ë in Windows-1252.
-        KeptCase{{Named("M\x81ller", "Ann")},
-                 "\xCE\xB1\xCF\x80\xCE\xB4 \xC3\xBC",
-                 Charset::Cp437,
-                 "??? \x81"},
-        // Windows-1252's quotes read as ô and ö in code page 437.
-        KeptCase{{Named("M\xFCller", "Ann")},
-                 "\xE2\x80\x9CHi\xE2\x80\x9D, \xE2\x80\x9C"
-                 "bye\xE2\x80\x9D",
-                 Charset::Windows1252,
-                 "\"Hi\", \"bye\""},
-        // Where they cannot outweigh the file's letters, they stay.
-        KeptCase{{Named("M\xFCller", "Zo\xEB"), Named("Fran\xE7ois", "G\xE9rard")},
-                 "\xE2\x80\x9CHi\xE2\x80\x9D",
-                 Charset::Windows1252,
-                 "\x93Hi\x94"}),
-    [](const auto& test) { return "case" + std::to_string(test.index); });
+INSTANTIATE_TEST_SUITE_P(Cases, ImportKeepsTheCharset,
+                         ::testing::Values(
+                             // Code page 437's α, π and δ read as à, ã and ë in Windows-1252.
+                             KeptCase{{Named("M\x81ller", "Ann")},
+                                      "\xCE\xB1\xCF\x80\xCE\xB4 \xC3\xBC",
+                                      Charset::Cp437,
+                                      "??? \x81"},
+                             // Windows-1252's quotes read as ô and ö in code page 437.
+                             KeptCase{{Named("M\xFCller", "Ann")},
+                                      "\xE2\x80\x9CHi\xE2\x80\x9D, \xE2\x80\x9C"
+                                      "bye\xE2\x80\x9D",
+                                      Charset::Windows1252,
+                                      "\"Hi\", \"bye\""},
+                             // Where they cannot outweigh the file's letters, they stay.
+                             KeptCase{
+                                 {Named("M\xFCller", "Zo\xEB"), Named("Fran\xE7ois", "G\xE9rard")},
+                                 "\xE2\x80\x9CHi\xE2\x80\x9D",
+                                 Charset::Windows1252,
+                                 "\x93Hi\x94"}),
+                         [](const auto& test) { return "case" + std::to_string(test.index); });
 
 TEST(ImportInFileCharset, TellsWhenTheCharsetSetWouldNotReadBackWithoutIt) {
   const Directory directory = DirectoryOf({Named("M\xFCller", "Zo\xEB")});

@@ -12,7 +12,7 @@ namespace tellora::interchange {
 namespace {
 
 struct Way {
-  ExportFormat Format;
+  const char* Format;
   VCardVersion Version;
   Charset FileCharset;
   const char* Name;
@@ -21,7 +21,8 @@ struct Way {
 class RoundTrip : public ::testing::TestWithParam<Way> {};
 
 ImportOutcome ExportAndImport(const Directory& from, const Directory& into, const Way& way) {
-  const Exported exported = ExportDirectory(from, way.FileCharset, way.Format, way.Version);
+  const Exported exported =
+      ExportDirectory(from, way.FileCharset, *FormatNamed(way.Format), {way.Version});
   EXPECT_TRUE(exported.Notices.empty()) << exported.Notices.front();
   const ContactsRead read = ReadContacts(exported.Text, "export");
   EXPECT_FALSE(read.Problem) << read.Problem->Line << ": " << read.Problem->Message;
@@ -56,13 +57,12 @@ TEST_P(RoundTrip, IntoTheSameDirectoryAddsNothing) {
 
 INSTANTIATE_TEST_SUITE_P(
     Ways, RoundTrip,
-    ::testing::Values(
-        Way{ExportFormat::VCard, VCardVersion::V30, Charset::Cp437, "vcard30_cp437"},
-        Way{ExportFormat::VCard, VCardVersion::V40, Charset::Cp437, "vcard40_cp437"},
-        Way{ExportFormat::Csv, VCardVersion::V30, Charset::Cp437, "csv_cp437"},
-        Way{ExportFormat::VCard, VCardVersion::V30, Charset::Windows1252, "vcard30_windows1252"},
-        Way{ExportFormat::VCard, VCardVersion::V40, Charset::Windows1252, "vcard40_windows1252"},
-        Way{ExportFormat::Csv, VCardVersion::V30, Charset::Windows1252, "csv_windows1252"}),
+    ::testing::Values(Way{"vcard", VCardVersion::V30, Charset::Cp437, "vcard30_cp437"},
+                      Way{"vcard", VCardVersion::V40, Charset::Cp437, "vcard40_cp437"},
+                      Way{"csv", VCardVersion::V30, Charset::Cp437, "csv_cp437"},
+                      Way{"vcard", VCardVersion::V30, Charset::Windows1252, "vcard30_windows1252"},
+                      Way{"vcard", VCardVersion::V40, Charset::Windows1252, "vcard40_windows1252"},
+                      Way{"csv", VCardVersion::V30, Charset::Windows1252, "csv_windows1252"}),
     [](const auto& test) { return std::string(test.param.Name); });
 
 }  // namespace

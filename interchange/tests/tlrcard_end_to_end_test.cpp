@@ -77,9 +77,9 @@ class Tlrcard : public ::testing::Test {
 };
 
 // The persons as the file keeps them, in code page 437.
-std::vector<Person> FileBytes(const std::vector<Person>& texts) {
+std::vector<Person> FileBytes(const std::vector<ContactText>& texts) {
   std::vector<Person> persons;
-  for (const Person& text : texts) {
+  for (const ContactText& text : texts) {
     Person person;
     std::vector<std::string> lost;
     for (Field field : FileOrder)
@@ -131,7 +131,7 @@ std::size_t FilesIn(const fs::path& folder) {
 
 TEST_F(Tlrcard, ImportsEverySampleExportAndAgainAddsNothing) {
   std::vector<std::string> arguments = {"import"};
-  std::vector<Person> expected;
+  std::vector<ContactText> expected;
   for (const testing::Fixture& fixture : testing::Fixtures()) {
     arguments.push_back((FixtureFolder / fixture.File).string());
     expected.insert(expected.end(), fixture.Persons.begin(), fixture.Persons.end());
@@ -151,10 +151,10 @@ TEST_F(Tlrcard, ImportsEverySampleExportAndAgainAddsNothing) {
 }
 
 // Six fields of each person as another program read them.
-std::vector<Person> PeerRead(const std::string& kind, const fs::path& exported) {
+std::vector<ContactText> PeerRead(const std::string& kind, const fs::path& exported) {
   ProgramRun run = RunProgram({Python, TELLORA_PEER_READER, kind, exported.string()});
   EXPECT_EQ(run.Status, 0) << run.Err;
-  std::vector<Person> persons(1);
+  std::vector<ContactText> persons(1);
   std::size_t field = 0;
   std::istringstream lines(run.Out);
   for (std::string line; std::getline(lines, line);) {
@@ -188,7 +188,7 @@ TEST_P(ReadByPeers, AnotherParserReadsEveryPersonAsTheDirectoryHoldsIt) {
   arguments.insert(arguments.end(), GetParam().Arguments.begin(), GetParam().Arguments.end());
   ProgramRun run = Run(arguments);
   ASSERT_EQ(run.Status, 0) << run.Err;
-  const std::vector<Person> read = PeerRead(GetParam().Kind, Write("exported", run.Out));
+  const std::vector<ContactText> read = PeerRead(GetParam().Kind, Write("exported", run.Out));
   Directory sorted = directory;
   SortByListKeys(sorted, true);
   ASSERT_EQ(read.size(), sorted.Persons().size());

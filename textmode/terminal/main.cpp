@@ -1,18 +1,19 @@
 // TLRTEXT: the text program in the terminal it was started from, on the
-// directory file its command line or the environment names, else on the
-// TLRCARD.DAT of the current folder.
+// directory file that the one rule of every program finds.
 
 #include <unistd.h>
 
 #include <clocale>
 #include <cstdio>
 #include <exception>
+#include <filesystem>
 #include <memory>
 #include <optional>
 
 #include "core/command_line.h"
 #include "core/directory_file.h"
 #include "core/directory_location.h"
+#include "textmode/program/file_text_charset.h"
 #include "textmode/program/text_program.h"
 #include "textmode/screen/text_screen.h"
 #include "textmode/terminal/terminal_console.h"
@@ -25,19 +26,25 @@ using namespace tellora::textmode;
 
 int main(int argc, char* argv[]) {
   CommandLine line = tellora::ReadCommandLine(argc, argv);
-  if (std::optional<int> code = AnswerOptions(line)) return *code;
+  const std::filesystem::path path =
+      tellora::DirectoryPath(tellora::Program::Text, line.File, tellora::RunningProgramFolder());
+  if (std::optional<int> code = AnswerOptions(line, path)) return *code;
   std::setlocale(LC_ALL, "");
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
     std::fputs("tlrtext: runs only in a terminal\n", stderr);
     return 1;
   }
-  std::unique_ptr<TerminalConsole> console = TerminalConsole::Open();
-  if (!console) {
-    std::fputs("tlrtext: this terminal cannot be used (is TERM set?)\n", stderr);
+  OpenedTerminal terminal = TerminalConsole::Open(
+      FileTextCharset(tellora::ProgramCharset(line, tellora::TextProgramCharset)));
+  if (!terminal.Console) {
+    std::fprintf(stderr, "tlrtext: %s\n", terminal.Problem.c_str());
     return 1;
   }
+  std::unique_ptr<TerminalConsole> console = std::move(terminal.Console);
   TextScreen screen(*console);
-  DirectoryFile file(tellora::TextDirectoryPath(line.File), LoadRules::TextMode);
+  // When it cannot be made, the save fails and the failure screen says why.
+  tellora::MakeFolderFor(path);
+  DirectoryFile file(path, LoadRules::TextMode);
   ProgramEnd end;
   try {
     end = RunTextProgram(screen, file);
