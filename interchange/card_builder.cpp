@@ -8,7 +8,7 @@ namespace tellora::interchange {
 
 void CardBuilder::Add(std::string_view property, std::string_view value) {
   if (value.empty()) return;
-  AppendContentLine(properties_, std::string(property) + ":" + EscapedText(value));
+  AppendFolded(properties_, std::string(property) + ":" + EscapedText(value));
 }
 
 std::string CardBuilder::Group(std::string_view label) {
@@ -30,7 +30,7 @@ void CardBuilder::AddParts(std::string_view property, const std::vector<std::str
     line += EscapedText(component);
     separator = ';';
   }
-  AppendContentLine(properties_, line);
+  AppendFolded(properties_, line);
 }
 
 void CardBuilder::AddLabelled(std::string_view property, std::string_view value,

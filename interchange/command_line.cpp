@@ -4,6 +4,7 @@
 #include <array>
 #include <string_view>
 
+#include "core/charset_setting.h"
 #include "core/command_line.h"
 
 namespace tellora::interchange {
@@ -17,28 +18,33 @@ struct CommandWord {
   std::size_t MostOperands;
 };
 
-constexpr std::array<CommandWord, 4> CommandWords = {{
+constexpr std::array<CommandWord, 5> CommandWords = {{
     {"export", Command::Export, 0, 0},
     {"import", Command::Import, 1, SIZE_MAX},
     {"list", Command::List, 0, 1},
     {"query", Command::Query, 1, 1},
+    {"sync", Command::Sync, 0, 1},
 }};
 
 struct OptionRule {
   std::string_view Name;
   bool TakesValue;
-  std::array<bool, 4> For;  // export, import, list, query
+  std::array<bool, 5> For;  // export, import, list, query, sync
 };
 
-constexpr std::array<OptionRule, 8> Options = {{
-    {"--file", true, {true, true, true, true}},
-    {"--charset", true, {true, true, true, true}},
-    {"--format", true, {true, false, false, false}},
-    {"--vcard-version", true, {true, false, false, false}},
-    {"--dry-run", false, {false, true, false, false}},
-    {"--cut", false, {false, true, false, false}},
-    {"--strict", false, {false, true, false, false}},
-    {"--input-charset", true, {false, true, false, false}},
+constexpr std::array<OptionRule, 12> Options = {{
+    {"--file", true, {true, true, true, true, true}},
+    {"--charset", true, {true, true, true, true, true}},
+    {"--format", true, {true, false, false, false, false}},
+    {"--vcard-version", true, {true, false, false, false, false}},
+    {"--dry-run", false, {false, true, false, false, true}},
+    {"--cut", false, {false, true, false, false, false}},
+    {"--strict", false, {false, true, false, false, false}},
+    {"--input-charset", true, {false, true, false, false, false}},
+    {"--user", true, {false, false, false, false, true}},
+    {"--password-command", true, {false, false, false, false, true}},
+    {"--ca-file", true, {false, false, false, false, true}},
+    {"--vdir", true, {false, false, false, false, true}},
 }};
 
 std::optional<UsageError> Apply(CardCommandLine& line, std::string_view name,
@@ -47,9 +53,10 @@ std::optional<UsageError> Apply(CardCommandLine& line, std::string_view name,
     if (value.empty()) return UsageError{"the file name is empty"};
     line.File = value;
   } else if (name == "--charset") {
-    line.FileCharset = CharsetNamed(value);
     if (value == "auto") return std::nullopt;
-    if (!line.FileCharset) return UsageError{"unknown charset '" + value + "'"};
+    const CharsetSetting setting = CharsetOfOption(value);
+    if (!setting.Mistake.empty()) return UsageError{setting.Mistake};
+    line.FileCharset = setting.Charset;
   } else if (name == "--format") {
     line.Format = FormatNamed(value);
     if (line.Format == nullptr) return UsageError{"unknown format '" + value + "'"};
@@ -64,6 +71,13 @@ std::optional<UsageError> Apply(CardCommandLine& line, std::string_view name,
     if (!Utf8From("", value))
       return UsageError{"unknown input charset '" + value + "' (iconv --list names them)"};
     line.InputCharset = value;
+  } else if (name == "--user" || name == "--password-command" || name == "--ca-file" ||
+             name == "--vdir") {
+    if (value.empty()) return UsageError{std::string(name) + " needs a value"};
+    (name == "--user"               ? line.User
+     : name == "--password-command" ? line.PasswordCommand
+     : name == "--ca-file"          ? line.CaFile
+                                    : line.Vdir) = value;
   }
   return std::nullopt;
 }
@@ -97,11 +111,45 @@ CardCommandLine Only(Command command) {
   return line;
 }
 
+std::optional<UsageError> CheckSync(const CardCommandLine& line) {
+  if (line.Vdir && !line.Operands.empty())
+    return UsageError{"sync takes a URL or --vdir, not both"};
+  if (!line.Vdir && line.Operands.empty()) return UsageError{"sync needs a URL or --vdir DIR"};
+  if (line.Vdir && (line.User || line.PasswordCommand || line.CaFile))
+    return UsageError{"--user, --password-command and --ca-file go with a URL, not --vdir"};
+  return std::nullopt;
+}
+
 std::optional<UsageError> CheckOperands(const CommandWord& word, std::size_t count) {
   if (count < word.FewestOperands)
     return UsageError{std::string(word.Word) +
                       (word.Command == Command::Import ? " needs an INPUT" : " needs a PATTERN")};
   if (count > word.MostOperands) return UsageError{std::string(word.Word) + ": too many operands"};
+  return std::nullopt;
+}
+
+// Applies the options given with the command, and without --charset the
+// charset TELLORA_CHARSET sets for all three programs.
+std::optional<UsageError> ApplyOptions(CardCommandLine& line, const CommandWord& command,
+                                       const std::vector<Option>& options) {
+  bool versionGiven = false;
+  bool charsetGiven = false;
+  const std::size_t commandIndex = static_cast<std::size_t>(&command - CommandWords.data());
+  for (const Option& option : options) {
+    if (!option.Rule->For[commandIndex])
+      return UsageError{std::string(option.Rule->Name) + " does not go with " +
+                        std::string(command.Word)};
+    if (auto error = Apply(line, option.Rule->Name, option.Value)) return *error;
+    if (option.Rule->Name == "--vcard-version") versionGiven = true;
+    if (option.Rule->Name == "--charset") charsetGiven = true;
+  }
+  if (!charsetGiven) {
+    const CharsetSetting setting = CharsetOfEnvironment();
+    if (!setting.Mistake.empty()) return UsageError{setting.Mistake};
+    line.FileCharset = setting.Charset;
+  }
+  if (versionGiven && line.Format != &VCardFormat())
+    return UsageError{"--vcard-version goes with --format vcard only"};
   return std::nullopt;
 }
 
@@ -133,18 +181,10 @@ std::variant<CardCommandLine, UsageError> ReadCardCommandLine(
     }
   }
   if (command == nullptr) return UsageError{"no command given"};
-  bool versionGiven = false;
-  const std::size_t commandIndex = static_cast<std::size_t>(command - CommandWords.data());
-  for (const Option& option : options) {
-    if (!option.Rule->For[commandIndex])
-      return UsageError{std::string(option.Rule->Name) + " does not go with " +
-                        std::string(command->Word)};
-    if (auto error = Apply(line, option.Rule->Name, option.Value)) return *error;
-    if (option.Rule->Name == "--vcard-version") versionGiven = true;
-  }
-  if (versionGiven && line.Format != &VCardFormat())
-    return UsageError{"--vcard-version goes with --format vcard only"};
+  if (auto error = ApplyOptions(line, *command, options)) return *error;
   if (auto error = CheckOperands(*command, line.Operands.size())) return *error;
+  if (line.Command == Command::Sync)
+    if (auto error = CheckSync(line)) return *error;
   return line;
 }
 
@@ -159,6 +199,9 @@ SYNOPSIS
     tlrcard [--file FILE] import [--dry-run] [--cut] [--charset ...] INPUT...
     tlrcard [--file FILE] list [--charset ...] [PATTERN]
     tlrcard [--file FILE] query [--charset ...] PATTERN
+    tlrcard [--file FILE] sync [--dry-run] [--user NAME] [--password-command CMD]
+                               [--ca-file FILE] URL
+    tlrcard [--file FILE] sync [--dry-run] --vdir DIR
     tlrcard --help | --version
 
 DESCRIPTION
@@ -182,6 +225,10 @@ DESCRIPTION
     query   answers a mail program's address query (mutt's and neomutt's
             query_command): a line of text, then "address<TAB>name<TAB>
             telephone" for each matching person with an e-mail address.
+    sync    makes the directory and a CardDAV address book (URL: the
+            address book, or a server or principal that leads to it) or a
+            folder of .vcf files hold the same contacts, both ways, and
+            loses no version of anything: see tlrcard(1).
 
 OPTIONS
     --file FILE        the directory file (else as said at the end)
@@ -191,16 +238,26 @@ OPTIONS
 // The rest of the help, after a line for each format.
 constexpr std::string_view HelpAfterFormats = R"(    --vcard-version V  3.0 (the default) or 4.0
     --charset C        how the file's bytes read: cp437 (as tlrtext shows
-                       them), windows-1252 (as tlrgui shows them), or auto
-                       (the default): the one under which more of the file's
-                       bytes 128 to 255 read as letters
-    --dry-run          import: say what would be added; change nothing
+                       them), windows-1252 (as tlrgui shows them), or auto:
+                       the one under which more of the file's bytes 128 to
+                       255 read as letters. The default is $TELLORA_CHARSET,
+                       else auto. An import keeps the file reading as it did.
+    --dry-run          import, sync: say what would be done; change nothing
     --cut              import: cut a field longer than 255 bytes to 255,
                        listing each cut, instead of refusing the import
+    --user NAME        sync: the user to log in as
+    --password-command CMD
+                       sync: a shell command whose first line of output
+                       is the password (else $TELLORA_PASSWORD, else
+                       ~/.netrc)
+    --ca-file FILE     sync: trust the certificates in FILE for https
+    --vdir DIR         sync: with a folder of .vcf files, one card each
     --help, --version  this text, or the release
 
-    A character the charset has no byte for, and a byte it has no character
-    for, is written as "?" and reported with its contact.
+    A character the charset has no byte for is written as its closest
+    letter (r for r with caron, L for L with stroke), or as "?" where there
+    is none; a byte the charset has no character for is written as "?".
+    Each is reported with its contact.
 
 EXIT STATUS
     0  done
@@ -209,7 +266,11 @@ EXIT STATUS
     2  a command line that cannot be run
 
 ENVIRONMENT
-    TELLORA_FILE  the directory file when --file is not given
+    TELLORA_FILE      the directory file when --file is not given
+    TELLORA_CHARSET   cp437 or windows-1252: the charset of all three
+                      programs, when --charset is not given
+    TELLORA_PASSWORD  sync: the password, without --password-command
+    XDG_STATE_HOME    sync: the state is kept in $XDG_STATE_HOME/tellora
 
 EXAMPLES
     tlrcard export > contacts.vcf

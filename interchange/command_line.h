@@ -10,7 +10,7 @@
 
 namespace tellora::interchange {
 
-enum class Command { Export, Import, List, Query, Help, Version };
+enum class Command { Export, Import, List, Query, Sync, Help, Version };
 
 // What the command line asks for.
 struct CardCommandLine {
@@ -18,11 +18,19 @@ struct CardCommandLine {
   std::optional<std::string> File;
   const ContactFormat* Format = &VCardFormat();
   WriteOptions Written;
-  std::optional<Charset> FileCharset;  // nothing: chosen by the file's bytes
+  // --charset, else $TELLORA_CHARSET; nothing (--charset auto): as the
+  // file's bytes tell.
+  std::optional<Charset> FileCharset;
   bool DryRun = false;
   bool Strict = false;                      // refuse the import unless every contact comes in whole
   std::optional<std::string> InputCharset;  // the inputs' charset, an iconv name
-  std::vector<std::string> Operands;        // the inputs, or the pattern
+  std::vector<std::string> Operands;        // the inputs, the pattern, or the address book's URL
+  // Of sync alone: who logs in, what prints the password, whose
+  // certificates to trust, and a folder of cards instead of a URL.
+  std::optional<std::string> User;
+  std::optional<std::string> PasswordCommand;
+  std::optional<std::string> CaFile;
+  std::optional<std::string> Vdir;
 };
 
 // A command line that cannot be run, and why.

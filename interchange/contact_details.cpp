@@ -8,8 +8,8 @@ namespace tellora::interchange {
 namespace {
 
 // The words of a type or label that say a number is not for calls.
-constexpr std::array<std::string_view, 7> NotForCallsWords = {
-    "fax", "pager", "modem", "textphone", "tty", "tdd", "telex"};
+constexpr std::array<std::string_view, 7> NotForCallsWords = {"fax", "pager", "modem", "textphone",
+                                                              "tty", "tdd",   "telex"};
 
 // The value on one line: each of its line breaks as ", ".
 std::string OnOneLine(std::string_view value) {
@@ -65,9 +65,8 @@ void FillDetails(ContactDetails details, Contact& contact) {
 
 bool IsNotForCalls(std::string_view typeOrLabel) {
   const std::string lower = LowerAscii(typeOrLabel);
-  return std::any_of(NotForCallsWords.begin(), NotForCallsWords.end(), [&](std::string_view word) {
-    return lower.find(word) != std::string::npos;
-  });
+  return std::any_of(NotForCallsWords.begin(), NotForCallsWords.end(),
+                     [&](std::string_view word) { return lower.find(word) != std::string::npos; });
 }
 
 }  // namespace tellora::interchange

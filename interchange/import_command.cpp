@@ -84,12 +84,11 @@ std::optional<std::vector<ImportInput>> ReadInputs(const CardCommandLine& line, 
 // were `taken` into the directory.
 void ReportCounts(const ImportPlan& plan, bool dryRun, bool taken, std::ostream& messages) {
   const int added = taken ? static_cast<int>(plan.Merge.Added.size()) : 0;
-  Say(messages, "read " + std::to_string(plan.Read) + ", " + (dryRun ? "would add " : "added ") +
-                    std::to_string(added) + ", skipped " + std::to_string(plan.Skipped) +
-                    ", cut " + std::to_string(plan.Merge.Cut) + ", " +
-                    (dryRun ? "would keep aside " : "kept aside ") +
-                    std::to_string(taken ? plan.KeptAsideCount : 0) +
-                    (taken ? "" : "; nothing imported"));
+  Say(messages,
+      "read " + std::to_string(plan.Read) + ", " + (dryRun ? "would add " : "added ") +
+          std::to_string(added) + ", skipped " + std::to_string(plan.Skipped) + ", cut " +
+          std::to_string(plan.Merge.Cut) + ", " + (dryRun ? "would keep aside " : "kept aside ") +
+          std::to_string(taken ? plan.KeptAsideCount : 0) + (taken ? "" : "; nothing imported"));
 }
 
 // An import that stopped before its contacts were merged: the counts of
@@ -117,8 +116,10 @@ void RescueInputs(DirectoryFile& file, const Directory& directory, std::ostream&
   if (rescued.Kept())
     Say(messages, why + "the directory with its contacts is kept in " + rescued.Path.string());
   else
-    Say(messages, why + "the directory with its contacts could not be kept in a file of its "
-                        "own either (" + std::strerror(rescued.SystemError) + ")");
+    Say(messages, why +
+                      "the directory with its contacts could not be kept in a file of its "
+                      "own either (" +
+                      std::strerror(rescued.SystemError) + ")");
 }
 
 // Keeps aside what does not come in whole, then saves; whether the
@@ -157,13 +158,14 @@ int RunImport(const CardCommandLine& line, DirectoryFile& file, std::ostream& ou
   int read = 0;
   std::optional<std::vector<ImportInput>> inputs = ReadInputs(line, read, messages);
   if (!inputs) return ImportStopped(read, line.DryRun, messages);
-  const ImportPlan plan = PlanImport(loaded.Directory, std::move(*inputs),
-                                     {line.FileCharset, line.Strict ? ImportRule::Strict
-                                                                    : ImportRule::Tolerant});
+  const ImportPlan plan =
+      PlanImport(loaded.Directory, std::move(*inputs),
+                 {line.FileCharset, line.Strict ? ImportRule::Strict : ImportRule::Tolerant});
   TellPlan(plan, messages);
   bool taken = plan.Ok();
   if (taken && line.DryRun)
-    for (const std::string& where : plan.AddedWhere) out << "would add " << Printable(where) << "\n";
+    for (const std::string& where : plan.AddedWhere)
+      out << "would add " << Printable(where) << "\n";
   if (taken && !line.DryRun) taken = Carry(plan, file, messages);
   ReportCounts(plan, line.DryRun, taken, messages);
   return taken && !plan.NothingRead() ? ExitDone : ExitFailed;

@@ -30,7 +30,7 @@ class Merger {
 
   void Take(const Contact& contact, std::size_t place) {
     ++outcome_.Read;
-    FittedPerson fitted = FitPerson(contact, options_.FileCharset);
+    FittedPerson fitted = FitPerson(contact, options_.FileCharset, options_.Others);
     const std::size_t hash = PersonHash(fitted.Fields);
     if (const KnownPerson* known = KnownAsIs(contact, fitted.Fields, hash)) {
       ++outcome_.Skipped;

@@ -18,6 +18,7 @@ enum class ImportRule {
 struct ImportOptions {
   Charset FileCharset = Charset::Cp437;
   ImportRule Rule = ImportRule::Tolerant;
+  OtherLetters Others = OtherLetters::Allowed;  // bytes that speak for the other charset
 };
 
 // What an import would do to a directory. It is all or nothing: with any

@@ -8,9 +8,7 @@ namespace tellora::interchange {
 
 namespace {
 
-std::string Where(const std::string& input, int line) {
-  return input + ":" + std::to_string(line);
-}
+std::string Where(const std::string& input, int line) { return input + ":" + std::to_string(line); }
 
 // What reading an input passed over outside its contacts, and the cards
 // that held none.
@@ -42,19 +40,19 @@ ImportPlan PlanImport(const Directory& directory, std::vector<ImportInput> input
   for (ImportInput& input : inputs) {
     plan.RescueWhenNotSaved = plan.RescueWhenNotSaved || !input.Lasting;
     TakeReading(plan, input.Read, input.Name, strict);
-    std::move(input.Read.Contacts.begin(), input.Read.Contacts.end(),
-              std::back_inserter(contacts));
+    std::move(input.Read.Contacts.begin(), input.Read.Contacts.end(), std::back_inserter(contacts));
   }
-  const CharsetChoice charset = ImportCharset(directory, contacts, settings.FileCharset);
-  plan.FileCharset = charset.Chosen;
-  plan.CharsetReason = charset.Reason;
-  plan.Merge = ImportContacts(directory, contacts, {plan.FileCharset, settings.Rule});
+  CharsetImport import =
+      ImportInFileCharset(directory, contacts, settings.FileCharset, settings.Rule);
+  plan.FileCharset = import.Choice.Chosen;
+  plan.CharsetReason = import.Choice.Reason;
+  plan.Merge = std::move(import.Outcome);
   plan.Read += plan.Merge.Read;
   plan.Skipped += plan.Merge.Skipped;
   plan.Notices.insert(plan.Notices.end(), plan.Merge.Notices.begin(), plan.Merge.Notices.end());
-  plan.Problems.insert(plan.Problems.end(), plan.Merge.Problems.begin(),
-                       plan.Merge.Problems.end());
-  for (std::size_t place : plan.Merge.Added) plan.AddedWhere.push_back(ContactWhere(contacts[place]));
+  plan.Problems.insert(plan.Problems.end(), plan.Merge.Problems.begin(), plan.Merge.Problems.end());
+  for (std::size_t place : plan.Merge.Added)
+    plan.AddedWhere.push_back(ContactWhere(contacts[place]));
   for (std::size_t place : plan.Merge.NotWhole) {
     ++plan.KeptAsideCount;
     plan.KeptAside += contacts[place].Original;

@@ -29,8 +29,8 @@ int KeepAsideIn(FileSystem& fileSystem, const fs::path& folder, const fs::path& 
                 std::time_t when, std::string_view cards, fs::path& kept) {
   const FileDescriptor held = OpenFolder(folder);
   if (!held.IsOpen()) return errno;
-  const WrittenFile written = WriteNewBytes(
-      fileSystem, held.Get(), KeptAsideFileName(directoryFile, when, 1), cards, 0600);
+  const WrittenFile written =
+      WriteNewBytes(fileSystem, held.Get(), KeptAsideFileName(directoryFile, when, 1), cards, 0600);
   if (written.Error != SaveError::None) return written.SystemError;
   int error = EEXIST;
   for (int attempt = 1; attempt <= MostNames && error == EEXIST; ++attempt) {

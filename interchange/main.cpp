@@ -9,6 +9,7 @@
 
 #include "interchange/commands.h"
 #include "interchange/messages.h"
+#include "sync/sync_command.h"
 
 using namespace tellora::interchange;
 
@@ -22,7 +23,10 @@ int main(int argc, char** argv) {
   }
   int status = ExitFailed;
   try {
-    status = RunCommand(std::get<CardCommandLine>(line), std::cout, std::cerr);
+    const CardCommandLine& command = std::get<CardCommandLine>(line);
+    status = command.Command == Command::Sync
+                 ? tellora::sync::RunSyncCommand(command, std::cout, std::cerr)
+                 : RunCommand(command, std::cout, std::cerr);
   } catch (const std::exception& error) {
     Say(std::cerr, error.what());
     return ExitFailed;

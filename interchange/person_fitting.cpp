@@ -34,7 +34,8 @@ std::pair<std::string_view, std::string_view> LinesAndNotes(const Contact& conta
 
 class Fitting {
  public:
-  Fitting(const Contact& contact, Charset charset) : contact_(contact), charset_(charset) {}
+  Fitting(const Contact& contact, Charset charset, OtherLetters others)
+      : contact_(contact), charset_(charset), others_(others) {}
 
   FittedPerson Fit() && {
     for (Field field : FileOrder) {
@@ -54,18 +55,18 @@ class Fitting {
   }
 
  private:
-  // The text as field bytes; each character written as "?" is a loss.
+  // The text as field bytes; each character written otherwise is a loss.
   std::string Bytes(std::string_view text, Field field) {
     std::vector<std::string> lost;
-    std::string bytes = BytesOfText(text, charset_, lost);
+    std::string bytes = BytesOfText(text, charset_, lost, others_);
     for (const std::string& what : lost)
-      fitted_.Characters.push_back(std::string(FieldName(field)) + ": " + what + ", written as ?");
+      fitted_.Characters.push_back(std::string(FieldName(field)) + ": " + what);
     return bytes;
   }
 
   std::string BytesOnly(std::string_view text) const {
     std::vector<std::string> told;  // told already, with the whole field
-    return BytesOfText(text, charset_, told);
+    return BytesOfText(text, charset_, told, others_);
   }
 
   // The comments as whole lines in their order, as many as fit, then as
@@ -107,13 +108,14 @@ class Fitting {
 
   const Contact& contact_;
   Charset charset_;
+  OtherLetters others_;
   FittedPerson fitted_;
 };
 
 }  // namespace
 
-FittedPerson FitPerson(const Contact& contact, Charset charset) {
-  return Fitting(contact, charset).Fit();
+FittedPerson FitPerson(const Contact& contact, Charset charset, OtherLetters others) {
+  return Fitting(contact, charset, others).Fit();
 }
 
 }  // namespace tellora::interchange

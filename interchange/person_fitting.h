@@ -14,7 +14,7 @@ namespace tellora::interchange {
 struct FittedPerson {
   Person Fields;
   // Each loss, for a message after the contact's name: a character
-  // written as "?" ...
+  // written as its closest letter or "?" ...
   std::vector<std::string> Characters;
   // ... and a field cut, or a line of the comments left out.
   std::vector<std::string> Cuts;
@@ -28,6 +28,9 @@ struct FittedPerson {
 // comments keep whole lines in their order (the other telephones, e-mails
 // and addresses, the organisation, web pages and the rest) as far as
 // they fit, and then as much of the notes as still fits.
-FittedPerson FitPerson(const Contact& contact, Charset charset);
+// With OtherLetters::Avoided, a character whose byte would speak for the
+// other charset is written as its closest letter (BytesOfText()).
+FittedPerson FitPerson(const Contact& contact, Charset charset,
+                       OtherLetters others = OtherLetters::Allowed);
 
 }  // namespace tellora::interchange

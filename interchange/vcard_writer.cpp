@@ -16,20 +16,16 @@ constexpr std::size_t MaxLineOctets = 75;
 
 // A text value with its backslashes, commas, semicolons and line breaks
 // escaped.
-std::uint64_t ToEscape(std::uint64_t word) {
+constexpr auto ToEscape = [](std::uint64_t word) {
   return BytesEqual(word, '\\') | BytesEqual(word, ',') | BytesEqual(word, ';') |
          BytesEqual(word, '\n');
-}
+};
 
 std::string Escaped(std::string_view text) {
-  return RewrittenBytes(text, text.size() * 2, ToEscape, [&](std::size_t& at, char*& out) {
+  return RewrittenBytes<2>(text, ToEscape, [&](std::size_t& at, std::size_t) {
     const char c = text[at++];
-    if (c == '\\' || c == ',' || c == ';' || c == '\n') {
-      *out++ = '\\';
-      *out++ = c == '\n' ? 'n' : c;
-    } else {
-      *out++ = c;
-    }
+    if (c == '\\' || c == ',' || c == ';' || c == '\n') return Piece<2>('\\', c == '\n' ? 'n' : c);
+    return Piece<2>(c);
   });
 }
 
@@ -61,24 +57,6 @@ bool SplitsEscape(std::string_view line, std::size_t cut) {
   return false;
 }
 
-// Appends one content line, folded before it passes 75 octets, never
-// inside a character nor inside an escape: the standard allows both, but
-// not every reader does.
-void AppendFolded(std::string& card, std::string_view line) {
-  std::size_t room = MaxLineOctets;
-  while (line.size() > room) {
-    std::size_t cut = room;
-    while (cut > 0 && IsContinuationByte(line[cut])) --cut;
-    while (cut > 1 && SplitsEscape(line, cut)) --cut;
-    card.append(line.substr(0, cut));
-    card += "\r\n ";
-    line.remove_prefix(cut);
-    room = MaxLineOctets - 1;  // the blank that starts the next line counts
-  }
-  card.append(line);
-  card += "\r\n";
-}
-
 // 64 bits of hash over the six fields, eight bytes at a time, from one of
 // two starting values.
 std::uint64_t FieldsHash(const ContactText& text, std::uint64_t hash) {
@@ -90,9 +68,9 @@ std::uint64_t FieldsHash(const ContactText& text, std::uint64_t hash) {
     const std::string& bytes = text.FieldText(field);
     std::size_t i = 0;
     for (; i + 8 <= bytes.size(); i += 8) mix(EightBytes(bytes.data() + i));
-    std::uint64_t rest = 0;
-    std::memcpy(&rest, bytes.data() + i, bytes.size() - i);
-    mix(rest ^ (static_cast<std::uint64_t>(bytes.size()) << 56));
+    char rest[8] = {};
+    bytes.copy(rest, bytes.size() - i, i);
+    mix(EightBytes(rest) ^ (static_cast<std::uint64_t>(bytes.size()) << 56));
   }
   return hash;
 }
@@ -113,6 +91,23 @@ std::string Uid(const ContactText& text) {
 }
 
 }  // namespace
+
+// Folded never inside a character nor inside an escape: the standard
+// allows both, but not every reader does.
+void AppendFolded(std::string& card, std::string_view line) {
+  std::size_t room = MaxLineOctets;
+  while (line.size() > room) {
+    std::size_t cut = room;
+    while (cut > 0 && IsContinuationByte(line[cut])) --cut;
+    while (cut > 1 && SplitsEscape(line, cut)) --cut;
+    card.append(line.substr(0, cut));
+    card += "\r\n ";
+    line.remove_prefix(cut);
+    room = MaxLineOctets - 1;  // the blank that starts the next line counts
+  }
+  card.append(line);
+  card += "\r\n";
+}
 
 std::string VCardOf(const ContactText& text, VCardVersion version) {
   const bool v40 = version == VCardVersion::V40;
@@ -139,7 +134,5 @@ std::string VCardOf(const ContactText& text, VCardVersion version) {
 }
 
 std::string EscapedText(std::string_view text) { return Escaped(text); }
-
-void AppendContentLine(std::string& card, std::string_view line) { AppendFolded(card, line); }
 
 }  // namespace tellora::interchange

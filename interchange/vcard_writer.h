@@ -20,9 +20,8 @@ std::string VCardOf(const ContactText& text, VCardVersion version);
 // commas, semicolons and line breaks escaped.
 std::string EscapedText(std::string_view text);
 
-// AppendContentLine() appends one content line with its CR LF, folded
-// before 75 octets as VCardOf() folds, never inside a character or an
-// escape.
-void AppendContentLine(std::string& card, std::string_view line);
+// AppendFolded() appends one content line to a card, folded at 75 octets,
+// and its CR LF.
+void AppendFolded(std::string& card, std::string_view line);
 
 }  // namespace tellora::interchange

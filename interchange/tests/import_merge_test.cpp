@@ -15,12 +15,9 @@ using tellora::testing::DirectoryOf;
 using tellora::testing::NumberedPersons;
 using testing::Text;
 
+// A contact of in.vcf at a line.
 Contact ContactOf(const ContactText& text, int line = 1) {
-  Contact contact;
-  contact.Text = text;
-  contact.Input = "in.vcf";
-  contact.Line = line;
-  return contact;
+  return testing::ContactOf(text, "in.vcf", line);
 }
 
 std::vector<Contact> Contacts(const std::vector<ContactText>& texts) {
@@ -71,9 +68,9 @@ TEST(ImportStrict, RefusesAFieldOver255BytesNamingContactAndFieldAndEveryOtherLo
                 "in.vcf:6 (Ada Byron): address is 256 bytes, more than the 255 a field holds",
                 "in.vcf:9 (Grace Hopper): PHOTO has no place in a person",
                 "in.vcf:12 (Lech Wa\xC5\x82\xC4\x99sa): surname: \xC5\x82 (U+0142), which cp437 "
-                "has no byte for, written as ?",
+                "has no byte for, written as l",
                 "in.vcf:12 (Lech Wa\xC5\x82\xC4\x99sa): surname: \xC4\x99 (U+0119), which cp437 "
-                "has no byte for, written as ?"}));
+                "has no byte for, written as e"}));
 }
 
 TEST(ImportFitting, CutsALongFieldAt255NeverInsideALineBreakAndListsEachCut) {
@@ -170,19 +167,23 @@ TEST(ImportMessages, NameAContactWithoutTheControlCharactersThatWouldDriveATermi
             "Byron?]0;owned?)");
 }
 
-TEST(ImportCharset, ACharacterWithoutAByteIsWrittenAsAQuestionMarkAndTold) {
+TEST(ImportCharset, ACharacterWithoutAByteIsWrittenAsItsClosestLetterAndTold) {
   ImportOptions options;
   options.FileCharset = Charset::Cp437;
   const ImportOutcome outcome = ImportContacts(
-      DirectoryOf({}), Contacts({Text("Wa\xC5\x82\xC4\x99sa", "Lech", "", "", "", "")}), options);
+      DirectoryOf({}),
+      Contacts({Text("Wa\xC5\x82\xC4\x99sa", "Lech \xE2\x98\x85", "", "", "", "")}), options);
   ASSERT_TRUE(outcome.Ok());
-  EXPECT_EQ(outcome.Result[0].Surname, "Wa??sa");
+  EXPECT_EQ(outcome.Result[0].Surname, "Walesa");
+  EXPECT_EQ(outcome.Result[0].FirstNames, "Lech ?");
   EXPECT_EQ(outcome.Notices,
             (std::vector<std::string>{
-                "in.vcf:1 (Lech Wa\xC5\x82\xC4\x99sa): surname: \xC5\x82 (U+0142), which cp437 "
-                "has no byte for, written as ?",
-                "in.vcf:1 (Lech Wa\xC5\x82\xC4\x99sa): surname: \xC4\x99 (U+0119), which cp437 "
-                "has no byte for, written as ?"}));
+                "in.vcf:1 (Lech \xE2\x98\x85 Wa\xC5\x82\xC4\x99sa): surname: \xC5\x82 (U+0142), "
+                "which cp437 has no byte for, written as l",
+                "in.vcf:1 (Lech \xE2\x98\x85 Wa\xC5\x82\xC4\x99sa): surname: \xC4\x99 (U+0119), "
+                "which cp437 has no byte for, written as e",
+                "in.vcf:1 (Lech \xE2\x98\x85 Wa\xC5\x82\xC4\x99sa): first names: \xE2\x98\x85 "
+                "(U+2605), which cp437 has no byte for, written as ?"}));
 }
 
 }  // namespace

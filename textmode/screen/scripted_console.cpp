@@ -12,15 +12,23 @@ ScriptedConsole& ScriptedConsole::Press(KeyPress key) {
   return *this;
 }
 
-void ScriptedConsole::Show(const ScreenCells& cells, const CursorState& cursor) {
+ScriptedConsole& ScriptedConsole::AskToEnd() {
+  keys_.push_back(std::nullopt);
+  return *this;
+}
+
+void ScriptedConsole::Show(const ScreenCells& cells, const FileTextCells& fileText,
+                           const CursorState& cursor) {
   shown_ = cells;
+  shown_file_text_ = fileText;
   shown_cursor_ = cursor;
   ++shows_;
 }
 
 std::optional<KeyPress> ScriptedConsole::ReadKey() {
-  if (keys_.empty()) return std::nullopt;
-  KeyPress key = keys_.front();
+  ran_out_ = keys_.empty();
+  if (ran_out_) return std::nullopt;
+  std::optional<KeyPress> key = keys_.front();
   keys_.pop_front();
   key_read_times_.push_back(clock_);
   return key;

@@ -4,9 +4,8 @@
 
 #include <array>
 #include <optional>
+#include <span>
 #include <string_view>
-
-#include "textmode/screen/code_page_437.h"
 
 namespace tellora::textmode {
 
@@ -105,6 +104,23 @@ constexpr std::array SequenceKeys = {
     SequenceKey{"[21~", KeyPress::Extended(ScanF10)},
 };
 
+// The numeric keypad in its application mode, which the program asks for
+// (tmux, screen and xterm send these whether or not the terminal's
+// description lists them): its digits, Enter and signs type as the keys of
+// the typing area do, never as the cursor keys some descriptions make them.
+constexpr std::array KeypadKeys = {
+    SequenceKey{"Op", KeyPress::Char('0')},      SequenceKey{"Oq", KeyPress::Char('1')},
+    SequenceKey{"Or", KeyPress::Char('2')},      SequenceKey{"Os", KeyPress::Char('3')},
+    SequenceKey{"Ot", KeyPress::Char('4')},      SequenceKey{"Ou", KeyPress::Char('5')},
+    SequenceKey{"Ov", KeyPress::Char('6')},      SequenceKey{"Ow", KeyPress::Char('7')},
+    SequenceKey{"Ox", KeyPress::Char('8')},      SequenceKey{"Oy", KeyPress::Char('9')},
+    SequenceKey{"OM", KeyPress::Char(KeyEnter)}, SequenceKey{"Ok", KeyPress::Char('+')},
+    SequenceKey{"Om", KeyPress::Char('-')},      SequenceKey{"Oj", KeyPress::Char('*')},
+    SequenceKey{"Oo", KeyPress::Char('/')},      SequenceKey{"On", KeyPress::Char('.')},
+};
+
+constexpr std::array<std::span<const SequenceKey>, 2> SequenceTables = {SequenceKeys, KeypadKeys};
+
 struct AltKeyCode {
   std::string_view Characters;  // what the key types, without and with Shift
   std::uint8_t ScanCode;
@@ -146,17 +162,21 @@ KeyPress AltKey(KeyPress key) {
 }
 
 bool IsPrefixOfSequence(std::string_view sequence) {
-  for (const SequenceKey& entry : SequenceKeys) {
-    if (entry.Sequence.size() > sequence.size() && entry.Sequence.starts_with(sequence)) {
-      return true;
+  for (std::span<const SequenceKey> table : SequenceTables) {
+    for (const SequenceKey& entry : table) {
+      if (entry.Sequence.size() > sequence.size() && entry.Sequence.starts_with(sequence)) {
+        return true;
+      }
     }
   }
   return false;
 }
 
 std::optional<KeyPress> SequenceKeyOf(std::string_view sequence) {
-  for (const SequenceKey& entry : SequenceKeys) {
-    if (entry.Sequence == sequence) return entry.Key;
+  for (std::span<const SequenceKey> table : SequenceTables) {
+    for (const SequenceKey& entry : table) {
+      if (entry.Sequence == sequence) return entry.Key;
+    }
   }
   return std::nullopt;
 }
@@ -184,25 +204,30 @@ std::optional<KeyPress> LibraryKey(int code) {
   return std::nullopt;
 }
 
-// PlainCharacter() is the key of a typed character outside an escape
+// AsciiKey() is the key of a typed ASCII character outside an escape
 // sequence, or nothing when the program has no use for it.
-std::vector<KeyPress> PlainCharacter(char32_t character) {
+std::optional<KeyPress> AsciiKey(char32_t character) {
   switch (character) {
-    case 0: return {};  // Ctrl-Space: the PC gives no character for it
-    case 10: return {KeyPress::Char(KeyEnter)};
-    case 127: return {KeyPress::Char(KeyBackspace)};
-    default: break;
+    case 0: return std::nullopt;  // Ctrl-Space: the PC gives no character for it
+    case 10: return KeyPress::Char(KeyEnter);
+    case 127: return KeyPress::Char(KeyBackspace);
+    default: return KeyPress::Char(static_cast<std::uint8_t>(character));
   }
-  if (character < 0x80) return {KeyPress::Char(static_cast<std::uint8_t>(character))};
-  if (std::optional<std::uint8_t> byte = Cp437FromUnicode(character)) {
-    return {KeyPress::Char(*byte)};
-  }
-  return {};
 }
 
 }  // namespace
 
+std::vector<std::string> KeypadSequences() {
+  std::vector<std::string> sequences;
+  for (const SequenceKey& entry : KeypadKeys)
+    sequences.push_back("\x1b" + std::string(entry.Sequence));
+  return sequences;
+}
+
+KeyDecoder::KeyDecoder(std::function<TypedByte(char32_t)> byteOf) : byte_of_(std::move(byteOf)) {}
+
 std::vector<KeyPress> KeyDecoder::Character(char32_t character) {
+  typed_stand_in_ = false;
   if (in_escape_) return Escaped(character);
   if (character == KeyEsc) {
     in_escape_ = true;
@@ -210,7 +235,20 @@ std::vector<KeyPress> KeyDecoder::Character(char32_t character) {
     sequence_.clear();
     return {};
   }
-  return PlainCharacter(character);
+  return Typed(character);
+}
+
+// Outside ASCII a character is typed as its byte in the file's charset,
+// or as a stand-in for one the charset lacks.
+std::vector<KeyPress> KeyDecoder::Typed(char32_t character) {
+  if (character < 0x80) {
+    std::optional<KeyPress> key = AsciiKey(character);
+    if (!key) return {};
+    return {*key};
+  }
+  const TypedByte typed = byte_of_(character);
+  typed_stand_in_ = typed.StandIn;
+  return {KeyPress::Char(typed.Byte)};
 }
 
 void KeyDecoder::EndEscape() {
@@ -240,8 +278,8 @@ std::vector<KeyPress> KeyDecoder::Escaped(char32_t character) {
       return keys;
     }
     EndEscape();
-    std::vector<KeyPress> typed = PlainCharacter(character);
-    return {AltKey(typed.empty() ? KeyPress{} : typed.front())};
+    const std::optional<KeyPress> typed = character < 0x80 ? AsciiKey(character) : std::nullopt;
+    return {AltKey(typed.value_or(KeyPress{}))};
   }
   if (character < 0x20 || character > 0x7E) {
     // Not part of any sequence: drop the unfinished one, take the key.

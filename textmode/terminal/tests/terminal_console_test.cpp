@@ -15,6 +15,7 @@
 #include <string>
 #include <thread>
 
+#include "textmode/program/file_text_charset.h"
 #include "textmode/screen/scripted_console.h"
 #include "textmode/screen/text_screen.h"
 #include "textmode/terminal/terminal_signals.h"
@@ -41,13 +42,23 @@ class TerminalConsoleTest : public ::testing::Test {
     ASSERT_EQ(openpty(&master_, &slave_, nullptr, nullptr, &size), 0);
     output_ = fdopen(dup(slave_), "w");
     input_ = fdopen(slave_, "r");
-    console_ = TerminalConsole::Open(output_, input_, "xterm-256color");
+    Reopen();
+  }
+
+  // Reopen() opens the console again, as a new start with $ESCDELAY as it
+  // now is.
+  void Reopen() {
+    console_.reset();
+    console_ = TerminalConsole::Open(FileTextCharset(FileCharset::Cp437), output_, input_,
+                                     "xterm-256color")
+                   .Console;
     ASSERT_NE(console_, nullptr);
     Sent();
   }
 
   void TearDown() override {
     console_.reset();
+    unsetenv("ESCDELAY");
     ClearQuitSignal();
     if (output_ != nullptr) std::fclose(output_);
     if (input_ != nullptr) std::fclose(input_);
@@ -109,11 +120,33 @@ TEST_F(TerminalConsoleTest, ReadsTheTerminalsKeysAsThePcsCodes) {
   for (const KeyPress& key : expected) EXPECT_EQ(ReadKey(), key);
 }
 
-TEST_F(TerminalConsoleTest, ALoneEscIsTheEscKeyAfterAShortWait) {
+TEST_F(TerminalConsoleTest, ALoneEscIsTheEscKeyAfterTheWait) {
   Type("\x1b");
-  auto start = Clock::now();
   EXPECT_EQ(ReadKey(), KeyPress::Char(KeyEsc));
-  EXPECT_LT(Clock::now() - start, 500ms);
+  Type("x");
+  EXPECT_EQ(ReadKey(), KeyPress::Char('x'));
+}
+
+// $ESCDELAY, in milliseconds, is how long an Esc waits for the key that
+// makes it Alt: an x typed 300 ms after the Esc, as a person types them
+// one after the other, makes Alt-X when the wait is longer, and is a key
+// of its own when there is no wait.
+TEST_F(TerminalConsoleTest, AnEscWaitsForItsKeyAsLongAsEscdelaySays) {
+  for (const auto& [delay, keys] :
+       {std::pair<const char*, std::vector<KeyPress>>{"1500", {KeyPress::Extended(ScanAltX)}},
+        {"0", {KeyPress::Char(KeyEsc), KeyPress::Char('x')}}}) {
+    setenv("ESCDELAY", delay, 1);
+    Reopen();
+    Type("\x1b");
+    std::thread person([this] {
+      std::this_thread::sleep_for(300ms);  // the person's pause, not a wait for the program
+      Type("x");
+    });
+    std::vector<KeyPress> read;
+    for (std::size_t n = 0; n < keys.size(); ++n) read.push_back(ReadKey().value_or(KeyPress{}));
+    person.join();
+    EXPECT_EQ(read, keys) << "ESCDELAY=" << delay;
+  }
 }
 
 TEST_F(TerminalConsoleTest, KeysTypedDuringADelayStayQueued) {
@@ -128,9 +161,8 @@ TEST_F(TerminalConsoleTest, AHangUpOrTerminateSignalClosesTheKeyboard) {
     ClearQuitSignal();
     Type("k");
     raise(signal);
-    auto start = Clock::now();
-    EXPECT_EQ(console_->ReadKey(), std::nullopt) << signal;
-    EXPECT_LT(Clock::now() - start, 100ms);
+    EXPECT_EQ(ReadKey(), std::nullopt) << signal;
+    EXPECT_TRUE(console_->KeyboardGone()) << signal;
     EXPECT_EQ(console_->TerminalGone(), signal == SIGHUP) << signal;
   }
 }
@@ -161,13 +193,13 @@ TEST_F(TerminalConsoleTest, AClosedTerminalClosesTheKeyboardWithoutSpinning) {
 
 TEST_F(TerminalConsoleTest, SendsOnlyTheCellsThatChanged) {
   ScreenCells cells = Blank();
-  console_->Show(cells, {});
+  console_->Show(cells, {}, {});
   std::string full = Sent();
-  console_->Show(cells, {});
+  console_->Show(cells, {}, {});
   EXPECT_EQ(Sent(), "") << "nothing changed";
   cells[CellOffset(41, 11)] = 'Q';
   cells[CellOffset(41, 11) + 1] = 0x4F;
-  console_->Show(cells, {});
+  console_->Show(cells, {}, {});
   std::string one = Sent();
   EXPECT_NE(one.find('Q'), std::string::npos);
   EXPECT_LT(one.size(), 64U) << "one cell, its position and colours: " << one;
@@ -176,7 +208,7 @@ TEST_F(TerminalConsoleTest, SendsOnlyTheCellsThatChanged) {
 
 TEST_F(TerminalConsoleTest, KeysTypedAheadAreDrawnAsTheScreenAfterTheLastOfThem) {
   ScreenCells cells = Blank();
-  console_->Show(cells, {});
+  console_->Show(cells, {}, {});
   Sent();
   Type("xyz");
   pollfd typed{slave_, POLLIN, 0};
@@ -184,7 +216,7 @@ TEST_F(TerminalConsoleTest, KeysTypedAheadAreDrawnAsTheScreenAfterTheLastOfThem)
   for (char key : std::string("xyz")) {
     EXPECT_EQ(ReadKey(), KeyPress::Char(static_cast<std::uint8_t>(key)));
     cells[CellOffset(41, 11)] = static_cast<std::uint8_t>(key - 'a' + 'A');  // as a program would
-    console_->Show(cells, {});
+    console_->Show(cells, {}, {});
   }
   std::string sent = Sent();
   EXPECT_EQ(sent.find('X'), std::string::npos) << "the screens of keys read ahead are skipped";
@@ -195,11 +227,11 @@ TEST_F(TerminalConsoleTest, KeysTypedAheadAreDrawnAsTheScreenAfterTheLastOfThem)
 TEST_F(TerminalConsoleTest, AWindowTooSmallShowsANoticeAndDropsKeysUntilLargeEnough) {
   ScreenCells cells = Blank();
   cells[0] = 'T';
-  console_->Show(cells, {});
+  console_->Show(cells, {}, {});
   Sent();
   Resize(40, 10);
   console_->Delay(100);  // takes in the resize
-  console_->Show(cells, {});
+  console_->Show(cells, {}, {});
   EXPECT_NE(Sent().find("Tellora needs a window"), std::string::npos);
   Type("x");
   console_->Delay(100);
@@ -210,8 +242,22 @@ TEST_F(TerminalConsoleTest, AWindowTooSmallShowsANoticeAndDropsKeysUntilLargeEno
   EXPECT_NE(redrawn.find('T'), std::string::npos) << "the whole screen is drawn again";
 }
 
+// Alt-X on the notice ends the keyboard once, as when a program is asked
+// to end, and the keyboard is still there afterwards.
+TEST_F(TerminalConsoleTest, AltXOnTheSizeNoticeAsksOnceToEnd) {
+  console_->Show(Blank(), {}, {});
+  Resize(80, 23);
+  console_->Delay(100);
+  Type("a\x1bx");
+  EXPECT_EQ(ReadKey(), std::nullopt);
+  EXPECT_FALSE(console_->KeyboardGone());
+  Resize(80, 24);
+  Type("b");
+  EXPECT_EQ(ReadKey(), KeyPress::Char('b')) << "24 rows are enough";
+}
+
 TEST_F(TerminalConsoleTest, BeepRingsTheTerminalsBell) {
-  console_->Show(Blank(), {});
+  console_->Show(Blank(), {}, {});
   Sent();
   console_->Beep();
   EXPECT_NE(Sent().find('\a'), std::string::npos);
@@ -222,19 +268,19 @@ TEST_F(TerminalConsoleTest, BeepRingsTheTerminalsBell) {
 }
 
 TEST_F(TerminalConsoleTest, TheCursorIsAnUnderlineAtItsPositionOrHidden) {
-  console_->Show(Blank(), {5, 7, true});
+  console_->Show(Blank(), {}, {5, 7, true});
   std::string shown = Sent();
   EXPECT_NE(shown.find("\x1b[?25h"), std::string::npos) << "visible";
   EXPECT_NE(shown.find("\x1b[3 q"), std::string::npos) << "a blinking underline";
   EXPECT_NE(shown.rfind("\x1b[7;5H"), std::string::npos) << "at column 5, row 7";
-  console_->Show(Blank(), {5, 7, false});
+  console_->Show(Blank(), {}, {5, 7, false});
   EXPECT_NE(Sent().find("\x1b[?25l"), std::string::npos) << "hidden";
   console_->Restore();
   EXPECT_NE(Sent().find("\x1b[2 q"), std::string::npos) << "the terminal's usual shape again";
 }
 
 TEST_F(TerminalConsoleTest, RestoreGivesTheTerminalBackAndShowsNothingAfterwards) {
-  console_->Show(Blank(), {1, 1, false});
+  console_->Show(Blank(), {}, {1, 1, false});
   Sent();
   console_->Restore();
   std::string restored = Sent();
@@ -242,7 +288,7 @@ TEST_F(TerminalConsoleTest, RestoreGivesTheTerminalBackAndShowsNothingAfterwards
   EXPECT_NE(restored.find("\x1b[?25h"), std::string::npos) << "the cursor shows again";
   ScreenCells cells = Blank();
   cells[0] = 'Z';
-  console_->Show(cells, {});
+  console_->Show(cells, {}, {});
   EXPECT_EQ(Sent(), "");
   EXPECT_EQ(console_->ReadKey(), std::nullopt);
 }
