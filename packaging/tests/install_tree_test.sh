@@ -23,6 +23,9 @@ expected=(
   usr/bin/tlrgui
   usr/bin/tlrtext
   usr/share/applications/tellora.desktop
+  usr/share/bash-completion/completions/tlrcard
+  usr/share/bash-completion/completions/tlrgui
+  usr/share/bash-completion/completions/tlrtext
   usr/share/doc/tellora/README.md
   usr/share/doc/tellora/changelog.gz
   usr/share/doc/tellora/copyright
@@ -32,6 +35,7 @@ expected=(
   usr/share/man/man1/tlrcard.1.gz
   usr/share/man/man1/tlrgui.1.gz
   usr/share/man/man1/tlrtext.1.gz
+  usr/share/zsh/vendor-completions/_tellora
 )
 diff -u <(printf '%s\n' "${expected[@]}" | sort) <(cd "$root" && find . ! -type d | sed 's|^\./||' | sort) ||
   fail "the installed tree differs from the expected one (- expected, + installed)"
@@ -56,6 +60,14 @@ for program in tlrtext tlrgui tlrcard; do
   ! readelf -SW "$root/usr/bin/$program" | grep -q '\.comment' || fail "$program keeps .comment"
   hardened "$root/usr/bin/$program"
 done
+
+# apropos finds the three pages once man-db has indexed them (in a copy, as
+# the index goes beside the pages).
+cp -r "$root/usr/share/man" "$root.man"
+trap 'rm -rf "$root" "$root.man"' EXIT
+mandb --quiet "$root.man"
+found=$(apropos -M "$root.man" tellora | awk '{print $1}' | sort | tr '\n' ' ')
+[[ $found == "tlrcard tlrgui tlrtext " ]] || fail "apropos tellora finds '$found'"
 
 # Every link of the installed README that leads to a file finds it there.
 docs=$root/usr/share/doc/tellora
