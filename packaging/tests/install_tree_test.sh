@@ -73,7 +73,7 @@ found=$(apropos -M "$root.man" tellora | awk '{print $1}' | sort | tr '\n' ' ')
 docs=$root/usr/share/doc/tellora
 while read -r link; do
   [[ -e $docs/$link ]] || fail "the installed README links to $link, which is not installed"
-done < <(grep -oE '\]\([^)#]+\)' "$docs/README.md" | sed -E 's/^\]\(|\)$//g' | grep -vE '^[a-z]+:')
+done < <(grep -oE '\]\([^)]+\)' "$docs/README.md" | sed -E 's/^\]\(|#.*|\)$//g' | grep -vE '^$|^[a-z]+:')
 
 entry=$root/usr/share/applications/tellora.desktop
 desktop-file-validate "$entry" || fail "the desktop entry is not valid"
