@@ -15,7 +15,13 @@ _tellora_option_value() {
       ;;
     --format) mapfile -t COMPREPLY < <(compgen -W "vcard csv" -- "$cur") ;;
     --vcard-version) mapfile -t COMPREPLY < <(compgen -W "3.0 4.0" -- "$cur") ;;
-    --file) _tellora_files "$cur" ;;
+    --file | --ca-file) _tellora_files "$cur" ;;
+    --vdir)
+      compopt -o filenames 2>/dev/null
+      mapfile -t COMPREPLY < <(compgen -d -- "$cur")
+      ;;
+    --password-command) mapfile -t COMPREPLY < <(compgen -c -- "$cur") ;;
+    --user) ;;
     *) return 1 ;;
   esac
 }
@@ -32,7 +38,8 @@ _tellora_card_command() {
   for ((i = 1; i < COMP_CWORD; i++)); do
     word=${COMP_WORDS[i]}
     case $word in
-      = | --file | --charset | --format | --vcard-version) ((i++)) ;;
+      = | --file | --charset | --format | --vcard-version | --user | --password-command | \
+        --ca-file | --vdir) ((i++)) ;;
       -*) ;;
       *) echo "$word" && return ;;
     esac
@@ -62,11 +69,12 @@ _tellora() {
   case $command in
     export) options+=" --format --vcard-version" ;;
     import) options+=" --dry-run --cut" ;;
+    sync) options+=" --dry-run --user --password-command --ca-file --vdir" ;;
   esac
   if [[ $cur == -* ]]; then
     mapfile -t COMPREPLY < <(compgen -W "$options" -- "$cur")
   elif [[ -z $command ]]; then
-    mapfile -t COMPREPLY < <(compgen -W "export import list query" -- "$cur")
+    mapfile -t COMPREPLY < <(compgen -W "export import list query sync" -- "$cur")
   elif [[ $command == import ]]; then
     _tellora_files "$cur"
   fi
