@@ -10,7 +10,7 @@ hears back.
     card_proxy.py UPSTREAM_PORT PORT_FILE LOG_FILE CONTROL_FILE [USERS_FILE]
 
 The control file holds "NUMBER before" or "NUMBER after", NUMBER counted
-from the proxy's start, or "NUMBER hold": that request waits until a file
+from the proxy's start (that request and every one after it is cut), or "NUMBER hold": that request waits until a file
 named CONTROL_FILE.release exists, so that a test can act while a sync is
 under way. USERS_FILE has "user:password" lines.
 """
@@ -80,7 +80,9 @@ class Proxy(http.server.BaseHTTPRequestHandler):
             with open(LOG_FILE, "a") as log:
                 log.write(f"{number} {self.command} {self.path}\n")
         cut_at, mode = cut_point()
-        if number == cut_at and mode == "before":
+        # From that request on, as a network that is gone: a client that
+        # tries again on a new connection is cut as well.
+        if cut_at and number >= cut_at and mode == "before":
             return self.cut()
         if number == cut_at and mode == "hold":
             open(CONTROL_FILE + ".held", "w").close()
@@ -94,7 +96,7 @@ class Proxy(http.server.BaseHTTPRequestHandler):
         answer = upstream.getresponse()
         data = answer.read()
         upstream.close()
-        if number == cut_at and mode == "after":
+        if cut_at and number >= cut_at and mode == "after":
             return self.cut()
         self.send_response(answer.status, answer.reason)
         for key, value in answer.getheaders():
