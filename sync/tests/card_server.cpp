@@ -167,8 +167,10 @@ void CardServer::CutAt(int request, bool afterServer) {
 
 void CardServer::NoCut() { WriteFile(folder_ / "control", ""); }
 
-void CardServer::HoldAt(int request) {
-  WriteFile(folder_ / "control", std::to_string(request) + " hold");
+void CardServer::HoldAt(const std::string& request) {
+  std::filesystem::remove(folder_ / "control.held");
+  std::filesystem::remove(folder_ / "control.release");
+  WriteFile(folder_ / "control", request + " hold");
 }
 
 void CardServer::WaitUntilHeld() {

@@ -44,9 +44,9 @@ class CardServer {
   // before the server sees it or after it has done it; NoCut() stops.
   void CutAt(int request, bool afterServer);
   void NoCut();
-  // HoldAt() keeps a request waiting, once it comes (WaitUntilHeld()),
-  // until Release().
-  void HoldAt(int request);
+  // HoldAt() keeps a request (its number, or the first of a method)
+  // waiting, once it comes (WaitUntilHeld()), until Release().
+  void HoldAt(const std::string& request);
   void WaitUntilHeld();
   void Release();
 

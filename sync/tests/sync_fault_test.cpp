@@ -72,8 +72,8 @@ TEST_P(SyncFaults, AConnectionCutAtAnyRequestLosesNothing) {
   Reference();
   for (bool afterServer : {false, true}) {
     for (int request = 1; request <= requests_; ++request) {
-      const std::string book = std::string(afterServer ? "after" : "before") +
-                               std::to_string(request);
+      const std::string book =
+          std::string(afterServer ? "after" : "before") + std::to_string(request);
       SCOPED_TRACE(book);
       const int start = ChangedOnBothSides(book);
       server_.CutAt(start + request, afterServer);
@@ -92,7 +92,7 @@ TEST_P(SyncFaults, AKilledSyncLosesNothing) {
     const std::string book = "held" + std::to_string(request);
     SCOPED_TRACE(book);
     const int start = ChangedOnBothSides(book);
-    server_.HoldAt(start + request);
+    server_.HoldAt(std::to_string(start + request));
     ProgramProcess sync(SyncArguments(server_.BookUrl(book), book), StartIn(book, TestPassword));
     server_.WaitUntilHeld();
     ::kill(sync.Id(), SIGKILL);
