@@ -300,6 +300,57 @@ TEST_P(SyncWithServer, CardsOfOtherClientsComeThroughWhateverTheirVersion) {
   EXPECT_EQ(ServerPersons(), Sorted(Directory()));
 }
 
+// Each card of the interchange's sample files, as another client would
+// put it on the server: every one the server takes comes through, and
+// the sync after changes nothing.
+TEST_P(SyncWithServer, TheImportsSampleCardsComeThroughAndStay) {
+  int accepted = 0;
+  for (const char* sample : {"grouped_3_0.vcf", "phone_2_1.vcf", "vcard_4_0.vcf"}) {
+    const std::string text = ReadFile(std::filesystem::path(TELLORA_CARD_FIXTURES) / sample);
+    for (std::size_t at = text.find("BEGIN:VCARD"), card = 0; at != std::string::npos; ++card) {
+      const std::size_t end = text.find("END:VCARD", at) + 9;
+      const std::string name = std::string(sample) + "-" + std::to_string(card) + ".vcf";
+      std::string one = text.substr(at, end - at) + "\r\n";
+      // CardDAV wants a UID in each card (RFC 6352, 5.1), which a client adds.
+      if (one.find("\nUID:") == std::string::npos)
+        one.insert(one.find('\n') + 1, "UID:" + name + "\r\n");
+      try {
+        server_.PutCard("book", name, one);
+        ++accepted;
+      } catch (const std::runtime_error&) {
+        // A card this server refuses (a 2.1 card, say) is not the sync's.
+      }
+      at = text.find("BEGIN:VCARD", end);
+    }
+  }
+  ASSERT_GE(accepted, 3);
+  WriteDirectory({});
+  const ProgramRun first = Sync();
+  ASSERT_EQ(first.ExitCode, 0) << first.Errors;
+  EXPECT_EQ(static_cast<int>(Directory().size()), accepted);
+  EXPECT_EQ(ServerPersons(), Sorted(Directory()));
+  const ProgramRun second = Sync();
+  EXPECT_NE(second.Errors.find("here 0 added, 0 changed, 0 removed; there 0 added, 0 changed, 0 "
+                               "removed"),
+            std::string::npos)
+      << second.Errors;
+}
+
+class SyncOverHttps : public SyncTest {};
+
+TEST_P(SyncOverHttps, TheCertificateIsVerifiedAgainstTheSystemsOrTheOneGiven) {
+  WriteDirectory({PersonOf("Byron", "Ada", "020 7946 0018", "")});
+  const ProgramRun untrusted = Sync();
+  EXPECT_EQ(untrusted.ExitCode, 1);
+  EXPECT_NE(untrusted.Errors.find("certificate"), std::string::npos) << untrusted.Errors;
+  const ProgramRun trusted = Sync({"--ca-file", server_.CertificateFile().string()});
+  EXPECT_EQ(trusted.ExitCode, 0) << trusted.Errors;
+  EXPECT_EQ(ServerPersons(), Directory());
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, SyncOverHttps, ::testing::Values(ServerKind::RadicaleTls),
+                         [](const auto&) { return "RadicaleTls"; });
+
 INSTANTIATE_TEST_SUITE_P(Servers, SyncWithServer,
                          ::testing::Values(ServerKind::Radicale, ServerKind::Xandikos),
                          [](const auto& param) {
