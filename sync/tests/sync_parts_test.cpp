@@ -27,10 +27,12 @@ std::string Answer(const std::string& p) {
   return "<?xml version=\"1.0\"?><" + p + "multistatus " + declared +
          "=\"DAV:\" xmlns:card=\"urn:ietf:params:xml:ns:carddav\"><" + p + "response><" + p +
          "href>/ada/book/a%20b.vcf</" + p + "href><" + p + "propstat><" + p + "prop><" + p +
-         "getetag>\"e1\"</" + p + "getetag><card:address-data>BEGIN:VCARD&#13;\nEND:VCARD"
-         "</card:address-data></" + p + "prop><" + p + "status>HTTP/1.1 200 OK</" + p + "status></" +
-         p + "propstat><" + p + "propstat><" + p + "prop><" + p + "displayname/></" + p + "prop><" +
-         p + "status>HTTP/1.1 404 Not Found</" + p + "status></" + p + "propstat></" + p +
+         "getetag>\"e1\"</" + p +
+         "getetag><card:address-data>BEGIN:VCARD&#13;\nEND:VCARD"
+         "</card:address-data></" +
+         p + "prop><" + p + "status>HTTP/1.1 200 OK</" + p + "status></" + p + "propstat><" + p +
+         "propstat><" + p + "prop><" + p + "displayname/></" + p + "prop><" + p +
+         "status>HTTP/1.1 404 Not Found</" + p + "status></" + p + "propstat></" + p +
          "response><" + p + "response><" + p + "href>/ada/book/gone.vcf</" + p + "href><" + p +
          "status>HTTP/1.1 404 Not Found</" + p + "status></" + p + "response><" + p +
          "sync-token>t2</" + p + "sync-token></" + p + "multistatus>";
@@ -67,17 +69,18 @@ TEST(Multistatus, AnEntityIsNotExpandedNorAnythingFetched) {
 
 TEST(Password, GoesOverHttpsOrToThisMachineOnly) {
   const std::pair<const char*, bool> cases[] = {
-      {"https://dav.example.com/", true},       {"http://127.0.0.1:5232/", true},
-      {"http://127.8.9.10/", true},             {"http://[::1]:8080/ada/", true},
-      {"http://localhost/", true},              {"http://dav.example.com/", false},
-      {"http://192.168.1.2:5232/", false},      {"http://localhost.example.com/", false},
-      {"ftp://127.0.0.1/", false},              {"not a url", false},
+      {"https://dav.example.com/", true},  {"http://127.0.0.1:5232/", true},
+      {"http://127.8.9.10/", true},        {"http://[::1]:8080/ada/", true},
+      {"http://localhost/", true},         {"http://dav.example.com/", false},
+      {"http://192.168.1.2:5232/", false}, {"http://localhost.example.com/", false},
+      {"ftp://127.0.0.1/", false},         {"not a url", false},
   };
   for (const auto& [url, allowed] : cases) EXPECT_EQ(MaySendPassword(url), allowed) << url;
 }
 
 TEST(SyncStateFile, KeepsEveryByteAndRefusesAFileCutShort) {
-  SyncState state{"http://127.0.0.1/ada/book/", "http://radicale.org/ns/sync/7 %",
+  SyncState state{"http://127.0.0.1/ada/book/",
+                  "http://radicale.org/ns/sync/7 %",
                   {{"/ada/book/a b%.vcf", "\"e 1\"", "urn:uuid:1", Named("M\x81ller", "J\xF6rg"),
                     Named("M\x81ller", "J\xF6rg")},
                    {"/x.vcf", "", "", Named("", ""), Named("Cut", "")}}};
@@ -129,7 +132,8 @@ TEST(EditedCard, RewritesOnlyWhatTheChangedFieldsGive) {
   ASSERT_EQ(person.Phone, "+1 555 0101");
   person.Phone = "+1 555 0199";
   person.Comments.replace(person.Comments.find("fair"), 4, "market");
-  const std::string edited = EditedCard(card, person, {Field::Phone, Field::Comments}, Charset::Cp437);
+  const std::string edited =
+      EditedCard(card, person, {Field::Phone, Field::Comments}, Charset::Cp437);
   EXPECT_EQ(edited,
             "BEGIN:VCARD\r\nVERSION:4.0\r\nUID:u1\r\nN:Doe;Jane;;;\r\nFN:Jane Doe\r\n"
             "TEL;VALUE=uri;TYPE=home:tel:+1-555-0100\r\nTEL;TYPE=cell,pref:+1 555 0199\r\n"

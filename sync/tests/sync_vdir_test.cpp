@@ -20,10 +20,10 @@ using tellora::testing::WriteFile;
 class SyncWithKhard : public ::testing::Test {
  protected:
   SyncWithKhard() {
-    WriteFile(folder_ / "khard.conf", "[addressbooks]\n[[cards]]\npath = " +
-                                          (folder_ / "cards").string() +
-                                          "\n[general]\neditor = /bin/false\n"
-                                          "merge_editor = /bin/false\n");
+    WriteFile(folder_ / "khard.conf",
+              "[addressbooks]\n[[cards]]\npath = " + (folder_ / "cards").string() +
+                  "\n[general]\neditor = /bin/false\n"
+                  "merge_editor = /bin/false\n");
     std::filesystem::create_directory(folder_ / "cards");
   }
 
@@ -61,8 +61,9 @@ TEST_F(SyncWithKhard, WhatEitherSideAddsRemovesOrChangesReachesTheOther) {
   ada.Phone = "020 7946 0018";
   WriteFile(folder_.File(),
             tellora::testing::FileImage({ada, tellora::testing::Named("Turing", "Alan")}));
-  WriteFile(folder_ / "hedy.yaml", "First name : Hedy\nLast name : Lamarr\nPhone :\n"
-                                   "    cell : 555 1942\n");
+  WriteFile(folder_ / "hedy.yaml",
+            "First name : Hedy\nLast name : Lamarr\nPhone :\n"
+            "    cell : 555 1942\n");
   Khard({"new", "-a", "cards", "-i", (folder_ / "hedy.yaml").string()});
   Sync();
   EXPECT_EQ(Directory().size(), 3u);
