@@ -18,7 +18,9 @@ struct CardCommandLine {
   std::optional<std::string> File;
   const ContactFormat* Format = &VCardFormat();
   WriteOptions Written;
-  std::optional<Charset> FileCharset;  // nothing: chosen by the file's bytes
+  // --charset, else $TELLORA_CHARSET; nothing (--charset auto): as the
+  // file's bytes tell.
+  std::optional<Charset> FileCharset;
   bool DryRun = false;
   bool Cut = false;
   std::vector<std::string> Operands;  // the inputs, the pattern, or the address book's URL

@@ -14,6 +14,7 @@
 #include "core/directory_file.h"
 #include "core/directory_location.h"
 #include "core/sort_order.h"
+#include "interchange/charset_choice.h"
 #include "interchange/contact_input.h"
 #include "interchange/directory_export.h"
 #include "interchange/import_merge.h"
@@ -53,13 +54,6 @@ std::optional<InputRead> ReadInput(const std::string& name, std::string& problem
   return std::nullopt;
 }
 
-int LostUnder(const std::vector<Contact>& contacts, Charset charset) {
-  std::vector<std::string> lost;
-  for (const Contact& contact : contacts)
-    for (Field field : FileOrder) BytesOfText(contact.Text.FieldText(field), charset, lost);
-  return static_cast<int>(lost.size());
-}
-
 // Why a load found no file to read, or "" when it read one or found none.
 std::string LoadProblem(const DirectoryFile& file, const LoadResult& loaded) {
   if (loaded.State != FileState::Unreadable) return "";
@@ -76,38 +70,17 @@ std::variant<Directory, std::string> ExistingDirectory(DirectoryFile& file) {
   return std::move(loaded.Directory);
 }
 
-// How the file's bytes read: as the command line says, else as its bytes
-// 128 to 255 tell; where they do not, for an import the charset that
-// holds more of the new contacts' characters, and else the text
-// program's. Says on `messages` which, and why.
-Charset ChosenCharset(const CardCommandLine& line, const Directory& directory,
-                      const std::vector<Contact>& incoming, std::ostream& messages) {
-  messages << Prefix << "charset ";
-  if (line.FileCharset) {
-    messages << CharsetName(*line.FileCharset) << "\n";
-    return *line.FileCharset;
-  }
-  if (std::optional<Charset> chosen = CharsetOfDirectory(directory)) {
-    messages << CharsetName(*chosen)
-             << " (auto: the file's bytes 128 to 255 read as letters there)\n";
-    return *chosen;
-  }
-  const int lostUnderCp437 = LostUnder(incoming, Charset::Cp437);
-  const int lostUnderWindows1252 = LostUnder(incoming, Charset::Windows1252);
-  if (lostUnderCp437 == lostUnderWindows1252) {
-    messages << "cp437 (auto: nothing tells the two apart, so the text program's)\n";
-    return Charset::Cp437;
-  }
-  const Charset charset =
-      lostUnderWindows1252 < lostUnderCp437 ? Charset::Windows1252 : Charset::Cp437;
-  messages << CharsetName(charset) << " (auto: it holds more of the new contacts' characters)\n";
-  return charset;
+// Says on `messages` which charset the file is read in, and why.
+void TellCharset(const CharsetChoice& choice, std::ostream& messages) {
+  messages << Prefix << "charset " << CharsetName(choice.Chosen);
+  if (!choice.Reason.empty()) messages << " (" << choice.Reason << ")";
+  messages << "\n";
 }
 
 // How a listing reads the file's bytes, without a word: its output may be
 // a mail program's.
 Charset ListingCharset(const CardCommandLine& line, const Directory& directory) {
-  return line.FileCharset.value_or(CharsetOfDirectory(directory).value_or(Charset::Cp437));
+  return ReadingCharset(directory, line.FileCharset).Chosen;
 }
 
 // The directory that must exist, or nothing once `messages` says why.
@@ -126,8 +99,9 @@ int Export(const CardCommandLine& line, DirectoryFile& file, std::ostream& out,
   if (!directory) return ExitFailed;
   Directory& persons = *directory;
   SortByListKeys(persons, true);
-  const Charset charset = ChosenCharset(line, persons, {}, messages);
-  Exported exported = ExportDirectory(persons, charset, *line.Format, line.Written);
+  const CharsetChoice charset = ReadingCharset(persons, line.FileCharset);
+  TellCharset(charset, messages);
+  Exported exported = ExportDirectory(persons, charset.Chosen, *line.Format, line.Written);
   for (const std::string& notice : exported.Notices) messages << Prefix << notice << "\n";
   out << exported.Text;
   return ExitDone;
@@ -234,8 +208,10 @@ int Import(const CardCommandLine& line, DirectoryFile& file, std::ostream& out,
   bool inputsLast = true;
   if (!ReadInputs(line.Operands, contacts, inputsLast, messages))
     return ImportStopped(static_cast<int>(contacts.size()), line.DryRun, messages);
-  const Charset charset = ChosenCharset(line, loaded.Directory, contacts, messages);
-  ImportOutcome outcome = ImportContacts(loaded.Directory, contacts, {charset, line.Cut});
+  CharsetImport import =
+      ImportInFileCharset(loaded.Directory, contacts, line.FileCharset, line.Cut);
+  TellCharset(import.Choice, messages);
+  ImportOutcome& outcome = import.Outcome;
   for (const std::string& notice : outcome.Notices) messages << Prefix << notice << "\n";
   for (const std::string& problem : outcome.Problems) messages << Prefix << problem << "\n";
   if (outcome.Ok() && line.DryRun)

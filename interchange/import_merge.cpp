@@ -69,10 +69,10 @@ class Merger {
     for (Field field : FileOrder) {
       std::vector<std::string> lost;
       std::string& bytes = person.FieldText(field);
-      bytes = BytesOfText(contact.Text.FieldText(field), options_.FileCharset, lost);
+      bytes =
+          BytesOfText(contact.Text.FieldText(field), options_.FileCharset, lost, options_.Others);
       for (const std::string& what : lost)
-        outcome_.Notices.push_back(ContactWhere(contact) + ": " + FieldName(field) + ": " + what +
-                                   ", written as ?");
+        outcome_.Notices.push_back(ContactWhere(contact) + ": " + FieldName(field) + ": " + what);
       if (bytes.size() <= MaxFieldBytes) continue;
       const std::string length = std::to_string(bytes.size());
       if (!options_.Cut) {

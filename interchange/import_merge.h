@@ -12,6 +12,7 @@ namespace tellora::interchange {
 struct ImportOptions {
   Charset FileCharset = Charset::Cp437;
   bool Cut = false;  // cut fields longer than the file keeps, rather than stop
+  OtherLetters Others = OtherLetters::Allowed;  // bytes that speak for the other charset
 };
 
 // What an import would do to a directory. It is all or nothing: with any

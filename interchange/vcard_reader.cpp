@@ -110,34 +110,25 @@ std::variant<std::string, InputProblem> DecodedValue(ContentLine& line) {
 // and becomes `listSeparator`.
 std::string Unescaped(std::string_view value, bool version21, std::vector<std::size_t>* ends,
                       char listSeparator = ',') {
-  std::string text(value.size() + 8, '\0');
-  char* out = text.data();
-  std::size_t at = 0;
-  while (at < value.size()) {
-    CopyPlainBytes(value, at, out, [](std::uint64_t eight) {
-      return BytesEqual(eight, ';') | BytesEqual(eight, '\\') | BytesEqual(eight, ',');
-    });
-    if (at == value.size()) break;
+  auto special = [](std::uint64_t eight) {
+    return BytesEqual(eight, ';') | BytesEqual(eight, '\\') | BytesEqual(eight, ',');
+  };
+  std::string text = RewrittenBytes<1>(value, special, [&](std::size_t& at, std::size_t written) {
     const char c = value[at++];
     const char next = at < value.size() ? value[at] : '\0';
-    if (c == ';') {
-      if (ends != nullptr) ends->push_back(static_cast<std::size_t>(out - text.data()));
-      *out++ = c;
-    } else if (c == ',') {
-      *out++ = version21 ? c : listSeparator;
-    } else if (c != '\\') {
-      *out++ = c;
-    } else if (next == ';' || (!version21 && (next == '\\' || next == ',' || next == ':'))) {
-      *out++ = next;
+    if (c == ';' && ends != nullptr) ends->push_back(written);
+    if (c == ',' && !version21) return Piece<1>(listSeparator);
+    if (c != '\\') return Piece<1>(c);
+    if (next == ';' || (!version21 && (next == '\\' || next == ',' || next == ':'))) {
       ++at;
-    } else if (!version21 && (next == 'n' || next == 'N')) {
-      *out++ = '\n';
-      ++at;
-    } else {
-      *out++ = c;
+      return Piece<1>(next);
     }
-  }
-  text.resize(static_cast<std::size_t>(out - text.data()));
+    if (!version21 && (next == 'n' || next == 'N')) {
+      ++at;
+      return Piece<1>('\n');
+    }
+    return Piece<1>(c);
+  });
   if (ends != nullptr) ends->push_back(text.size());
   return text;
 }

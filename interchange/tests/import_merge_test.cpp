@@ -115,19 +115,23 @@ TEST(ImportMessages, NameAContactWithoutTheControlCharactersThatWouldDriveATermi
             "Byron?]0;owned?)");
 }
 
-TEST(ImportCharset, ACharacterWithoutAByteIsWrittenAsAQuestionMarkAndTold) {
+TEST(ImportCharset, ACharacterWithoutAByteIsWrittenAsItsClosestLetterAndTold) {
   ImportOptions options;
   options.FileCharset = Charset::Cp437;
   const ImportOutcome outcome = ImportContacts(
-      DirectoryOf({}), Contacts({Text("Wa\xC5\x82\xC4\x99sa", "Lech", "", "", "", "")}), options);
+      DirectoryOf({}),
+      Contacts({Text("Wa\xC5\x82\xC4\x99sa", "Lech \xE2\x98\x85", "", "", "", "")}), options);
   ASSERT_TRUE(outcome.Ok());
-  EXPECT_EQ(outcome.Result[0].Surname, "Wa??sa");
+  EXPECT_EQ(outcome.Result[0].Surname, "Walesa");
+  EXPECT_EQ(outcome.Result[0].FirstNames, "Lech ?");
   EXPECT_EQ(outcome.Notices,
             (std::vector<std::string>{
-                "in.vcf:1 (Lech Wa\xC5\x82\xC4\x99sa): surname: \xC5\x82 (U+0142), which cp437 "
-                "has no byte for, written as ?",
-                "in.vcf:1 (Lech Wa\xC5\x82\xC4\x99sa): surname: \xC4\x99 (U+0119), which cp437 "
-                "has no byte for, written as ?"}));
+                "in.vcf:1 (Lech \xE2\x98\x85 Wa\xC5\x82\xC4\x99sa): surname: \xC5\x82 (U+0142), "
+                "which cp437 has no byte for, written as l",
+                "in.vcf:1 (Lech \xE2\x98\x85 Wa\xC5\x82\xC4\x99sa): surname: \xC4\x99 (U+0119), "
+                "which cp437 has no byte for, written as e",
+                "in.vcf:1 (Lech \xE2\x98\x85 Wa\xC5\x82\xC4\x99sa): first names: \xE2\x98\x85 "
+                "(U+2605), which cp437 has no byte for, written as ?"}));
 }
 
 }  // namespace

@@ -56,10 +56,14 @@ ProgramRun RunProgram(const std::vector<std::string>& command, const ProgramStar
 
 class Tlrcard : public ::testing::Test {
  protected:
-  ProgramRun Run(std::vector<std::string> arguments, const std::string& input = "") {
+  // tlrcard on the folder's file, with `charset` as TELLORA_CHARSET.
+  ProgramRun Run(std::vector<std::string> arguments, const std::string& input = "",
+                 const std::optional<std::string>& charset = std::nullopt) {
     arguments.insert(arguments.begin(), {TELLORA_TLRCARD, "--file", folder_.File().string()});
     WriteFile(inputs_ / "standard input", input);
-    return RunProgram(arguments, {.Folder = folder_.Path(), .Input = inputs_ / "standard input"});
+    return RunProgram(arguments, {.Folder = folder_.Path(),
+                                  .Environment = {{"TELLORA_CHARSET", charset}},
+                                  .Input = inputs_ / "standard input"});
   }
   void Save(const Directory& directory) { WriteFile(folder_.File(), DirectoryBytes(directory)); }
   Directory Load() { return DirectoryFile(folder_.File(), LoadRules::TextMode).Load().Directory; }
@@ -405,13 +409,65 @@ TEST_F(Tlrcard, AnImportWhereTheFileDoesNotTellTakesTheCharsetThatHoldsTheNewCha
       std::string::npos)
       << run.Err;
   EXPECT_NE(run.Err.find("-:2 (Ji\xC5\x99\xC3\xAD \xC5\xA0koda): first names: \xC5\x99 (U+0159), "
-                         "which windows-1252 has no byte for, written as ?"),
-            std::string::npos);
+                         "which windows-1252 has no byte for, written as r"),
+            std::string::npos)
+      << run.Err;
+  // Windows-1252's euro sign is byte 128, a letter in code page 437: with
+  // it, the file would read as code page 437 and its Š and í garbled.
+  EXPECT_NE(run.Err.find("comments: \xE2\x82\xAC (U+20AC), written as ?, as its byte would make "
+                         "the file's bytes read as cp437"),
+            std::string::npos)
+      << run.Err;
   const Directory directory = Load();
   ASSERT_EQ(directory.Count(), 2);
   EXPECT_EQ(directory[1].Surname, "\x8Akoda");
-  EXPECT_EQ(directory[1].FirstNames, "Ji?\xED");
-  EXPECT_EQ(directory[1].Comments, "5 \x80");
+  EXPECT_EQ(directory[1].FirstNames, "Jir\xED");
+  EXPECT_EQ(directory[1].Comments, "5 ?");
+}
+
+// Greek letters of code page 437 read as Latin letters in Windows-1252
+// (α as à, π as ã): written as they are, they would make every later
+// command read the file as Windows-1252, and "Núñez" come out as "N£¤ez".
+TEST_F(Tlrcard, WhatAnImportWritesEveryLaterCommandReadsBackTheSame) {
+  const std::string nunez =
+      "N\xC3\xBA\xC3\xB1"
+      "ez";
+  const std::string greek = "\xCE\x98\xCE\xB5\xCE\xBF\xCF\x86\xCE\xAC\xCE\xBD\xCE\xB7\xCF\x82";
+  const std::string moreGreek = "\xCE\xA3\xCF\x80\xCF\x8D\xCF\x81\xCE\xBF\xCF\x82";
+  ProgramRun run = Run({"import", "-"}, "Last Name,First Name\r\n" + nunez + ",Ana\r\n" + greek +
+                                            "," + moreGreek + "\r\n");
+  ASSERT_EQ(run.Status, 0) << run.Err;
+  ProgramRun exported = Run({"export", "--format", "csv"});
+  ASSERT_EQ(exported.Status, 0) << exported.Err;
+  EXPECT_NE(exported.Out.find("\"" + nunez + "\",\"Ana\""), std::string::npos) << exported.Out;
+
+  // The export comes back as it went, and a later import of Greek alone
+  // does not turn the file over to the other charset.
+  run = Run({"import", "-"}, exported.Out);
+  EXPECT_NE(run.Err.find("added 0, skipped 2"), std::string::npos) << run.Err;
+  run = Run({"import", "-"}, "Last Name,First Name\r\n" + greek + "," + greek + "\r\n");
+  ASSERT_EQ(run.Status, 0) << run.Err;
+  for (const char* command : {"export", "list"}) {
+    const ProgramRun later = Run({command});
+    EXPECT_NE(later.Out.find(nunez), std::string::npos) << command << ": " << later.Out;
+  }
+}
+
+TEST_F(Tlrcard, TelloraCharsetSetsTheCharsetUnlessTheCommandLineDoes) {
+  Save(DirectoryOf({tellora::testing::Named("M\xFCller", "Ann")}));  // ü in Windows-1252
+  ProgramRun run = Run({"export", "--format", "csv"}, "", "cp437");
+  EXPECT_NE(run.Err.find("charset cp437\n"), std::string::npos) << run.Err;
+  EXPECT_NE(run.Out.find("\"M\xE2\x81\xBFller\""), std::string::npos) << run.Out;  // ⁿ
+  run = Run({"export", "--format", "csv", "--charset", "auto"}, "", "cp437");
+  EXPECT_NE(run.Err.find("charset windows-1252 (auto"), std::string::npos) << run.Err;
+  EXPECT_NE(run.Out.find("\"M\xC3\xBCller\""), std::string::npos) << run.Out;
+
+  run = Run({"list"}, "", "latin1");
+  EXPECT_EQ(run.Status, 2);
+  EXPECT_EQ(run.Err,
+            "tlrcard: TELLORA_CHARSET names an unknown charset 'latin1' (cp437 or "
+            "windows-1252)\nTry 'tlrcard --help' for more.\n");
+  EXPECT_EQ(run.Out, "");
 }
 
 TEST_F(Tlrcard, AnImportWhereNothingTellsTheCharsetsApartTakesTheTextPrograms) {
