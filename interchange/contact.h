@@ -59,6 +59,9 @@ struct ContactsRead {
   std::vector<UnreadContact> Unread;
   std::map<std::string, int> NotKept;
   std::vector<std::string> PassedOver;
+  // The charset it was read in when it was guessed, not told: "" for
+  // UTF-8, or one that the input itself names.
+  std::string GuessedCharset;
   std::optional<InputProblem> Problem;
 };
 

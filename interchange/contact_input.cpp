@@ -75,6 +75,9 @@ ContactsRead ReadContacts(std::string_view bytes, const std::string& inputName,
     if (!windows)
       return Problem(1, "neither UTF-8 nor Windows-1252: name its charset with --input-charset");
     text = std::move(windows);
+    ContactsRead read = format->Read(*text, inputName);
+    read.GuessedCharset = "Windows-1252";
+    return read;
   }
   return format->Read(*text, inputName);
 }

@@ -258,6 +258,7 @@ class RowReader {
     Contact contact;
     contact.Input = inputName;
     contact.Line = row.Line;
+    DropRepeatedOrganisation(details_.ExtraLines, names_parts_);
     FillDetails(details_, contact);
     const Naming naming = FillNames(names_parts_, contact.Text);
     contact.NamedByFallback = naming == Naming::Fallback;

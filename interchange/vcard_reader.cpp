@@ -115,7 +115,7 @@ std::string DecodedValue(ContentLine& line, std::vector<std::string>& passedOver
     return Utf8OfUnnamed(std::move(value));
   if (std::optional<std::string> converted = Utf8From(value, charset)) return std::move(*converted);
   passedOver.push_back("line " + std::to_string(line.Line) + ", " + line.Name +
-                       ", not in its charset " + charset);
+                       ", not in its charset " + line.ValueOf("CHARSET"));
   return Utf8OfUnnamed(std::move(value));
 }
 
@@ -297,13 +297,6 @@ std::vector<Candidate> Labelled(const Card& card, std::vector<GroupedCandidate>&
   return candidates;
 }
 
-// A company's card keeps its name as the surname; a line of the comments
-// that says only that again is dropped.
-void DropRepeatedOrganisation(Card& card, const ContactText& text) {
-  const std::string line = "Organisation: " + text.Surname;
-  std::erase_if(card.ExtraLines, [&](const ExtraLine& extra) { return extra.Text == line; });
-}
-
 // The card as a contact; nothing, and the reason, for a card that names
 // no one.
 std::variant<Contact, std::string> ContactOf(Card& card) {
@@ -317,15 +310,12 @@ std::variant<Contact, std::string> ContactOf(Card& card) {
   details.Addresses = Labelled(card, card.Addresses.empty() ? card.Labels : card.Addresses);
   details.Notes = std::move(card.Notes);
   details.ExtraLines = std::move(card.ExtraLines);
+  DropRepeatedOrganisation(details.ExtraLines, card.Names);
   FillDetails(details, contact);
   const Naming naming = FillNames(card.Names, contact.Text);
   if (naming == Naming::None)
     return std::string("a card without a name, an e-mail address or a telephone");
   contact.NamedByFallback = naming == Naming::Fallback;
-  if (contact.Text.Surname == card.Names.Organisation && !card.Names.Organisation.empty()) {
-    card.ExtraLines = std::move(details.ExtraLines);
-    DropRepeatedOrganisation(card, contact.Text);
-  }
   contact.NotKept = std::move(card.NotKept);
   contact.PassedOver = std::move(card.PassedOver);
   return contact;
