@@ -119,7 +119,7 @@ WrittenFile WriteNewFile(FileSystem& fileSystem, int folder, const std::string& 
 }
 
 WrittenFile WriteNewBytes(FileSystem& fileSystem, int folder, const std::string& target,
-                          std::string_view bytes, mode_t mode) {
+                          std::span<const std::string> pieces, mode_t mode) {
   WrittenFile written;
   int fd = -1;
   if (int error = CreateTemporary(fileSystem, folder, target, mode, written.Name, fd)) {
@@ -136,7 +136,8 @@ WrittenFile WriteNewBytes(FileSystem& fileSystem, int folder, const std::string&
   };
   // The umask may have taken some of the mode away.
   if (int error = fileSystem.SetMode(fd, mode)) return abandon(SaveError::Create, error, true);
-  if (int error = WriteAll(fileSystem, fd, bytes)) return abandon(SaveError::Write, error, true);
+  for (const std::string& piece : pieces)
+    if (int error = WriteAll(fileSystem, fd, piece)) return abandon(SaveError::Write, error, true);
   if (int error = fileSystem.Sync(fd)) return abandon(SaveError::Sync, error, true);
   struct stat status {};
   if (::fstat(fd, &status) == 0) written.Identity = IdentityOf(status);

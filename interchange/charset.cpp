@@ -3,6 +3,7 @@
 #include <iconv.h>
 
 #include <array>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -187,16 +188,27 @@ std::string BytesOfText(std::string_view text, Charset charset, std::vector<std:
 std::optional<std::string> Utf8From(std::string_view text, const std::string& name) {
   iconv_t converter = iconv_open("UTF-8", name.c_str());
   if (converter == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
-  std::string out(text.size() * 4 + 4, '\0');
+  // Room for the text once, which most texts need at most (UTF-16 of
+  // ASCII half of it), made more as the conversion asks.
+  std::string out(text.size() + 16, '\0');
   char* from = const_cast<char*>(text.data());  // iconv does not write through it
-  char* to = out.data();
   std::size_t fromLeft = text.size();
-  std::size_t toLeft = out.size();
-  const bool converted =
-      iconv(converter, &from, &fromLeft, &to, &toLeft) != static_cast<std::size_t>(-1);
+  std::size_t done = 0;
+  bool converted = true;
+  while (converted && fromLeft > 0) {
+    char* to = out.data() + done;
+    std::size_t toLeft = out.size() - done;
+    const bool stopped =
+        iconv(converter, &from, &fromLeft, &to, &toLeft) == static_cast<std::size_t>(-1);
+    done = out.size() - toLeft;
+    if (stopped && errno == E2BIG)
+      out.resize(out.size() + out.size() / 2);
+    else
+      converted = !stopped;
+  }
   iconv_close(converter);
   if (!converted) return std::nullopt;
-  out.resize(out.size() - toLeft);
+  out.resize(done);
   return out;
 }
 

@@ -31,6 +31,8 @@ std::optional<InputRead> ReadInput(const std::string& name, std::string& problem
   int error = fd < 0 ? errno : 0;
   struct stat status {};
   if (error == 0) input.Lasting = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
+  // A file's size is known: its bytes are read into room made once.
+  if (input.Lasting) input.Bytes.reserve(static_cast<std::size_t>(status.st_size));
   for (char buffer[64 * 1024]; error == 0;) {
     const ssize_t got = ::read(fd, buffer, sizeof buffer);
     if (got < 0 && errno != EINTR) error = errno;
@@ -67,7 +69,8 @@ std::optional<std::vector<ImportInput>> ReadInputs(const CardCommandLine& line, 
       Say(messages, problem + "; nothing imported");
       return std::nullopt;
     }
-    ContactsRead contacts = ReadContacts(input->Bytes, name, {line.InputCharset});
+    const std::size_t room = MostContactsRead - static_cast<std::size_t>(read);
+    ContactsRead contacts = ReadContacts(input->Bytes, name, {line.InputCharset, room});
     if (contacts.Problem) {
       Say(messages, name + ":" + std::to_string(contacts.Problem->Line) + ": " +
                         contacts.Problem->Message + "; nothing imported");
@@ -144,7 +147,7 @@ ImportDone Carry(const ImportPlan& plan, DirectoryFile& file, std::ostream& mess
       return done;
     }
     Say(messages, "kept aside whole, as vCards: " + kept.Path.string());
-    done.KeptAside = plan.KeptAsideCount;
+    done.KeptAside = plan.KeptAsideCount();
   }
   // A file that another program changed since the load is not replaced:
   // the import is given up, and the inputs that are files stay for
@@ -181,7 +184,7 @@ int RunImport(const CardCommandLine& line, DirectoryFile& file, std::ostream& ou
   if (plan.Ok() && line.DryRun) {
     for (const std::string& where : plan.AddedWhere)
       out << "would add " << Printable(where) << "\n";
-    done = {!plan.NothingRead(), plan.KeptAsideCount};
+    done = {!plan.NothingRead(), plan.KeptAsideCount()};
   } else if (plan.Ok()) {
     done = Carry(plan, file, messages);
   }

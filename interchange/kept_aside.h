@@ -3,7 +3,7 @@
 #include <ctime>
 #include <filesystem>
 #include <string>
-#include <string_view>
+#include <vector>
 
 #include "core/file_system.h"
 
@@ -27,10 +27,12 @@ struct KeptAsideFile {
 std::string KeptAsideFileName(const std::filesystem::path& directoryFile, std::time_t when,
                               int attempt);
 
-// KeepAside() writes the cards, vCards one after the other, to a new file
-// of their own that replaces nothing, readable by the user alone, synced:
-// beside the directory file, else in the user's data folder.
-KeptAsideFile KeepAside(const std::filesystem::path& directoryFile, std::string_view cards,
+// KeepAside() writes the cards (each a whole vCard), one after the other,
+// to a new file of their own that replaces nothing, readable by the user
+// alone, synced: beside the directory file, else in the user's data
+// folder.
+KeptAsideFile KeepAside(const std::filesystem::path& directoryFile,
+                        const std::vector<std::string>& cards,
                         FileSystem& fileSystem = PosixFileSystem::Instance());
 
 }  // namespace tellora::interchange

@@ -14,6 +14,7 @@
 #include "interchange/charset.h"
 #include "interchange/contact_details.h"
 #include "interchange/contact_names.h"
+#include "interchange/person_fitting.h"
 #include "interchange/vcard_lines.h"
 
 namespace tellora::interchange {
@@ -216,10 +217,17 @@ GroupedCandidate CandidateOf(const ContentLine& line, std::string value) {
   return {candidate, line.Group};
 }
 
-bool IsMapped(const std::string& name) {
+bool IsMapped(std::string_view name) {
   return std::find(Mapped.begin(), Mapped.end(), name) != Mapped.end() ||
          std::any_of(Extras.begin(), Extras.end(),
                      [&](const ExtraProperty& e) { return e.Name == name; });
+}
+
+// The properties whose values are read: the mapped ones and those that
+// begin, end or mark a card. A photo's megabytes are passed over.
+bool IsWanted(std::string_view name) {
+  return IsMapped(name) || name == "BEGIN" || name == "END" || name == "VERSION" ||
+         name == "X-ABSHOWAS" || name == "KIND";
 }
 
 // The names a card gives, and the company it may be.
@@ -311,7 +319,7 @@ std::variant<Contact, std::string> ContactOf(Card& card) {
   details.Notes = std::move(card.Notes);
   details.ExtraLines = std::move(card.ExtraLines);
   DropRepeatedOrganisation(details.ExtraLines, card.Names);
-  FillDetails(details, contact);
+  FillDetails(std::move(details), contact);
   const Naming naming = FillNames(card.Names, contact.Text);
   if (naming == Naming::None)
     return std::string("a card without a name, an e-mail address or a telephone");
@@ -326,17 +334,17 @@ std::variant<Contact, std::string> ContactOf(Card& card) {
 // one that names no one is left out, and it is kept whole.
 class CardsReader {
  public:
-  CardsReader(std::string_view text, const std::string& inputName)
-      : text_(text), input_(inputName) {}
+  CardsReader(std::string_view text, const std::string& inputName, std::size_t mostContacts)
+      : text_(text), input_(inputName), most_(mostContacts) {}
 
   ContactsRead Read() {
-    ContentLineReader lines(text_);
+    ContentLineReader lines(text_, IsWanted);
     ContentLine line;
-    while (lines.Next(line)) {
+    while (!read_.Problem && lines.Next(line)) {
       Take(line);
       lines.ReadingVersion21(card_ && card_->Version21);
     }
-    if (card_) EndCard(text_.size(), false);
+    if (card_ && !read_.Problem) EndCard(text_.size(), false);
     return std::move(read_);
   }
 
@@ -398,13 +406,19 @@ class CardsReader {
   }
 
   void EndCard(std::size_t end, bool ended) {
+    if (read_.Contacts.size() + read_.Unread.size() >= most_) {
+      read_.Problem = TooManyContacts(card_->Line, most_);
+      return;
+    }
     auto contact = ContactOf(*card_);
     if (auto* reason = std::get_if<std::string>(&contact)) {
       read_.Unread.push_back({input_, card_->Line, *reason, Original(end, ended)});
     } else {
       Contact& read = std::get<Contact>(contact);
       read.Input = input_;
-      read.Original = Original(end, ended);
+      // Only what may not come in whole needs its card kept.
+      if (!read.NotKept.empty() || !read.PassedOver.empty() || MayLoseAnything(read.Text))
+        read.Original = Original(end, ended);
       read_.Contacts.push_back(std::move(read));
     }
     card_.reset();
@@ -412,6 +426,7 @@ class CardsReader {
 
   std::string_view text_;
   const std::string& input_;
+  std::size_t most_;
   ContactsRead read_;
   std::optional<Card> card_;
 };
@@ -428,8 +443,9 @@ bool StartsVCard(std::string_view text) {
   return false;
 }
 
-ContactsRead ReadVCards(std::string_view text, const std::string& inputName) {
-  return CardsReader(text, inputName).Read();
+ContactsRead ReadVCards(std::string_view text, const std::string& inputName,
+                        std::size_t mostContacts) {
+  return CardsReader(text, inputName, mostContacts).Read();
 }
 
 }  // namespace tellora::interchange

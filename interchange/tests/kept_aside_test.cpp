@@ -24,7 +24,10 @@ using tellora::testing::SaveStep;
 using tellora::testing::ScopedVariable;
 using tellora::testing::TemporaryFolder;
 
-constexpr std::string_view Cards = "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Ada Byron\r\nEND:VCARD\r\n";
+const std::vector<std::string> Cards = {
+    "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Ada Byron\r\nEND:VCARD\r\n",
+    "BEGIN:VCARD\r\nFN:Grace Hopper\r\nEND:VCARD\r\n"};
+const std::string Written = Cards[0] + Cards[1];
 
 fs::perms PermissionsOf(const fs::path& path) { return fs::status(path).permissions(); }
 
@@ -48,7 +51,7 @@ TEST(KeptAside, TheCardsGoBesideTheDirectoryFileForTheUserAlone) {
   EXPECT_EQ(kept.Path.parent_path(), folder.Path());
   EXPECT_TRUE(kept.Path.filename().string().starts_with("TLRCARD-kept-aside-"));
   EXPECT_EQ(kept.Path.extension(), ".vcf");
-  EXPECT_EQ(ReadFile(kept.Path), Cards);
+  EXPECT_EQ(ReadFile(kept.Path), Written);
   EXPECT_EQ(PermissionsOf(kept.Path), fs::perms::owner_read | fs::perms::owner_write);
 }
 
@@ -61,7 +64,7 @@ TEST(KeptAside, NeverReplacesAFileOfTheSameName) {
   const KeptAsideFile kept = KeepAside(folder.File(), Cards);
   ASSERT_TRUE(kept.Kept());
   EXPECT_TRUE(kept.Path.stem().string().ends_with("-2")) << kept.Path;
-  EXPECT_EQ(ReadFile(kept.Path), Cards);
+  EXPECT_EQ(ReadFile(kept.Path), Written);
   for (std::time_t when = now; when < now + 3; ++when)
     EXPECT_EQ(ReadFile(folder / KeptAsideFileName(folder.File(), when, 1)), "theirs");
 }
@@ -75,7 +78,7 @@ TEST(KeptAside, GoesToTheDataFolderWhenTheDirectorysFolderTakesNoFile) {
   const KeptAsideFile kept = KeepAside(folder.File(), Cards, full);
   ASSERT_TRUE(kept.Kept()) << std::strerror(kept.SystemError);
   EXPECT_EQ(kept.Path.parent_path(), data / "tellora");
-  EXPECT_EQ(ReadFile(kept.Path), Cards);
+  EXPECT_EQ(ReadFile(kept.Path), Written);
   EXPECT_EQ(PermissionsOf(data / "tellora"), fs::perms::owner_all);
   EXPECT_EQ(std::distance(fs::directory_iterator(folder.Path()), fs::directory_iterator()), 0);
 }
