@@ -34,7 +34,10 @@ TEST_F(UnreadableFileBoxTest, WrapsALongPathAndShowsNothingOfItThatWouldActOnThe
   const std::string folder = "/srv/" + std::string(70, 'd') + "/\x07\xFF\xC3\xA9";
   ShowUnreadableFile(screen, folder + "/TLRCARD.DAT", EIO, folder);
   std::string shown = DumpScreen(console.Shown());
-  EXPECT_NE(shown.find("ddd/?" "?\u00E9/TLRCARD.DAT"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("ddd/?"
+                       "?\u00E9/TLRCARD.DAT"),
+            std::string::npos)
+      << shown;
   EXPECT_NE(shown.find("Input/output error"), std::string::npos) << shown;
   EXPECT_EQ(console.Beeps(), 0);
 }
