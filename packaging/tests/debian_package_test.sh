@@ -7,14 +7,7 @@
 set -euo pipefail
 build=$1 version=$2
 
-fail() {
-  echo "FAILED: $*" >&2
-  exit 1
-}
-skip() {
-  echo "skipped: $*"
-  exit 77
-}
+source "$(dirname "$0")/script_support.sh"
 installed() { dpkg-query -W -f='${Status}' tellora 2>/dev/null | grep -q 'ok installed'; }
 
 [[ $(id -u) -eq 0 ]] || skip "installing a package needs root"
@@ -51,7 +44,7 @@ for program in tlrtext tlrgui tlrcard; do
   env -u DISPLAY -u WAYLAND_DISPLAY "/usr/bin/$program" --help >/dev/null || fail "$program --help"
   page=$(man -w "$program") || fail "man -w $program finds no page"
   [[ $page == "/usr/share/man/man1/$program.1.gz" ]] || fail "man -w $program gives $page"
-  man -P cat "$program" 2>/dev/null | grep -q "EXIT STATUS" || fail "man $program does not render"
+  grep -q "EXIT STATUS" <<<"$(man -P cat "$program" 2>/dev/null)" || fail "man $program does not render"
 done
 desktop-file-validate /usr/share/applications/tellora.desktop || fail "the desktop entry is not valid"
 
