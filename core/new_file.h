@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <string>
+#include <string_view>
 
 #include "directory.h"
 #include "file_location.h"
@@ -25,5 +26,11 @@ struct WrittenFile {
 // nothing behind.
 WrittenFile WriteNewFile(FileSystem& fileSystem, int folder, const std::string& target,
                          const Directory& directory, mode_t mode, const struct stat* forerunner);
+
+// WriteNewBytes() writes bytes to a new file of its own beside `target`,
+// under a name of its own, with exactly `mode`, synced and closed; a
+// failed step leaves nothing behind.
+WrittenFile WriteNewBytes(FileSystem& fileSystem, int folder, const std::string& target,
+                          std::string_view bytes, mode_t mode);
 
 }  // namespace tellora

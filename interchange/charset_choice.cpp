@@ -51,12 +51,12 @@ std::optional<ImportTried> ImportReadingBack(const Directory& directory,
 // always reads back: without a byte that speaks for Windows-1252 the
 // bytes tell code page 437 or nothing.
 CharsetImport ImportTakingTheCharset(const Directory& directory,
-                                     const std::vector<Contact>& contacts, bool cut) {
+                                     const std::vector<Contact>& contacts, ImportRule rule) {
   std::array<std::optional<std::size_t>, 2> lost;
   std::array<std::optional<ImportTried>, 2> tried;
   constexpr std::array<Charset, 2> Charsets = {Charset::Cp437, Charset::Windows1252};
   for (std::size_t i = 0; i < Charsets.size(); ++i) {
-    tried[i] = ImportReadingBack(directory, contacts, {Charsets[i], cut});
+    tried[i] = ImportReadingBack(directory, contacts, {Charsets[i], rule});
     if (tried[i]) lost[i] = LostUnder(contacts, Charsets[i], tried[i]->Others);
   }
   const bool windows = lost[1] && *lost[1] < *lost[0];
@@ -73,18 +73,18 @@ CharsetChoice ReadingCharset(const Directory& directory, std::optional<Charset> 
 }
 
 CharsetImport ImportInFileCharset(const Directory& directory, const std::vector<Contact>& contacts,
-                                  std::optional<Charset> setting, bool cut) {
+                                  std::optional<Charset> setting, ImportRule rule) {
   const CharsetChoice reading = ReadingCharset(directory, setting);
   if (!setting && reading.Reason == NothingTells)
-    return ImportTakingTheCharset(directory, contacts, cut);
+    return ImportTakingTheCharset(directory, contacts, rule);
   CharsetImport import{{}, reading};
   if (!setting) {
     // The new bytes cannot outweigh the old when none of them speaks for
     // the other charset, so the second import reads back for certain.
-    import.Outcome = ImportReadingBack(directory, contacts, {reading.Chosen, cut})->Outcome;
+    import.Outcome = ImportReadingBack(directory, contacts, {reading.Chosen, rule})->Outcome;
     return import;
   }
-  import.Outcome = ImportContacts(directory, contacts, {*setting, cut});
+  import.Outcome = ImportContacts(directory, contacts, {*setting, rule});
   if (import.Outcome.Ok() && !ReadsBackIn(import.Outcome.Result, *setting))
     import.Outcome.Notices.push_back(std::string("without --charset ") + CharsetName(*setting) +
                                      " (or TELLORA_CHARSET) the file's bytes will read as " +

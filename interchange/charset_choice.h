@@ -40,6 +40,6 @@ struct CharsetImport {
 // reported. With a setting that the file would not read back in without
 // it, a notice says so.
 CharsetImport ImportInFileCharset(const Directory& directory, const std::vector<Contact>& contacts,
-                                  std::optional<Charset> setting, bool cut);
+                                  std::optional<Charset> setting, ImportRule rule);
 
 }  // namespace tellora::interchange

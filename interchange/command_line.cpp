@@ -32,13 +32,15 @@ struct OptionRule {
   std::array<bool, 5> For;  // export, import, list, query, sync
 };
 
-constexpr std::array<OptionRule, 10> Options = {{
+constexpr std::array<OptionRule, 12> Options = {{
     {"--file", true, {true, true, true, true, true}},
     {"--charset", true, {true, true, true, true, true}},
     {"--format", true, {true, false, false, false, false}},
     {"--vcard-version", true, {true, false, false, false, false}},
     {"--dry-run", false, {false, true, false, false, true}},
     {"--cut", false, {false, true, false, false, false}},
+    {"--strict", false, {false, true, false, false, false}},
+    {"--input-charset", true, {false, true, false, false, false}},
     {"--user", true, {false, false, false, false, true}},
     {"--password-command", true, {false, false, false, false, true}},
     {"--ca-file", true, {false, false, false, false, true}},
@@ -63,8 +65,12 @@ std::optional<UsageError> Apply(CardCommandLine& line, std::string_view name,
     line.Written.Version = value == "4.0" ? VCardVersion::V40 : VCardVersion::V30;
   } else if (name == "--dry-run") {
     line.DryRun = true;
-  } else if (name == "--cut") {
-    line.Cut = true;
+  } else if (name == "--strict") {
+    line.Strict = true;
+  } else if (name == "--input-charset") {
+    if (!Utf8From("", value))
+      return UsageError{"unknown input charset '" + value + "' (iconv --list names them)"};
+    line.InputCharset = value;
   } else if (name == "--user" || name == "--password-command" || name == "--ca-file" ||
              name == "--vdir") {
     if (value.empty()) return UsageError{std::string(name) + " needs a value"};

@@ -133,4 +133,6 @@ std::string VCardOf(const ContactText& text, VCardVersion version) {
   return card;
 }
 
+std::string EscapedText(std::string_view text) { return Escaped(text); }
+
 }  // namespace tellora::interchange

@@ -93,8 +93,9 @@ class Synchronizer {
   // One line of what was done ("added here: ..."), or of what would be.
   void Act(const std::string& side, std::string_view verb, const Person& person,
            const std::string& detail = "") {
-    const std::string done =
-        verb.starts_with("keep") ? "kept" + std::string(verb.substr(4)) : std::string(verb) + "d";
+    const std::string done = verb.starts_with("keep") ? "kept" + std::string(verb.substr(4))
+                             : verb.ends_with('e')    ? std::string(verb) + "d"
+                                                      : std::string(verb) + "ed";
     report_.Actions.push_back((settings_.DryRun ? "would " + std::string(verb) : done) + " " +
                               side + ": " + Named(person) +
                               (detail.empty() ? "" : " (" + detail + ")"));
@@ -427,11 +428,23 @@ class Synchronizer {
     WriteOutcome created = storage_.Create(name, text);
     if (created.Result.Error == StorageError::Changed) {
       report_.Actions.pop_back();
-      return false;
+      return LinkedToCardThere(person, created.Href);
     }
     if (!created.Result.Ok()) return !Fail(created.Result);
     ++report_.Counts.AddedThere;
     if (Written(link, created, text)) linked_.push_back(std::move(link));
+    return true;
+  }
+
+  // A card under the name already: the same person's, from a create that
+  // reached the server after its sync ended (killed, or cut off), is the
+  // person's card; another's leaves the name to it.
+  bool LinkedToCardThere(const Person& person, const std::string& href) {
+    if (!ReadAgain(href)) return false;
+    const StoredCard& card = read_[href];
+    CardReading reading = ReadCard(card.Text, settings_.FileCharset);
+    if (!reading.Readable || reading.Fields != person) return false;
+    linked_.push_back({href, card.ETag, reading.Uid, person, reading.Fields});
     return true;
   }
 

@@ -18,7 +18,7 @@ using testing::Text;
 
 std::vector<Contact> Contacts(const std::vector<ContactText>& texts) {
   std::vector<Contact> contacts;
-  for (const ContactText& text : texts) contacts.push_back({text, "in.csv", 2});
+  for (const ContactText& text : texts) contacts.push_back(testing::ContactOf(text, "in.csv", 2));
   return contacts;
 }
 
@@ -36,7 +36,7 @@ TEST_P(ImportKeepsTheCharset, WritesWhatReadsBackInIt) {
   ASSERT_EQ(CharsetOfBytes(directory), GetParam().FileCharset);
   const CharsetImport import =
       ImportInFileCharset(directory, Contacts({Text("Ng", "Li", "", "", "", GetParam().Comments)}),
-                          std::nullopt, false);
+                          std::nullopt, ImportRule::Tolerant);
   ASSERT_TRUE(import.Outcome.Ok());
   EXPECT_EQ(import.Choice.Chosen, GetParam().FileCharset);
   EXPECT_EQ(CharsetOfBytes(import.Outcome.Result), GetParam().FileCharset);
@@ -66,8 +66,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, ImportKeepsTheCharset,
 
 TEST(ImportInFileCharset, TellsWhenTheCharsetSetWouldNotReadBackWithoutIt) {
   const Directory directory = DirectoryOf({Named("M\xFCller", "Zo\xEB")});
-  const CharsetImport import = ImportInFileCharset(
-      directory, Contacts({Text("J\xC3\xBCrgen", "Li", "", "", "", "")}), Charset::Cp437, false);
+  const CharsetImport import =
+      ImportInFileCharset(directory, Contacts({Text("J\xC3\xBCrgen", "Li", "", "", "", "")}),
+                          Charset::Cp437, ImportRule::Tolerant);
   ASSERT_TRUE(import.Outcome.Ok());
   EXPECT_EQ(import.Outcome.Result.Persons().back().Surname, "J\x81rgen");
   EXPECT_EQ(import.Choice.Reason, "");

@@ -138,16 +138,28 @@ TEST_F(Tlrcard, ImportsEverySampleExportAndAgainAddsNothing) {
   }
   ProgramRun run = Run(arguments);
   ASSERT_EQ(run.Status, 0) << run.Err;
-  EXPECT_NE(run.Err.find("tlrcard: read 8, added 8, skipped 0, cut 0\n"), std::string::npos)
+  EXPECT_NE(run.Err.find("tlrcard: read 8, added 8, skipped 0, cut 0, kept aside 2\n"),
+            std::string::npos)
       << run.Err;
   EXPECT_NE(run.Err.find("phone_2_1.vcf: not kept: PHOTO (1)\n"), std::string::npos);
   EXPECT_EQ(Load().Persons(), FileBytes(expected));
+  // The two cards that held what a person has no place for, whole.
+  const fs::path kept = RescueNamedIn(run.Err, "kept aside whole, as vCards: ");
+  ASSERT_EQ(kept.parent_path(), folder_.Path()) << run.Err;
+  EXPECT_EQ(fs::status(kept).permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write);
+  const std::string cards = ReadFile(kept);
+  EXPECT_NE(cards.find("PHOTO;"), std::string::npos);
+  EXPECT_NE(cards.find("X-SOCIALPROFILE"), std::string::npos);
 
   const std::string before = ReadFile(folder_.File());
   run = Run(arguments);
   ASSERT_EQ(run.Status, 0) << run.Err;
-  EXPECT_NE(run.Err.find("tlrcard: read 8, added 0, skipped 8, cut 0\n"), std::string::npos);
+  EXPECT_NE(run.Err.find("tlrcard: read 8, added 0, skipped 8, cut 0, kept aside 0\n"),
+            std::string::npos)
+      << run.Err;
   EXPECT_EQ(ReadFile(folder_.File()), before);
+  EXPECT_EQ(FilesIn(folder_.Path()), 2u);  // no second kept-aside file
 }
 
 // Six fields of each person as another program read them.
@@ -251,6 +263,7 @@ TEST_F(Tlrcard, KhardListsTheExportedCardsAsQueryAnswersThem) {
 struct BadImport {
   std::string Input;
   std::string Said;
+  std::vector<std::string> Options = {};
 };
 
 class BadImports : public Tlrcard, public ::testing::WithParamInterface<BadImport> {};
@@ -260,10 +273,13 @@ TEST_P(BadImports, LeaveTheDirectoryUntouchedAndSayWhere) {
   const std::string before = ReadFile(folder_.File());
   const fs::path good = FixtureFolder / "vcard_4_0.vcf";
   const fs::path bad = Write("bad.vcf", GetParam().Input);
-  ProgramRun run = Run({"import", good.string(), bad.string()});
+  std::vector<std::string> arguments = {"import", good.string(), bad.string()};
+  arguments.insert(arguments.end(), GetParam().Options.begin(), GetParam().Options.end());
+  ProgramRun run = Run(arguments);
   EXPECT_EQ(run.Status, 1);
   EXPECT_NE(run.Err.find(GetParam().Said), std::string::npos) << run.Err;
-  EXPECT_NE(run.Err.find(", added 0, skipped 0, cut 0; nothing imported\n"), std::string::npos)
+  EXPECT_NE(run.Err.find(", added 0, skipped 0, cut 0, kept aside 0; nothing imported\n"),
+            std::string::npos)
       << run.Err;
   EXPECT_EQ(ReadFile(folder_.File()), before);
   EXPECT_FALSE(tellora::testing::NewFileLeftBeside(folder_.File()));
@@ -271,15 +287,22 @@ TEST_P(BadImports, LeaveTheDirectoryUntouchedAndSayWhere) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BadImports,
-    ::testing::Values(BadImport{"Dear Ada,\nthank you.\n", "bad.vcf:1: neither a vCard nor a CSV"},
-                      BadImport{"BEGIN:VCARD\nVERSION:3.0\nTEL:1\nEND:VCARD\n",
-                                "bad.vcf:1: a card without a name"},
-                      BadImport{"Last Name,Notes\nByron,\"unclosed\n",
-                                "bad.vcf:2: a quoted CSV field"},
-                      BadImport{"BEGIN:VCARD\nFN:Ada\nNOTE:\xC0\xAF\nEND:VCARD\n",
-                                "bad.vcf:3: NOTE: the value is not valid UTF-8"},
-                      BadImport{"BEGIN:VCARD\nFN:" + std::string(300, 'x') + "\nEND:VCARD\n",
-                                "bad.vcf:1 (" + std::string(300, 'x') + "): surname is 300 bytes"}),
+    ::testing::Values(
+        BadImport{"Dear Ada,\nthank you.\n", "bad.vcf:1: neither a vCard nor a CSV"},
+        BadImport{"Last Name\n\x81\x40\n", "bad.vcf:1: neither UTF-8 nor Windows-1252"},
+        // --strict refuses whatever would not come in whole.
+        BadImport{"BEGIN:VCARD\nVERSION:3.0\nNOTE:x\nEND:VCARD\n",
+                  "bad.vcf:1: a card without a name, an e-mail address or a telephone",
+                  {"--strict"}},
+        BadImport{"Last Name,Notes\nByron,\"unclosed\n",
+                  "bad.vcf:2 (Byron): line 2, a quoted field that is never closed",
+                  {"--strict"}},
+        BadImport{"BEGIN:VCARD\nFN:Ada\nPHOTO:x\nEND:VCARD\n",
+                  "bad.vcf:1 (Ada): PHOTO has no place in a person",
+                  {"--strict"}},
+        BadImport{"BEGIN:VCARD\nFN:" + std::string(300, 'x') + "\nEND:VCARD\n",
+                  "bad.vcf:1 (" + std::string(300, 'x') + "): surname is 300 bytes",
+                  {"--strict"}}),
     [](const auto& test) { return "case" + std::to_string(test.index); });
 
 TEST_F(Tlrcard, AnImportWithoutRoomAddsNothingAndSaysHowManyWouldFit) {
@@ -293,20 +316,28 @@ TEST_F(Tlrcard, AnImportWithoutRoomAddsNothingAndSaysHowManyWouldFit) {
   EXPECT_NE(run.Err.find("holds 1995 of 2000 persons, so 5 of the 10 new contacts would fit"),
             std::string::npos)
       << run.Err;
-  EXPECT_NE(run.Err.find("read 10, added 0, skipped 0, cut 0; nothing imported"),
+  EXPECT_NE(run.Err.find("read 10, added 0, skipped 0, cut 0, kept aside 0; nothing imported"),
             std::string::npos);
   EXPECT_EQ(ReadFile(folder_.File()), before);
 }
 
-TEST_F(Tlrcard, CutCutsTheLongFieldsAndListsEachCut) {
+TEST_F(Tlrcard, ALongFieldIsCutListedAndTheWholeCardKeptAside) {
   const std::string card = "BEGIN:VCARD\r\nN:Byron;Ada\r\nNOTE:" + std::string(300, 'n') +
                            "\r\nADR:;;" + std::string(260, 'a') + "\r\nEND:VCARD\r\n";
-  ProgramRun run = Run({"import", "--cut", "-"}, card);
-  ASSERT_EQ(run.Status, 0) << run.Err;
-  EXPECT_NE(run.Err.find("-:1 (Ada Byron): address cut from 260 to 255 bytes"), std::string::npos);
-  EXPECT_NE(run.Err.find("-:1 (Ada Byron): comments cut from 300 to 255 bytes"), std::string::npos);
-  EXPECT_NE(run.Err.find("read 1, added 1, skipped 0, cut 1"), std::string::npos);
-  EXPECT_EQ(Load()[0].Comments, std::string(255, 'n'));
+  // --cut, once needed, is still taken.
+  for (std::vector<std::string> arguments : {std::vector<std::string>{"import", "-"},
+                                             std::vector<std::string>{"import", "--cut", "-"}}) {
+    fs::remove(folder_.File());
+    ProgramRun run = Run(arguments, card);
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    EXPECT_NE(run.Err.find("-:1 (Ada Byron): address cut from 260 to 255 bytes"),
+              std::string::npos);
+    EXPECT_NE(run.Err.find("-:1 (Ada Byron): comments: the notes cut from 300 to 255 bytes"),
+              std::string::npos);
+    EXPECT_NE(run.Err.find("read 1, added 1, skipped 0, cut 1, kept aside 1"), std::string::npos);
+    EXPECT_EQ(Load()[0].Comments, std::string(255, 'n'));
+    EXPECT_EQ(ReadFile(RescueNamedIn(run.Err, "kept aside whole, as vCards: ")), card);
+  }
 }
 
 TEST_F(Tlrcard, ADryRunSaysWhatWouldBeAddedAndChangesNothing) {
@@ -317,7 +348,8 @@ TEST_F(Tlrcard, ADryRunSaysWhatWouldBeAddedAndChangesNothing) {
                          (FixtureFolder / "phone_2_1.vcf").string() +
                          ":16 (Ana Mar\xC3\xAD"
                          "a G\xC3\xB3mez)\n");
-  EXPECT_NE(run.Err.find("read 2, would add 2, skipped 0, cut 0"), std::string::npos);
+  EXPECT_NE(run.Err.find("read 2, would add 2, skipped 0, cut 0, would keep aside 1"),
+            std::string::npos);
   EXPECT_FALSE(fs::exists(folder_.File()));
 }
 
@@ -331,7 +363,7 @@ TEST_F(Tlrcard, AReadOnlyFileIsNotReplacedAndWhatCameThroughAPipeIsRescued) {
   ProgramRun run = Run({"import", "-"}, card);
   EXPECT_EQ(run.Status, 1);
   EXPECT_NE(run.Err.find("it is read only"), std::string::npos) << run.Err;
-  EXPECT_NE(run.Err.find("read 1, added 0, skipped 0, cut 0; nothing imported\n"),
+  EXPECT_NE(run.Err.find("read 1, added 0, skipped 0, cut 0, kept aside 0; nothing imported\n"),
             std::string::npos);
   EXPECT_EQ(ReadFile(folder_.File()), before);
   EXPECT_EQ(FilesIn(folder_.Path()), 1u);
@@ -369,7 +401,7 @@ TEST_F(Tlrcard, AnImportDoesNotReplaceAFileChangedSinceItWasRead) {
   const std::string messages = tlrcard.Errors();
   EXPECT_NE(messages.find("it was changed by another program since it was read"), std::string::npos)
       << messages;
-  EXPECT_NE(messages.find("read 1, added 0, skipped 0, cut 0; nothing imported\n"),
+  EXPECT_NE(messages.find("read 1, added 0, skipped 0, cut 0, kept aside 0; nothing imported\n"),
             std::string::npos);
   EXPECT_EQ(ReadFile(folder_.File()), saved);
   // What went through the pipe is gone from it: it is kept in a rescue file.

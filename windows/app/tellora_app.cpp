@@ -7,6 +7,7 @@
 #include "app/main_dialog.h"
 #include "classlib/frame_window.h"
 #include "classlib/message_box.h"
+#include "core/rescue_file.h"
 #include "core/sort_order.h"
 #include "resources/icon.h"
 #include "resources/menu.h"
@@ -16,7 +17,10 @@ namespace tellora {
 using namespace classlib;
 
 TelloraApp::TelloraApp(std::filesystem::path file, FileSystem& fileSystem)
-    : file_(std::move(file), LoadRules::Windows, fileSystem), directory_(file_.Load().Directory) {
+    : file_(std::move(file), LoadRules::Windows, fileSystem) {
+  LoadResult loaded = file_.Load();
+  directory_ = std::move(loaded.Directory);
+  if (loaded.State == FileState::Unreadable) unreadable_because_ = loaded.SystemError;
   SortByListKeys(directory_, true);
 }
 
@@ -35,6 +39,22 @@ void TelloraApp::InitMainWindow() {
   frame->AssignMenu(resources::MainMenu);
   frame->SetIcon(resources::TelloraIcon);
   SetMainWindow(frame);
+}
+
+void TelloraApp::WarnOfAnUnreadableFile() {
+  if (!unreadable_because_) return;
+  // The save at the end will refuse to write over the file; what the
+  // session changed then goes to a rescue file, first in this folder.
+  const std::filesystem::path rescueFolder = RescueFolders(file_.Path()).front();
+  const std::string text = "Tellora could not read its directory file\n" + file_.Path().string() +
+                           "\n(" + std::strerror(*unreadable_because_) +
+                           ").\n\n"
+                           "The file is kept as it is, and Tellora begins with a new directory. "
+                           "When Tellora ends, this session's changes go to a file of their own "
+                           "in\n" +
+                           rescueFolder.string();
+  MessageBeep(MB_ICONEXCLAMATION);
+  MessageBox(GetMainWindow(), text.c_str(), "Tellora", MB_OK | MB_ICONEXCLAMATION);
 }
 
 int TelloraApp::SaveOrRescue() {
