@@ -390,13 +390,10 @@ TEST_P(SyncOverHttps, TheCertificateIsVerifiedAgainstTheSystemsOrTheOneGiven) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, SyncOverHttps, ::testing::Values(ServerKind::RadicaleTls),
-                         [](const auto&) { return "RadicaleTls"; });
+                         ServerName);
 
 INSTANTIATE_TEST_SUITE_P(Servers, SyncWithServer,
-                         ::testing::Values(ServerKind::Radicale, ServerKind::Xandikos),
-                         [](const auto& param) {
-                           return param.param == ServerKind::Radicale ? "Radicale" : "Xandikos";
-                         });
+                         ::testing::Values(ServerKind::Radicale, ServerKind::Xandikos), ServerName);
 
 }  // namespace
 }  // namespace tellora::sync::testing
