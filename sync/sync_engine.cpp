@@ -55,6 +55,21 @@ std::string CardName(const std::string& uid) {
 
 std::string BaseName(const std::string& href) { return href.substr(href.rfind('/') + 1); }
 
+// A sync, step by step:
+//  1. List the cards there: what changed since the last sync's token
+//     where the storage can tell (RFC 6578), else every card and ETag.
+//  2. Match each card last synced to the person it has become here.
+//  3. Read the cards new or changed there, and those whose person changed
+//     here (an upload edits the card as it is).
+//  4. Keep aside every card a conflict will write over, before any write.
+//  5. Each linked card: merge three ways; write there naming the version
+//     replaced (a 412 reads it again and merges again); change it here.
+//  6. Cards new there: linked to an equal person here, else added here.
+//  7. Persons new here: made there under a name from the UID, only where
+//     none is, so that a create repeated after a fault finds its card.
+// The caller then saves the directory, then the state: a fault before
+// either leaves both sides such that the next sync finds the same
+// contacts on each and links them again.
 class Synchronizer {
  public:
   Synchronizer(Directory& directory, SyncState& state, CardStorage& storage,
