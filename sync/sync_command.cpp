@@ -10,10 +10,10 @@
 #include "core/file_charset_rule.h"
 #include "interchange/charset.h"
 #include "interchange/commands.h"
+#include "interchange/kept_aside.h"
 #include "sync/carddav_storage.h"
 #include "sync/credentials.h"
 #include "sync/directory_merge.h"
-#include "sync/kept_aside.h"
 #include "sync/sync_engine.h"
 #include "sync/vdir_storage.h"
 
@@ -158,7 +158,7 @@ int RunSyncCommand(const interchange::CardCommandLine& line, std::ostream& out,
   if (!storage) return status;
   const SyncSettings settings{
       CharsetOfFile(line, loaded.Directory), line.DryRun,
-      [&](const std::string& card, const std::string&) { return KeepCardAside(path, card); }};
+      [&](const std::string& cards) { return interchange::KeepAside(path, cards).Path.string(); }};
   Directory synced = loaded.Directory;
   SyncReport report = Synchronize(synced, *state, *storage->Cards, settings);
   for (const std::string& action : report.Actions) (line.DryRun ? out : messages) << action << "\n";
