@@ -130,22 +130,23 @@ std::string Unescaped(std::string_view value, bool version21, std::vector<std::s
   auto special = [](std::uint64_t eight) {
     return BytesEqual(eight, ';') | BytesEqual(eight, '\\') | BytesEqual(eight, ',');
   };
-  std::string text = RewrittenBytes<1>(value, special, [&](std::size_t& at, std::size_t written) {
-    const char c = value[at++];
-    const char next = at < value.size() ? value[at] : '\0';
-    if (c == ';' && ends != nullptr) ends->push_back(written);
-    if (c == ',' && !version21) return Piece<1>(listSeparator);
-    if (c != '\\') return Piece<1>(c);
-    if (next == ';' || (!version21 && (next == '\\' || next == ',' || next == ':'))) {
-      ++at;
-      return Piece<1>(next);
-    }
-    if (!version21 && (next == 'n' || next == 'N')) {
-      ++at;
-      return Piece<1>('\n');
-    }
-    return Piece<1>(c);
-  });
+  std::string text =
+      RewrittenBytes<1>(value, special, [&](std::size_t& at, std::size_t written, Slot<1>& slot) {
+        const char c = value[at++];
+        const char next = at < value.size() ? value[at] : '\0';
+        if (c == ';' && ends != nullptr) ends->push_back(written);
+        if (c == ',' && !version21) return slot.Put(listSeparator);
+        if (c != '\\') return slot.Put(c);
+        if (next == ';' || (!version21 && (next == '\\' || next == ',' || next == ':'))) {
+          ++at;
+          return slot.Put(next);
+        }
+        if (!version21 && (next == 'n' || next == 'N')) {
+          ++at;
+          return slot.Put('\n');
+        }
+        slot.Put(c);
+      });
   if (ends != nullptr) ends->push_back(text.size());
   return text;
 }
