@@ -26,8 +26,8 @@ std::string GroupedItems(int items) {
   std::string card = "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Ada Byron\r\n";
   for (int i = 0; i < items; ++i) {
     const std::string item = "item" + std::to_string(i);
-    card += item + ".TEL:+44 20 7946 " + std::to_string(i) + "\r\n" + item +
-            ".X-ABLabel:Line " + std::to_string(i) + "\r\n";
+    card += item + ".TEL:+44 20 7946 " + std::to_string(i) + "\r\n" + item + ".X-ABLabel:Line " +
+            std::to_string(i) + "\r\n";
   }
   return card + "END:VCARD\r\n";
 }

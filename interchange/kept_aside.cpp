@@ -68,4 +68,9 @@ KeptAsideFile KeepAside(const fs::path& directoryFile, const std::vector<std::st
   return file;
 }
 
+KeptAsideFile KeepAside(const fs::path& directoryFile, std::string_view cards,
+                        FileSystem& fileSystem) {
+  return KeepAside(directoryFile, std::vector<std::string>{std::string(cards)}, fileSystem);
+}
+
 }  // namespace tellora::interchange

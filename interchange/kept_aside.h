@@ -3,6 +3,7 @@
 #include <ctime>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/file_system.h"
@@ -33,6 +34,10 @@ std::string KeptAsideFileName(const std::filesystem::path& directoryFile, std::t
 // folder.
 KeptAsideFile KeepAside(const std::filesystem::path& directoryFile,
                         const std::vector<std::string>& cards,
+                        FileSystem& fileSystem = PosixFileSystem::Instance());
+
+// KeepAside() writes cards given as one text, as the above.
+KeptAsideFile KeepAside(const std::filesystem::path& directoryFile, std::string_view cards,
                         FileSystem& fileSystem = PosixFileSystem::Instance());
 
 }  // namespace tellora::interchange
