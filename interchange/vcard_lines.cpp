@@ -5,6 +5,8 @@
 #include <initializer_list>
 
 #include "core/person.h"
+#include "core/utf8.h"
+#include "interchange/charset.h"
 
 namespace tellora::interchange {
 
@@ -54,11 +56,13 @@ Parameter ParseParameter(std::string_view text) {
   std::size_t equals = text.find('=');
   if (equals == std::string_view::npos) {
     std::string bare = UpperCaseAscii(std::string(text));
-    return {IsEncodingName(bare) ? "ENCODING" : "TYPE", {std::string(text)}};
+    return {IsEncodingName(bare) ? "ENCODING" : "TYPE", {Utf8OfUnnamedBytes(std::string(text))}};
   }
   std::string name = UpperCaseAscii(std::string(text.substr(0, equals)));
   const bool types = name == "TYPE";
-  return {std::move(name), ParameterValues(text.substr(equals + 1), types)};
+  std::vector<std::string> values = ParameterValues(text.substr(equals + 1), types);
+  for (std::string& value : values) value = Utf8OfUnnamedBytes(std::move(value));
+  return {std::move(name), std::move(values)};
 }
 
 // The part before the colon up to its next semicolon outside quotes,
@@ -169,6 +173,11 @@ void ParseContentLine(std::string text, ContentLine& line) {
 }
 
 }  // namespace
+
+std::string Utf8OfUnnamedBytes(std::string bytes) {
+  if (FirstInvalidUtf8(bytes) == std::string::npos) return bytes;
+  return Utf8From(bytes, "WINDOWS-1252").value_or(Utf8From(bytes, "ISO-8859-1").value_or(""));
+}
 
 bool ContentLine::HasValue(std::string_view parameter, std::string_view value) const {
   const std::string wanted = UpperCaseAscii(std::string(value));

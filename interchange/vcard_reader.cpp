@@ -97,13 +97,6 @@ std::string QuotedPrintableDecoded(std::string_view value) {
   return bytes;
 }
 
-// Bytes that name no charset: UTF-8 where they are that, else what the
-// Windows programs that write such cards write.
-std::string Utf8OfUnnamed(std::string bytes) {
-  if (FirstInvalidUtf8(bytes) == std::string::npos) return bytes;
-  return Utf8From(bytes, "WINDOWS-1252").value_or(Utf8From(bytes, "ISO-8859-1").value_or(""));
-}
-
 // The value as UTF-8, still escaped: quoted-printable decoded and turned
 // from its CHARSET. A charset that the C library does not know, or that
 // the bytes are not in, is passed over, and the bytes read as if unnamed.
@@ -113,11 +106,11 @@ std::string DecodedValue(ContentLine& line, std::vector<std::string>& passedOver
                           : std::move(line.Value);
   const std::string charset = UpperCaseAscii(std::string(line.ValueOf("CHARSET")));
   if (charset.empty() || charset == "UTF-8" || charset == "US-ASCII")
-    return Utf8OfUnnamed(std::move(value));
+    return Utf8OfUnnamedBytes(std::move(value));
   if (std::optional<std::string> converted = Utf8From(value, charset)) return std::move(*converted);
   passedOver.push_back("line " + std::to_string(line.Line) + ", " + line.Name +
                        ", not in its charset " + line.ValueOf("CHARSET"));
-  return Utf8OfUnnamed(std::move(value));
+  return Utf8OfUnnamedBytes(std::move(value));
 }
 
 // An escaped value as text: vCard 3.0 and 4.0 escape backslashes, commas,
