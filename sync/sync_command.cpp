@@ -4,11 +4,8 @@
 #include <filesystem>
 #include <memory>
 
-#include "core/charset_setting.h"
 #include "core/directory_file.h"
 #include "core/directory_location.h"
-#include "core/file_charset_rule.h"
-#include "interchange/charset.h"
 #include "interchange/commands.h"
 #include "interchange/kept_aside.h"
 #include "sync/carddav_storage.h"
@@ -134,16 +131,6 @@ std::optional<Storage> OpenStorage(const interchange::CardCommandLine& line, con
   return storage;
 }
 
-// The core's one rule of the file's charset: as set (--charset, else
-// $TELLORA_CHARSET), else as its bytes tell, else code page 437.
-Charset CharsetOfFile(const interchange::CardCommandLine& line, const Directory& directory) {
-  std::optional<FileCharset> setting = CharsetOfEnvironment().Charset;
-  if (line.FileCharset)
-    setting = *line.FileCharset == Charset::Cp437 ? FileCharset::Cp437 : FileCharset::Windows1252;
-  return CharsetToRead(directory, setting) == FileCharset::Cp437 ? Charset::Cp437
-                                                                 : Charset::Windows1252;
-}
-
 }  // namespace
 
 int RunSyncCommand(const interchange::CardCommandLine& line, std::ostream& out,
@@ -167,9 +154,9 @@ int RunSyncCommand(const interchange::CardCommandLine& line, std::ostream& out,
   int status = ExitDone;
   std::optional<Storage> storage = OpenStorage(line, *state, status, messages);
   if (!storage) return status;
-  const SyncSettings settings{
-      CharsetOfFile(line, loaded.Directory), line.DryRun,
-      [&](const std::string& cards) { return interchange::KeepAside(path, cards).Path.string(); }};
+  const SyncSettings settings{line.FileCharset, line.DryRun, [&](const std::string& cards) {
+                                return interchange::KeepAside(path, cards).Path.string();
+                              }};
   Directory synced = loaded.Directory;
   SyncReport report = Synchronize(synced, *state, *storage->Cards, settings);
   for (const std::string& action : report.Actions) (line.DryRun ? out : messages) << action << "\n";

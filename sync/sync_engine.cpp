@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 
+#include "core/file_charset_rule.h"
 #include "interchange/contact.h"
 #include "sync/person_matching.h"
 
@@ -21,6 +23,7 @@ struct Merge {
   Person Result;
   std::vector<Field> Upload;                             // fields to rewrite on the card
   std::vector<std::pair<Field, std::string>> Conflicts;  // the server's values lost to ours
+  std::vector<Field> Taken;  // fields whose server value came here, as the field or a label
 };
 
 // Field by field, against the fields last synced: a field changed on one
@@ -35,8 +38,33 @@ Merge Merged(const LinkedCard& last, const Person& here, const Person& there) {
     if (changedHere && changedThere && ours != theirs) merge.Conflicts.push_back({field, theirs});
     merge.Result.FieldText(field) = changedHere || !changedThere ? ours : theirs;
     if (changedHere && ours != theirs) merge.Upload.push_back(field);
+    if (changedThere && ours != theirs) merge.Taken.push_back(field);
   }
   return merge;
+}
+
+// Whether every byte of the directory reads the same as it did in the
+// charset: by the core's rule, or because none of them is beyond ASCII.
+bool ReadsBackIn(const std::vector<std::optional<Person>>& persons,
+                 const std::vector<Person>& added, Charset charset) {
+  Directory result;
+  bool ascii = true;
+  auto take = [&](const Person& person) {
+    for (Field field : FileOrder)
+      for (char c : person.FieldText(field)) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+    result.Persons().push_back(person);
+  };
+  for (const auto& person : persons)
+    if (person) take(*person);
+  for (const Person& person : added) take(person);
+  return ascii || CharsetToRead(result, std::nullopt) == charset;
+}
+
+// Whether a card's text holds anything beyond ASCII, which alone can
+// become bytes that tell one charset from the other.
+bool BeyondAscii(const std::string& text) {
+  return std::any_of(text.begin(), text.end(),
+                     [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
 }
 
 // A line of the comments: line breaks as ", ".
@@ -75,27 +103,92 @@ class Synchronizer {
   Synchronizer(Directory& directory, SyncState& state, CardStorage& storage,
                const SyncSettings& settings)
       : directory_(directory), state_(state), storage_(storage), settings_(settings) {
+    if (settings.FileCharset) charset_ = *settings.FileCharset;
     for (const Person& person : directory.Persons()) persons_.emplace_back(person);
     linkedHere_.assign(persons_.size(), false);
   }
 
   SyncReport Run() {
     if (List() && Match() && ReadChanged()) {
-      // Every card that a conflict replaces is kept aside, in one file,
-      // before anything is written there.
-      for (std::size_t i = 0; i < state_.Cards.size(); ++i) Prepare(state_.Cards[i], matches_[i]);
-      FlushAside();
-      for (std::size_t i = 0; i < state_.Cards.size() && report_.Ok(); ++i)
-        SyncLinked(state_.Cards[i], matches_[i]);
-      if (report_.Ok()) TakeNewCards();
-      for (std::size_t place = 0; place < persons_.size() && report_.Ok(); ++place)
-        if (persons_[place] && !linkedHere_[place]) Upload(*persons_[place], "");
+      ChooseCharset();
+      Apply();
     }
     if (report_.Ok() && FlushAside()) Finish();
     return std::move(report_);
   }
 
  private:
+  void Apply() {
+    // Every card that a conflict replaces is kept aside, in one file,
+    // before anything is written there.
+    for (std::size_t i = 0; i < state_.Cards.size(); ++i) Prepare(state_.Cards[i], matches_[i]);
+    FlushAside();
+    for (std::size_t i = 0; i < state_.Cards.size() && report_.Ok(); ++i)
+      SyncLinked(state_.Cards[i], matches_[i]);
+    if (report_.Ok()) TakeNewCards();
+    for (std::size_t place = 0; place < persons_.size() && report_.Ok(); ++place)
+      if (persons_[place] && !linkedHere_[place]) Upload(*persons_[place], "");
+  }
+
+  // The file's charset as set, else as the import takes it: the one its
+  // bytes tell, or where they tell none the one that keeps more of the
+  // cards' characters; and the cards' characters whose bytes would make
+  // the directory read in the other are written as their closest letters
+  // where they would, so that every program reads the file after the sync
+  // as it read it before.
+  void ChooseCharset() {
+    if (settings_.FileCharset) return;
+    const std::optional<Charset> told = CharsetOfBytes(directory_);
+    charset_ = told.value_or(Charset::Cp437);
+    if (std::none_of(read_.begin(), read_.end(),
+                     [](const auto& card) { return BeyondAscii(card.second->Text); }))
+      return;
+    std::optional<std::size_t> fewest;
+    for (Charset charset : {Charset::Cp437, Charset::Windows1252}) {
+      if (told && charset != *told) continue;
+      for (OtherLetters others : {OtherLetters::Allowed, OtherLetters::Avoided}) {
+        Synchronizer trial = *this;
+        trial.settings_.DryRun = true;
+        trial.charset_ = charset;
+        trial.others_ = others;
+        trial.Apply();
+        if (others == OtherLetters::Allowed && !ReadsBackIn(trial.persons_, trial.added_, charset))
+          continue;
+        if (!fewest || trial.lost_ < *fewest) {
+          fewest = trial.lost_;
+          charset_ = charset;
+          others_ = others;
+        }
+        break;
+      }
+    }
+  }
+
+  CardReading Reading(const StoredCard& card) const {
+    return ReadCard(card.Text, charset_, others_);
+  }
+
+  // The card as read, or an empty one when it was not.
+  std::shared_ptr<const StoredCard> Card(const std::string& href) const {
+    auto found = read_.find(href);
+    return found != read_.end() ? found->second : std::make_shared<const StoredCard>();
+  }
+
+  // Tells what the fields taken from a card could not hold of it, each
+  // loss on its own, and keeps the card aside whole unless it is already.
+  void TellLosses(const StoredCard& card, const CardReading& reading,
+                  const std::vector<Field>& taken, bool keptAlready) {
+    bool lost = false;
+    for (const FieldLoss& loss : reading.Losses) {
+      if (std::find(taken.begin(), taken.end(), loss.Of) == taken.end()) continue;
+      report_.Notices.push_back(reading.Name + ": " + loss.What);
+      ++lost_;
+      lost = true;
+    }
+    if (lost && !keptAlready)
+      Keep(card.Text,
+           reading.Name + ": the card as it is there, of which the directory holds a part");
+  }
   bool Fail(StorageResult result) {
     report_.Failure = std::move(result);
     return false;
@@ -104,8 +197,8 @@ class Synchronizer {
   std::string Named(const Person& person) const {
     interchange::ContactText text;
     std::vector<std::string> lost;
-    text.Surname = interchange::TextOfBytes(person.Surname, settings_.FileCharset, lost);
-    text.FirstNames = interchange::TextOfBytes(person.FirstNames, settings_.FileCharset, lost);
+    text.Surname = interchange::TextOfBytes(person.Surname, charset_, lost);
+    text.FirstNames = interchange::TextOfBytes(person.FirstNames, charset_, lost);
     return interchange::ContactName(text);
   }
 
@@ -162,7 +255,10 @@ class Synchronizer {
     }
     std::vector<StoredCard> cards;
     if (StorageResult result = storage_.Read(hrefs, cards); !result.Ok()) return Fail(result);
-    for (StoredCard& card : cards) read_[card.Href] = std::move(card);
+    for (StoredCard& card : cards) {
+      const std::string href = card.Href;
+      read_[href] = std::make_shared<const StoredCard>(std::move(card));
+    }
     // A card listed but gone when read was removed meanwhile.
     for (const std::string& href : hrefs)
       if (read_.count(href) == 0) remote_.erase(href);
@@ -180,7 +276,7 @@ class Synchronizer {
       return false;
     }
     remote_[href] = cards.front().ETag;
-    read_[href] = std::move(cards.front());
+    read_[href] = std::make_shared<const StoredCard>(std::move(cards.front()));
     return true;
   }
 
@@ -217,13 +313,10 @@ class Synchronizer {
       if (!ReadAgain(last.Href)) return;
     }
     // Changed there since: the changed contact is kept, on both sides.
-    const StoredCard& card = read_[last.Href];
-    CardReading reading = ReadCard(card.Text, settings_.FileCharset);
-    if (!reading.Readable) return Unreadable(card, reading);
-    Act("here", "add", reading.Fields, "removed here, changed there: kept");
-    ++report_.Counts.AddedHere;
-    added_.push_back(reading.Fields);
-    linked_.push_back({card.Href, card.ETag, last.Uid, reading.Fields, reading.Fields});
+    const auto card = Card(last.Href);
+    CardReading reading = Reading(*card);
+    if (!reading.Readable) return Unreadable(*card, reading);
+    AddHere(*card, reading, "removed here, changed there: kept");
   }
 
   void RemovedThere(const LinkedCard& last, std::size_t place) {
@@ -255,12 +348,12 @@ class Synchronizer {
 
   void Prepare(const LinkedCard& last, int place) {
     if (!ChangedOnEitherSide(last, place)) return;
-    const StoredCard& card = read_[last.Href];
-    CardReading reading = ReadCard(card.Text, settings_.FileCharset);
+    const auto card = Card(last.Href);
+    CardReading reading = Reading(*card);
     if (!reading.Readable) return;
-    const Person& there = card.ETag == last.ETag ? last.Server : reading.Fields;
+    const Person& there = card->ETag == last.ETag ? last.Server : reading.Fields;
     prepared_.emplace(last.Href,
-                      MergeOf(last, *persons_[static_cast<std::size_t>(place)], card, there));
+                      MergeOf(last, *persons_[static_cast<std::size_t>(place)], *card, there));
   }
 
   void Both(const LinkedCard& last, std::size_t place, Person& person) {
@@ -269,8 +362,9 @@ class Synchronizer {
       return;
     }
     for (int attempt = 0;; ++attempt) {
-      const StoredCard& card = read_[last.Href];
-      CardReading reading = ReadCard(card.Text, settings_.FileCharset);
+      const auto shared = Card(last.Href);
+      const StoredCard& card = *shared;
+      CardReading reading = Reading(card);
       if (!reading.Readable) return Unreadable(card, reading);
       const Person& there = card.ETag == last.ETag ? last.Server : reading.Fields;
       auto prepared = prepared_.find(last.Href);
@@ -287,6 +381,7 @@ class Synchronizer {
         Fail(written->Result);
         return;
       }
+      TellLosses(card, reading, merge.Taken, !merge.Conflicts.empty());
       Link(
           {card.Href, card.ETag, reading.Uid.empty() ? last.Uid : reading.Uid, merge.Result, there},
           merge, written, place);
@@ -358,8 +453,7 @@ class Synchronizer {
       names += std::string(names.empty() ? "" : ", ") + interchange::FieldName(field);
     Act("there", "change", merge.Result, names);
     if (settings_.DryRun) return WriteOutcome{{}, card.Href, card.ETag};
-    const std::string text =
-        EditedCard(card.Text, merge.Result, merge.Upload, settings_.FileCharset);
+    const std::string text = EditedCard(card.Text, merge.Result, merge.Upload, charset_);
     WriteOutcome outcome = storage_.Update(card.Href, card.ETag, text);
     if (!outcome.Result.Ok()) report_.Actions.pop_back();
     if (outcome.Result.Ok()) sent_[card.Href] = text;
@@ -392,7 +486,7 @@ class Synchronizer {
     if (settings_.DryRun) return true;
     if (!written.ETag.empty()) {
       link.ETag = written.ETag;
-      link.Server = ReadCard(text, settings_.FileCharset).Fields;
+      link.Server = ReadCard(text, charset_, others_).Fields;
       return true;
     }
     if (!ReadAgain(written.Href)) {
@@ -400,8 +494,9 @@ class Synchronizer {
         Fail({StorageError::Refused, written.Href + ": gone right after it was written"});
       return false;
     }
-    link.ETag = read_[written.Href].ETag;
-    link.Server = ReadCard(read_[written.Href].Text, settings_.FileCharset).Fields;
+    const auto card = Card(written.Href);
+    link.ETag = card->ETag;
+    link.Server = Reading(*card).Fields;
     return true;
   }
 
@@ -421,20 +516,20 @@ class Synchronizer {
         unlinked.emplace(AllFieldsKey(*persons_[place]), place);
     for (const auto& [href, etag] : remote_) {
       if (known.count(href) != 0 || !report_.Ok()) continue;
-      const StoredCard& card = read_[href];
-      CardReading reading = ReadCard(card.Text, settings_.FileCharset);
+      const auto card = Card(href);
+      CardReading reading = Reading(*card);
       if (!reading.Readable) {
-        Unreadable(card, reading);
+        Unreadable(*card, reading);
         continue;
       }
       auto equal = unlinked.find(AllFieldsKey(reading.Fields));
       if (equal != unlinked.end()) {
         linkedHere_[equal->second] = true;
         unlinked.erase(equal);
-        linked_.push_back({href, card.ETag, reading.Uid, reading.Fields, reading.Fields});
+        linked_.push_back({href, card->ETag, reading.Uid, reading.Fields, reading.Fields});
         continue;
       }
-      AddHere(card, reading);
+      AddHere(*card, reading);
     }
   }
 
@@ -444,15 +539,16 @@ class Synchronizer {
                             added_.size());
   }
 
-  void AddHere(const StoredCard& card, const CardReading& reading) {
+  // Adds a card's person here, where the directory has room; what the
+  // person cannot hold of the card is told, and the card kept aside.
+  void AddHere(const StoredCard& card, const CardReading& reading, const std::string& why = "") {
     if (Held() >= DirectoryCapacity) {
       Keep(card.Text, "the directory holds " + std::to_string(DirectoryCapacity) + " persons, so " +
                           Named(reading.Fields) + " stays on the server only");
       return;
     }
-    if (!reading.Losses.empty())
-      Keep(card.Text, Named(reading.Fields) + ": " + reading.Losses.front());
-    Act("here", "add", reading.Fields);
+    TellLosses(card, reading, {FileOrder.begin(), FileOrder.end()}, false);
+    Act("here", "add", reading.Fields, why);
     ++report_.Counts.AddedHere;
     added_.push_back(reading.Fields);
     linked_.push_back({card.Href, card.ETag, reading.Uid, reading.Fields, reading.Fields});
@@ -462,11 +558,11 @@ class Synchronizer {
   // create repeated after a failure finds its card there), never over
   // another card.
   void Upload(const Person& person, const std::string& uid, const std::string& why = "") {
-    std::string text = NewCard(person, settings_.FileCharset, uid);
+    std::string text = NewCard(person, charset_, uid);
     const std::string base = UidOfCard(text);
     for (int attempt = 1; report_.Ok(); ++attempt) {
       const std::string tried = attempt == 1 ? base : base + "-" + std::to_string(attempt);
-      if (attempt > 1) text = NewCard(person, settings_.FileCharset, tried);
+      if (attempt > 1) text = NewCard(person, charset_, tried);
       const std::string name = CardName(tried);
       if (names_.count(name) != 0 && attempt < 100) continue;
       names_.insert(name);
@@ -478,7 +574,7 @@ class Synchronizer {
   bool TryCreate(const Person& person, const std::string& uid, const std::string& name,
                  const std::string& text, const std::string& why) {
     Act("there", "add", person, why);
-    LinkedCard link{name, "", uid, person, ReadCard(text, settings_.FileCharset).Fields};
+    LinkedCard link{name, "", uid, person, ReadCard(text, charset_, others_).Fields};
     if (settings_.DryRun) {
       ++report_.Counts.AddedThere;
       linked_.push_back(std::move(link));
@@ -500,10 +596,10 @@ class Synchronizer {
   // person's card; another's leaves the name to it.
   bool LinkedToCardThere(const Person& person, const std::string& href) {
     if (!ReadAgain(href)) return false;
-    const StoredCard& card = read_[href];
-    CardReading reading = ReadCard(card.Text, settings_.FileCharset);
+    const auto card = Card(href);
+    CardReading reading = Reading(*card);
     if (!reading.Readable || reading.Fields != person) return false;
-    linked_.push_back({href, card.ETag, reading.Uid, person, reading.Fields});
+    linked_.push_back({href, card->ETag, reading.Uid, person, reading.Fields});
     return true;
   }
 
@@ -528,10 +624,14 @@ class Synchronizer {
   Directory& directory_;
   SyncState& state_;
   CardStorage& storage_;
-  const SyncSettings& settings_;
+  SyncSettings settings_;
+  Charset charset_ = Charset::Cp437;
+  OtherLetters others_ = OtherLetters::Allowed;
+  std::size_t lost_ = 0;  // losses told of what came here
   SyncReport report_;
   std::map<std::string, std::string> remote_;  // href, ETag
-  std::map<std::string, StoredCard> read_;
+  // Shared with a trial of the charset, which reads them only.
+  std::map<std::string, std::shared_ptr<const StoredCard>> read_;
   std::map<std::string, std::string> sent_;  // what each update sent
   std::map<std::string, Merge> prepared_;    // the first merge of each changed card
   std::string aside_;                        // the cards to keep aside
