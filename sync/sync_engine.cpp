@@ -262,6 +262,12 @@ class Synchronizer {
     // A card listed but gone when read was removed meanwhile.
     for (const std::string& href : hrefs)
       if (read_.count(href) == 0) remote_.erase(href);
+    // A server refuses a second card of one UID (RFC 6352's
+    // no-uid-conflict), as when a person exported to a phone has since
+    // changed there.
+    for (const LinkedCard& card : state_.Cards)
+      if (remote_.count(card.Href) != 0) uids_.insert(card.Uid);
+    for (const auto& [href, card] : read_) uids_.insert(UidOfCard(card->Text));
     return true;
   }
 
@@ -556,7 +562,7 @@ class Synchronizer {
 
   // Makes a card of a person, under a name made from its UID (so that a
   // create repeated after a failure finds its card there), never over
-  // another card.
+  // another card nor with another card's UID.
   void Upload(const Person& person, const std::string& uid, const std::string& why = "") {
     std::string text = NewCard(person, charset_, uid);
     const std::string base = UidOfCard(text);
@@ -564,8 +570,9 @@ class Synchronizer {
       const std::string tried = attempt == 1 ? base : base + "-" + std::to_string(attempt);
       if (attempt > 1) text = NewCard(person, charset_, tried);
       const std::string name = CardName(tried);
-      if (names_.count(name) != 0 && attempt < 100) continue;
+      if ((names_.count(name) != 0 || uids_.count(tried) != 0) && attempt < 100) continue;
       names_.insert(name);
+      uids_.insert(tried);
       if (TryCreate(person, tried, name, text, why)) return;
     }
   }
@@ -637,6 +644,7 @@ class Synchronizer {
   std::string aside_;                        // the cards to keep aside
   std::vector<std::string> asideWhy_;
   std::set<std::string> names_;  // the card names in use there
+  std::set<std::string> uids_;   // and the UIDs
   std::vector<int> matches_;     // the person of each linked card
   std::vector<std::optional<Person>> persons_;
   std::vector<bool> linkedHere_;

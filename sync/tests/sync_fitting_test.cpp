@@ -33,7 +33,7 @@ class SyncFitting : public ::testing::Test {
   std::filesystem::path Cards() const { return folder_ / "cards"; }
 
   ProgramRun RunCard(const std::vector<std::string>& arguments,
-              const std::optional<std::string>& charsetVariable = std::nullopt) {
+                     const std::optional<std::string>& charsetVariable = std::nullopt) {
     std::vector<std::string> command = {TELLORA_TLRCARD, "--file", folder_.File().string()};
     command.insert(command.end(), arguments.begin(), arguments.end());
     ProgramStart start{folder_.Path()};
@@ -46,7 +46,7 @@ class SyncFitting : public ::testing::Test {
   }
 
   ProgramRun Sync(std::vector<std::string> options = {},
-           const std::optional<std::string>& charsetVariable = std::nullopt) {
+                  const std::optional<std::string>& charsetVariable = std::nullopt) {
     options.insert(options.begin(), "sync");
     options.insert(options.end(), {"--vdir", Cards().string()});
     return RunCard(options, charsetVariable);
@@ -143,8 +143,7 @@ TEST_F(SyncFitting, AChangeThereThatAPersonCannotHoldWholeIsToldAndKeptAside) {
   // and an address longer than a field.
   const std::string street(300, 's');
   const std::string changed =
-      Card("UID:lech\r\nN:Wa\xC5\x82\xC4\x99sa;Lech;;;\r\nADR:;;" + street +
-           ";;;;\r\n");
+      Card("UID:lech\r\nN:Wa\xC5\x82\xC4\x99sa;Lech;;;\r\nADR:;;" + street + ";;;;\r\n");
   WriteCard("lech.vcf", changed);
   const ProgramRun run = Sync();
   ASSERT_EQ(run.ExitCode, 0) << run.Errors;

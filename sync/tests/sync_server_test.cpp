@@ -377,6 +377,26 @@ TEST_P(SyncWithServer, ACardTheFileCannotHoldWholeIsKeptAsideAndStaysWholeThere)
   EXPECT_EQ(PropertyLine(cards[0].Text, "TEL"), "TEL;TYPE=CELL:+48 22 111 11 11");
 }
 
+// A person exported to a phone, which then changed its card: the card
+// keeps the UID the export made from the person's fields, which a new
+// card of the unchanged person would take again.
+TEST_P(SyncWithServer, APersonNewHereTakesNoUidOfACardThere) {
+  WriteDirectory({PersonOf("Byron", "Ada", "020 7946 0018", "")});
+  const ProgramRun exported = RunCard({"--file", FileIn().string(), "export"});
+  ASSERT_EQ(exported.ExitCode, 0) << exported.Errors;
+  std::string card = exported.Output;
+  card.replace(card.find("020 7946 0018"), 13, "020 7946 0099");
+  server_.PutCard("book", "phone-made-name.vcf", card);
+  const ProgramRun run = Sync();
+  ASSERT_EQ(run.ExitCode, 0) << run.Errors;
+  const std::vector<StoredCard> cards = server_.Cards("book");
+  ASSERT_EQ(cards.size(), 2u);
+  EXPECT_NE(UidOfCard(cards[0].Text), UidOfCard(cards[1].Text));
+  EXPECT_EQ(ServerPersons(), Sorted(Directory()));
+  EXPECT_NE(Sync().Errors.find("here 0 added, 0 changed, 0 removed; there 0 added"),
+            std::string::npos);
+}
+
 class SyncOverHttps : public SyncTest {};
 
 TEST_P(SyncOverHttps, TheCertificateIsVerifiedAgainstTheSystemsOrTheOneGiven) {
