@@ -47,8 +47,8 @@ std::optional<SyncState> StateOfText(const std::string& text);
 // syncs of the same pair never run at once.
 class StateFile {
  public:
-  // Open() makes the folder (mode 0700) and takes the lock; "" when done,
-  // else what went wrong.
+  // Open() makes the folder (mode 0700), refusing one that is not the
+  // user's, and takes the lock; "" when done, else what went wrong.
   std::string Open(const std::filesystem::path& folder, const std::string& name);
 
   // Load() gives the state, an empty one for a first sync, or nothing
