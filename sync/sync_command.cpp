@@ -131,10 +131,34 @@ std::optional<Storage> OpenStorage(const interchange::CardCommandLine& line, con
   return storage;
 }
 
+// The command line with a user named in the URL taken out of it, as if
+// given with --user; nothing, once `messages` says why, for a URL that
+// holds a password: every user sees it in the process list, and it
+// would go into the state and the messages.
+std::optional<interchange::CardCommandLine> WithoutLoginInUrl(interchange::CardCommandLine line,
+                                                              std::ostream& messages) {
+  if (line.Vdir) return line;
+  const UrlLogin login = LoginOfUrl(line.Operands.front());
+  if (login.HasPassword) {
+    messages << Prefix << login.Url
+             << ": the URL holds a password, which every user of this machine may read "
+                "in the list of processes; give it with --password-command or "
+                "TELLORA_PASSWORD; nothing synced\n";
+    return std::nullopt;
+  }
+  line.Operands.front() = login.Url;
+  if (!login.User.empty() && !line.User) line.User = login.User;
+  return line;
+}
+
 }  // namespace
 
-int RunSyncCommand(const interchange::CardCommandLine& line, std::ostream& out,
+int RunSyncCommand(const interchange::CardCommandLine& given, std::ostream& out,
                    std::ostream& messages) {
+  const std::optional<interchange::CardCommandLine> withoutLogin =
+      WithoutLoginInUrl(given, messages);
+  if (!withoutLogin) return ExitUsage;
+  const interchange::CardCommandLine& line = *withoutLogin;
   const std::filesystem::path path =
       DirectoryPath(Program::Card, line.File, RunningProgramFolder());
   DirectoryFile file(path, LoadRules::TextMode);

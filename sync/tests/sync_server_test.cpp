@@ -208,6 +208,25 @@ TEST_P(SyncWithServer, ARefusedPasswordIsExitOneAndChangesNothing) {
   EXPECT_EQ(byCommand.ExitCode, 0) << byCommand.Errors;
 }
 
+// A URL with the login in it, as https://ada@dav.example.com/: the user
+// is taken from it; a password is refused, in no message and no state.
+TEST_P(SyncWithServer, AUserInTheUrlIsTakenAndAPasswordRefused) {
+  WriteDirectory({PersonOf("Byron", "Ada", "020 7946 0018", "")});
+  const std::string book = BookUrl();
+  const std::string scheme = book.substr(0, book.find("//") + 2);
+  const std::string withPassword =
+      scheme + TestUser + ":" + TestPassword + "@" + book.substr(scheme.size());
+  const ProgramRun refused = RunCard({"--file", FileIn().string(), "sync", withPassword});
+  EXPECT_EQ(refused.ExitCode, 2);
+  EXPECT_EQ(refused.Errors.find(TestPassword), std::string::npos) << refused.Errors;
+  EXPECT_FALSE(std::filesystem::exists(folder_ / "state")) << "no state kept it";
+  EXPECT_TRUE(server_.Cards("book").empty());
+  const std::string withUser = scheme + TestUser + "@" + book.substr(scheme.size());
+  const ProgramRun run = RunCard({"--file", FileIn().string(), "sync", withUser});
+  ASSERT_EQ(run.ExitCode, 0) << run.Errors;
+  EXPECT_EQ(ServerPersons(), Directory());
+}
+
 TEST_P(SyncWithServer, NetrcGivesTheUserAndPasswordWhenNothingElseDoes) {
   WriteDirectory({PersonOf("Byron", "Ada", "020 7946 0018", "")});
   const std::vector<std::string> noUser = {"--file", FileIn().string(), "sync", BookUrl()};
