@@ -182,5 +182,26 @@ TEST_F(SyncFitting, ACardRemovedHereAndChangedThereWaitsAsideWhenTheDirectoryIsF
   EXPECT_EQ(ReadFile(Cards() / "p0.vcf"), changed);
 }
 
+// A dry run changes nothing anywhere: not the folder (not even made), not
+// the directory, no state, and no file of cards kept aside.
+TEST_F(SyncFitting, ADryRunMakesNoFileAnywhere) {
+  const std::string file = tellora::testing::FileImage({Named("Byron", "Ada")});
+  WriteFile(folder_.File(), file);
+  const ProgramRun intoNothing = Sync({"--dry-run"});
+  ASSERT_EQ(intoNothing.ExitCode, 0) << intoNothing.Errors;
+  EXPECT_EQ(intoNothing.Output, "would add there: Ada Byron\n");
+  EXPECT_FALSE(std::filesystem::exists(Cards()));
+  const std::string greek = Card("UID:g\r\nN:\xCE\xA9\xCE\xBC\xCE\xAD\xCE\xB3\xCE\xB1;;;;\r\n");
+  WriteCard("greek.vcf", greek);
+  const ProgramRun dry = Sync({"--dry-run"});
+  ASSERT_EQ(dry.ExitCode, 0) << dry.Errors;
+  EXPECT_NE(dry.Errors.find("would keep aside"), std::string::npos) << dry.Errors;
+  EXPECT_EQ(KeptAside(), "");
+  EXPECT_EQ(ReadFile(folder_.File()), file);
+  EXPECT_EQ(ReadFile(Cards() / "greek.vcf"), greek);
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder_ / "state"))
+    EXPECT_FALSE(entry.path().extension() == ".state") << entry.path();
+}
+
 }  // namespace
 }  // namespace tellora::sync::testing
