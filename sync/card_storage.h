@@ -71,6 +71,9 @@ class CardStorage {
   virtual StorageResult Read(const std::vector<std::string>& hrefs,
                              std::vector<StoredCard>& cards) = 0;
 
+  // HrefOfName() is the href a card made under a name has.
+  virtual std::string HrefOfName(const std::string& name) const = 0;
+
   // Create() stores a new card under a name of the collection, only if no
   // card has that name (Changed when one has).
   virtual WriteOutcome Create(const std::string& name, const std::string& text) = 0;

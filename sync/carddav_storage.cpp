@@ -152,7 +152,7 @@ WriteOutcome CardDavStorage::Put(const std::string& href, const std::string& con
 }
 
 WriteOutcome CardDavStorage::Create(const std::string& name, const std::string& text) {
-  return Put(path_ + name, "If-None-Match: *", text);
+  return Put(HrefOfName(name), "If-None-Match: *", text);
 }
 
 WriteOutcome CardDavStorage::Update(const std::string& href, const std::string& etag,

@@ -178,9 +178,10 @@ int RunSyncCommand(const interchange::CardCommandLine& given, std::ostream& out,
   int status = ExitDone;
   std::optional<Storage> storage = OpenStorage(line, *state, status, messages);
   if (!storage) return status;
-  const SyncSettings settings{line.FileCharset, line.DryRun, [&](const std::string& cards) {
-                                return interchange::KeepAside(path, cards).Path.string();
-                              }};
+  const SyncSettings settings{
+      line.FileCharset, line.DryRun,
+      [&](const std::string& cards) { return interchange::KeepAside(path, cards).Path.string(); },
+      [&](const SyncState& sent) { return stateFile.Save(sent); }};
   Directory synced = loaded.Directory;
   SyncReport report = Synchronize(synced, *state, *storage->Cards, settings);
   for (const std::string& action : report.Actions) (line.DryRun ? out : messages) << action << "\n";

@@ -73,6 +73,21 @@ std::string OneLine(std::string bytes) {
   return bytes;
 }
 
+// A person to make a card of there: its place here, the UID its card had
+// ("" for a new one), and why, for the line that tells it.
+struct CardToMake {
+  std::size_t Place;
+  std::string Uid;
+  std::string Why;
+};
+
+// A new card, its UID and the name it is made under.
+struct PlannedCard {
+  std::string Uid;
+  std::string Name;
+  std::string Text;
+};
+
 // A card's file name made from its UID: what a server accepts in a path.
 std::string CardName(const std::string& uid) {
   std::string name = uid.starts_with("urn:uuid:") ? uid.substr(9) : uid;
@@ -93,8 +108,10 @@ std::string BaseName(const std::string& href) { return href.substr(href.rfind('/
 //  5. Each linked card: merge three ways; write there naming the version
 //     replaced (a 412 reads it again and merges again); change it here.
 //  6. Cards new there: linked to an equal person here, else added here.
-//  7. Persons new here: made there under a name from the UID, only where
-//     none is, so that a create repeated after a fault finds its card.
+//  7. Persons new here, and those removed there and changed here: first
+//     a state naming their cards as sent is saved, then each is made
+//     there under a name from the UID, only where none is, so that the
+//     sync after a fault finds the card as its person's.
 // The caller then saves the directory, then the state: a fault before
 // either leaves both sides such that the next sync finds the same
 // contacts on each and links them again.
@@ -109,7 +126,7 @@ class Synchronizer {
   }
 
   SyncReport Run() {
-    if (List() && Match() && ReadChanged()) {
+    if (List() && TakeCardsSent() && Match() && ReadChanged()) {
       ChooseCharset();
       Apply();
     }
@@ -126,8 +143,9 @@ class Synchronizer {
     for (std::size_t i = 0; i < state_.Cards.size() && report_.Ok(); ++i)
       SyncLinked(state_.Cards[i], matches_[i]);
     if (report_.Ok()) TakeNewCards();
-    for (std::size_t place = 0; place < persons_.size() && report_.Ok(); ++place)
-      if (persons_[place] && !linkedHere_[place]) Upload(*persons_[place], "");
+    for (std::size_t place = 0; place < persons_.size(); ++place)
+      if (persons_[place] && !linkedHere_[place]) toMake_.push_back({place, "", ""});
+    if (report_.Ok()) MakeCards();
   }
 
   // The file's charset as set, else as the import takes it: the one its
@@ -218,12 +236,35 @@ class Synchronizer {
     CardListing listing = storage_.List(state_.Token);
     if (!listing.Result.Ok()) return Fail(listing.Result);
     if (listing.Incremental)
-      for (const LinkedCard& card : state_.Cards) remote_[card.Href] = card.ETag;
+      for (const LinkedCard& card : state_.Cards)
+        if (!card.Sent) remote_[card.Href] = card.ETag;
     for (const CardVersion& card : listing.Cards) remote_[card.Href] = card.ETag;
     for (const std::string& href : listing.Removed) remote_.erase(href);
     for (const auto& [href, etag] : remote_) names_.insert(BaseName(href));
     token_ = listing.Token;
     return true;
+  }
+
+  // The cards that a sync cut short had sent to be made: one there is the
+  // person's, at a version checked once it is read; one that is not never
+  // reached the storage, and its person is new here again.
+  bool TakeCardsSent() {
+    std::erase_if(state_.Cards, [&](const LinkedCard& card) {
+      return card.Sent && remote_.count(card.Href) == 0;
+    });
+    return true;
+  }
+
+  // A card sent that reads as sent is at the version it was made at.
+  void CheckCardsSent() {
+    const Charset charset = CharsetToRead(directory_, settings_.FileCharset);
+    for (LinkedCard& card : state_.Cards) {
+      if (!card.Sent) continue;
+      card.Sent = false;
+      const auto read = Card(card.Href);
+      const CardReading reading = ReadCard(read->Text, charset);
+      if (reading.Readable && reading.Fields == card.Server) card.ETag = read->ETag;
+    }
   }
 
   bool Match() {
@@ -268,6 +309,7 @@ class Synchronizer {
     for (const LinkedCard& card : state_.Cards)
       if (remote_.count(card.Href) != 0) uids_.insert(card.Uid);
     for (const auto& [href, card] : read_) uids_.insert(UidOfCard(card->Text));
+    CheckCardsSent();
     return true;
   }
 
@@ -333,7 +375,8 @@ class Synchronizer {
       return;
     }
     // Changed here since: kept, and the card made again.
-    Upload(*persons_[place], last.Uid, "removed there, changed here: kept");
+    toMake_.push_back({place, last.Uid, "removed there, changed here: kept"});
+    remade_.insert(last.Href);
   }
 
   // Whether a card is there and its person here, one side changed.
@@ -560,21 +603,52 @@ class Synchronizer {
     linked_.push_back({card.Href, card.ETag, reading.Uid, reading.Fields, reading.Fields});
   }
 
-  // Makes a card of a person, under a name made from its UID (so that a
-  // create repeated after a failure finds its card there), never over
-  // another card nor with another card's UID.
-  void Upload(const Person& person, const std::string& uid, const std::string& why = "") {
-    std::string text = NewCard(person, charset_, uid);
-    const std::string base = UidOfCard(text);
-    for (int attempt = 1; report_.Ok(); ++attempt) {
-      const std::string tried = attempt == 1 ? base : base + "-" + std::to_string(attempt);
-      if (attempt > 1) text = NewCard(person, charset_, tried);
-      const std::string name = CardName(tried);
-      if ((names_.count(name) != 0 || uids_.count(tried) != 0) && attempt < 100) continue;
-      names_.insert(name);
-      uids_.insert(tried);
-      if (TryCreate(person, tried, name, text, why)) return;
+  // Makes the cards of persons new here, or removed there and changed
+  // here, once a state that names them as sent is saved: a sync cut short
+  // after a create then finds the card as its person's, even when the
+  // person changes before the next sync.
+  void MakeCards() {
+    std::vector<PlannedCard> plans;
+    for (const CardToMake& make : toMake_) plans.push_back(Plan(*persons_[make.Place], make.Uid));
+    if (!plans.empty() && !settings_.DryRun && !RememberCardsSent(plans)) return;
+    for (std::size_t i = 0; i < plans.size() && report_.Ok(); ++i) {
+      const CardToMake& make = toMake_[i];
+      const Person& person = *persons_[make.Place];
+      for (PlannedCard plan = plans[i];
+           report_.Ok() && !TryCreate(person, plan.Uid, plan.Name, plan.Text, make.Why);)
+        plan = Plan(person, make.Uid);
     }
+  }
+
+  // A new card of a person, under a name made from its UID (so that a
+  // create repeated after a failure finds its card there), the first that
+  // no card there has, nor its UID.
+  PlannedCard Plan(const Person& person, const std::string& uid) {
+    PlannedCard plan{"", "", NewCard(person, charset_, uid)};
+    const std::string base = UidOfCard(plan.Text);
+    for (int attempt = 1;; ++attempt) {
+      plan.Uid = attempt == 1 ? base : base + "-" + std::to_string(attempt);
+      plan.Name = CardName(plan.Uid);
+      if (names_.count(plan.Name) == 0 && uids_.count(plan.Uid) == 0) break;
+    }
+    if (plan.Uid != base) plan.Text = NewCard(person, charset_, plan.Uid);
+    names_.insert(plan.Name);
+    uids_.insert(plan.Uid);
+    return plan;
+  }
+
+  bool RememberCardsSent(const std::vector<PlannedCard>& plans) {
+    if (!settings_.RememberSent) return true;
+    SyncState sent = state_;
+    sent.Storage = storage_.Where();
+    std::erase_if(sent.Cards,
+                  [&](const LinkedCard& card) { return remade_.count(card.Href) != 0; });
+    for (std::size_t i = 0; i < plans.size(); ++i)
+      sent.Cards.push_back({storage_.HrefOfName(plans[i].Name), "", plans[i].Uid,
+                            *persons_[toMake_[i].Place],
+                            ReadCard(plans[i].Text, charset_, others_).Fields, true});
+    const std::string problem = settings_.RememberSent(sent);
+    return problem.empty() || Fail({StorageError::Refused, problem + "; no card was made there"});
   }
 
   // False when the name was taken by another card.
@@ -650,6 +724,8 @@ class Synchronizer {
   std::vector<bool> linkedHere_;
   std::vector<Person> added_;
   std::vector<LinkedCard> linked_;
+  std::vector<CardToMake> toMake_;
+  std::set<std::string> remade_;  // the hrefs of cards removed there and made again
   std::string token_;
 };
 

@@ -45,12 +45,17 @@ struct SyncReport {
 // the file that keeps them, or "" when none could.
 using KeepAside = std::function<std::string(const std::string& cards)>;
 
+// RememberSent() saves the state as it stands before a sync makes cards
+// there, with those cards as sent; "" when saved, else what went wrong.
+using RememberSent = std::function<std::string(const SyncState& state)>;
+
 struct SyncSettings {
   // The file's charset as set (--charset, else $TELLORA_CHARSET); nothing
   // to take it as the import does (ImportInFileCharset()).
   std::optional<Charset> FileCharset;
   bool DryRun = false;  // change nothing on either side, nor the state
   tellora::sync::KeepAside KeepAside;
+  tellora::sync::RememberSent RememberSent;
 };
 
 // Synchronize() makes the directory and the storage hold the same

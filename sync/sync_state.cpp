@@ -141,8 +141,8 @@ std::string StateText(const SyncState& state) {
   std::string text = std::string(FirstLine) + "\nstorage " + Word(state.Storage) + "\ntoken " +
                      Word(state.Token) + "\n";
   for (const LinkedCard& card : state.Cards) {
-    text += "card " + Word(card.Href) + " " + Word(card.ETag) + " " + Word(card.Uid) +
-            PersonWords(card.Local);
+    text += (card.Sent ? "sent " : "card ") + Word(card.Href) + " " + Word(card.ETag) + " " +
+            Word(card.Uid) + PersonWords(card.Local);
     if (card.Server != card.Local) text += PersonWords(card.Server);
     text += "\n";
   }
@@ -160,9 +160,10 @@ std::optional<SyncState> StateOfText(const std::string& text) {
     line >> key;
     if (key == "end") return state;
     std::string word;
-    if (key == "card") {
+    if (key == "card" || key == "sent") {
       std::optional<LinkedCard> card = CardOfLine(line);
       if (!card) return std::nullopt;
+      card->Sent = key == "sent";
       state.Cards.push_back(std::move(*card));
     } else if ((key == "storage" || key == "token") && line >> word) {
       std::optional<std::string> bytes = BytesOfWord(word);

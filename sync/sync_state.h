@@ -21,6 +21,10 @@ struct LinkedCard {
   std::string Uid;
   Person Local;
   Person Server;
+  // A card the sync sent to be made, before any answer: kept so that a
+  // sync cut short after the create finds the card as this person's, even
+  // once the person has changed here. No ETag is known.
+  bool Sent = false;
 };
 
 // What the last sync of one directory file with one address book left.
