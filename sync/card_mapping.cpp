@@ -214,6 +214,10 @@ CardReading ReadCard(std::string_view card, Charset charset, OtherLetters others
   reading.Fields = std::move(fitted.Fields);
   reading.Name = interchange::ContactName(read.Contacts.front().Text);
   reading.Uid = UidOfCard(card);
+  const interchange::Contact& contact = read.Contacts.front();
+  reading.NotHeld = contact.NotKept;
+  reading.NotHeld.insert(reading.NotHeld.end(), contact.PassedOver.begin(),
+                         contact.PassedOver.end());
   for (std::vector<std::string>* losses : {&fitted.Characters, &fitted.Cuts})
     for (std::string& loss : *losses)
       reading.Losses.push_back({FieldOfLoss(loss), std::move(loss)});

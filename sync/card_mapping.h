@@ -34,6 +34,9 @@ struct CardReading {
   std::string Name;  // as the card gives it, in UTF-8, for messages
   std::string Uid;
   std::vector<FieldLoss> Losses;
+  // The kinds of data the card holds that no field does ("PHOTO"), and
+  // what the reading passed over.
+  std::vector<std::string> NotHeld;
   std::string Problem;
 };
 

@@ -278,8 +278,9 @@ class Synchronizer {
     return true;
   }
 
-  // Reads the cards new or changed there, and those of persons changed
-  // here, which an upload rewrites.
+  // Reads the cards new or changed there, those of persons changed here,
+  // which an upload rewrites, and those of persons removed here, which
+  // may hold what no person does.
   bool ReadChanged() {
     std::map<std::string, const LinkedCard*> known;
     for (const LinkedCard& card : state_.Cards) known[card.Href] = &card;
@@ -290,8 +291,8 @@ class Synchronizer {
     }
     for (std::size_t i = 0; i < state_.Cards.size(); ++i) {
       const LinkedCard& card = state_.Cards[i];
-      if (matches_[i] >= 0 && remote_.count(card.Href) != 0 && remote_[card.Href] == card.ETag &&
-          *persons_[static_cast<std::size_t>(matches_[i])] != card.Local)
+      if (remote_.count(card.Href) != 0 && remote_[card.Href] == card.ETag &&
+          (matches_[i] < 0 || *persons_[static_cast<std::size_t>(matches_[i])] != card.Local))
         hrefs.push_back(card.Href);
     }
     std::vector<StoredCard> cards;
@@ -396,6 +397,7 @@ class Synchronizer {
   }
 
   void Prepare(const LinkedCard& last, int place) {
+    if (place < 0) return KeepRemovedHere(last);
     if (!ChangedOnEitherSide(last, place)) return;
     const auto card = Card(last.Href);
     CardReading reading = Reading(*card);
@@ -403,6 +405,20 @@ class Synchronizer {
     const Person& there = card->ETag == last.ETag ? last.Server : reading.Fields;
     prepared_.emplace(last.Href,
                       MergeOf(last, *persons_[static_cast<std::size_t>(place)], *card, there));
+  }
+
+  // A card whose person was removed here is removed there as it is; what
+  // it holds that the person did not (a photo, a birthday) is kept aside
+  // first, as a person renamed and changed at once counts as removed.
+  void KeepRemovedHere(const LinkedCard& last) {
+    if (remote_.count(last.Href) == 0 || remote_[last.Href] != last.ETag) return;
+    const auto card = Card(last.Href);
+    const CardReading reading = Reading(*card);
+    if (!reading.Readable || reading.NotHeld.empty()) return;
+    std::string held;
+    for (const std::string& what : reading.NotHeld) held += (held.empty() ? "" : ", ") + what;
+    Keep(card->Text, reading.Name + ": removed here; the card as it was there, with what the " +
+                         "directory did not hold (" + held + ")");
   }
 
   void Both(const LinkedCard& last, std::size_t place, Person& person) {

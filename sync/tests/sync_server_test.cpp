@@ -143,6 +143,27 @@ TEST_P(SyncWithServer, ARemovalGoesAcrossUnlessTheOtherSideChangedTheContact) {
   EXPECT_EQ(ServerPersons(), after);
 }
 
+// Renamed and given another telephone at once, a person is no longer
+// found (the rule of the matching), so its card is removed there and a
+// new one made: the old card's photo stays in the kept-aside file.
+TEST_P(SyncWithServer, ACardRemovedThereKeepsWhatTheDirectoryDidNotHoldAside) {
+  FirstSync();
+  std::vector<Person> here = Directory();
+  for (Person& person : here) {
+    if (person.Surname != "Hopper") continue;
+    person.Surname = "Hopper-Murray";
+    person.Phone = "+1 555 0199";
+  }
+  WriteDirectory(here);
+  const ProgramRun run = Sync();
+  ASSERT_EQ(run.ExitCode, 0) << run.Errors;
+  EXPECT_EQ(ServerPersons(), Sorted(here));
+  const std::size_t named = run.Errors.find("kept aside in ");
+  ASSERT_NE(named, std::string::npos) << run.Errors;
+  const std::string path = run.Errors.substr(named + 14, run.Errors.find(": ", named) - named - 14);
+  EXPECT_EQ(PropertyLine(ReadFile(path), "PHOTO"), PropertyLine(GraceCard, "PHOTO"));
+}
+
 TEST_P(SyncWithServer, AConflictKeepsBothVersionsAndTheNextSyncWritesNothing) {
   FirstSync();
   std::vector<Person> here = Directory();
