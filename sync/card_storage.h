@@ -67,7 +67,8 @@ class CardStorage {
   // where the storage can tell, else all of them.
   virtual CardListing List(const std::string& token) = 0;
 
-  // Read() gives the cards of hrefs (one that is gone is left out).
+  // Read() gives the cards of hrefs (one that is gone is left out); it
+  // fails when the storage tells nothing of one.
   virtual StorageResult Read(const std::vector<std::string>& hrefs,
                              std::vector<StoredCard>& cards) = 0;
 

@@ -295,6 +295,30 @@ TEST_P(SyncWithServer, ACardChangedByAnotherClientDuringTheSyncIsReadAgainAndMer
   EXPECT_EQ(Sorted(Directory()), ServerPersons());
 }
 
+// A server whose answer to a multiget leaves a card out has not said it
+// is gone: the sync fails, and takes nothing for removed.
+TEST_P(SyncWithServer, ACardLeftOutOfTheServersAnswerIsNoRemoval) {
+  FirstSync();
+  std::vector<Person> here = Directory();
+  for (Person& person : here)
+    if (person.Surname == "Turing") person.EMail = "alan@manchester.example";
+  WriteDirectory(here);
+  server_.PutCard("book", "x-alan.vcf",
+                  CardOf("Turing", "Alan", "0161 496 0009", "", "other-client-alan"));
+  server_.LeaveOut("x-alan.vcf");
+  const ProgramRun faulty = Sync();
+  EXPECT_EQ(faulty.ExitCode, 1) << faulty.Errors;
+  EXPECT_EQ(Directory(), here);
+  server_.NoCut();
+  const ProgramRun run = Sync();
+  ASSERT_EQ(run.ExitCode, 0) << run.Errors;
+  const std::vector<Person> after = Sorted(Directory());
+  ASSERT_EQ(after.size(), 3u);
+  EXPECT_EQ(after[2].Phone, "0161 496 0009");
+  EXPECT_EQ(after[2].EMail, "alan@manchester.example");
+  EXPECT_EQ(ServerPersons(), after);
+}
+
 TEST_P(SyncWithServer, ADirectorySavedMeanwhileByAnotherProgramIsMergedNotOverwritten) {
   FirstSync();
   server_.PutCard("book", "x-alan.vcf",
