@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <initializer_list>
+#include <optional>
 
 #include "core/person.h"
 #include "core/utf8.h"
@@ -174,8 +175,32 @@ void ParseContentLine(std::string text, ContentLine& line) {
 
 }  // namespace
 
+namespace {
+
+// The bytes as UTF-8 with each byte that is not part of it as U+FFFD;
+// nothing when no character of more than one byte is there, so that they
+// are more likely a single-byte charset's.
+std::optional<std::string> MostlyUtf8(std::string_view bytes) {
+  std::string text;
+  bool wide = false;
+  for (std::size_t at = 0; at < bytes.size();) {
+    const std::size_t start = at;
+    if (std::optional<char32_t> c = NextCharacter(bytes, at)) {
+      wide = wide || *c >= 0x80;
+      text.append(bytes.substr(start, at - start));
+    } else {
+      text += "\xEF\xBF\xBD";
+    }
+  }
+  if (!wide) return std::nullopt;
+  return text;
+}
+
+}  // namespace
+
 std::string Utf8OfUnnamedBytes(std::string bytes) {
   if (FirstInvalidUtf8(bytes) == std::string::npos) return bytes;
+  if (std::optional<std::string> text = MostlyUtf8(bytes)) return std::move(*text);
   return Utf8From(bytes, "WINDOWS-1252").value_or(Utf8From(bytes, "ISO-8859-1").value_or(""));
 }
 
