@@ -7,6 +7,8 @@
 #include <cstring>
 #include <vector>
 
+#include "directory_digest.h"
+
 namespace tellora {
 
 namespace {
@@ -16,7 +18,8 @@ class ByteReader {
  public:
   explicit ByteReader(std::string_view bytes)
       : next_(reinterpret_cast<const unsigned char*>(bytes.data())), end_(next_ + bytes.size()) {}
-  explicit ByteReader(int fd) : fd_(fd), buffer_(64 * 1024) {}
+  // From a file, each block read going into `digest` as well.
+  ByteReader(int fd, BytesDigest& digest) : fd_(fd), digest_(&digest), buffer_(64 * 1024) {}
 
   // Next() is the next byte, or -1 at the end of the file.
   int Next() {
@@ -37,6 +40,10 @@ class ByteReader {
       if (zero != nullptr) return;
     }
   }
+  // SkipToTheEnd() reads what is left of the file, for its digest.
+  void SkipToTheEnd() {
+    while (!AtEnd()) next_ = end_;
+  }
   int Error() const { return error_; }
 
  private:
@@ -51,6 +58,7 @@ class ByteReader {
     if (got <= 0) return false;
     next_ = buffer_.data();
     end_ = next_ + got;
+    digest_->Add(std::string_view(reinterpret_cast<const char*>(next_), Available()));
     return true;
   }
 
@@ -58,6 +66,7 @@ class ByteReader {
   const unsigned char* end_ = nullptr;
   int fd_ = -1;
   int error_ = 0;
+  BytesDigest* digest_ = nullptr;
   std::vector<unsigned char> buffer_;
 };
 
@@ -85,10 +94,13 @@ Directory ParseDirectory(std::string_view bytes, LoadRules rules) {
   return ReadDirectory(in, rules);
 }
 
-Directory ReadDirectoryFrom(int fd, LoadRules rules, int& error) {
-  ByteReader in(fd);
+Directory ReadDirectoryFrom(int fd, LoadRules rules, std::uint64_t& digest, int& error) {
+  BytesDigest bytes;
+  ByteReader in(fd, bytes);
   Directory directory = ReadDirectory(in, rules);
+  in.SkipToTheEnd();
   error = in.Error();
+  digest = bytes.Value();
   return directory;
 }
 
@@ -96,6 +108,19 @@ std::string DirectoryBytes(const Directory& directory) {
   std::string bytes;
   PutImage(directory, [&](std::string_view piece) { bytes += piece; });
   return bytes;
+}
+
+std::size_t ImageSize(const Directory& directory) {
+  std::size_t size = 2;
+  for (const Person& person : directory.Persons())
+    for (Field field : FileOrder) size += person.FieldText(field).size() + 1;
+  return size;
+}
+
+std::uint64_t ImageDigest(const Directory& directory) {
+  BytesDigest digest;
+  PutImageInBlocks(directory, [&](std::string_view block) { digest.Add(block); });
+  return digest.Value();
 }
 
 }  // namespace tellora

@@ -3,7 +3,9 @@
 #include <cerrno>
 #include <string_view>
 
+#include "directory_digest.h"
 #include "directory_image.h"
+#include "file_attributes.h"
 #include "saving_names.h"
 
 namespace tellora {
@@ -22,43 +24,6 @@ int WriteAll(FileSystem& fileSystem, int fd, std::string_view bytes) {
   }
   return 0;
 }
-
-// Writes the file image through a buffer of its own, so that a save holds
-// no second copy of the whole directory.
-class BufferedWriter {
- public:
-  BufferedWriter(FileSystem& fileSystem, int fd) : file_system_(fileSystem), fd_(fd) {
-    buffer_.reserve(Capacity);
-  }
-
-  void Put(std::string_view bytes) {
-    if (error_ != 0) return;
-    if (buffer_.size() + bytes.size() > Capacity) Flush();
-    if (bytes.size() >= Capacity) {
-      if (error_ == 0) error_ = WriteAll(file_system_, fd_, bytes);
-      return;
-    }
-    buffer_.append(bytes);
-  }
-  // Finish() writes what is left; 0 or the first write's error.
-  int Finish() {
-    Flush();
-    return error_;
-  }
-
- private:
-  static constexpr std::size_t Capacity = 64 * 1024;
-
-  void Flush() {
-    if (error_ == 0 && !buffer_.empty()) error_ = WriteAll(file_system_, fd_, buffer_);
-    buffer_.clear();
-  }
-
-  FileSystem& file_system_;
-  int fd_;
-  int error_ = 0;
-  std::string buffer_;
-};
 
 // As many names as a save tries when the one it made is taken.
 constexpr int MostTemporaryNames = 100;
@@ -87,9 +52,9 @@ void KeepOwner(FileSystem& fileSystem, int fd, const struct stat& forerunner) {
 }  // namespace
 
 WrittenFile WriteNewFile(FileSystem& fileSystem, int folder, const std::string& target,
-                         const Directory& directory, mode_t mode, const struct stat* forerunner) {
+                         const Directory& directory, mode_t mode, const Forerunner* forerunner) {
   WrittenFile written;
-  if (forerunner != nullptr) mode = forerunner->st_mode & 07777;
+  if (forerunner != nullptr) mode = forerunner->Status.st_mode & 07777;
   int fd = -1;
   if (int error = CreateTemporary(fileSystem, folder, target, mode, written.Name, fd)) {
     written.Error = SaveError::Create;
@@ -104,13 +69,23 @@ WrittenFile WriteNewFile(FileSystem& fileSystem, int folder, const std::string& 
     return written;
   };
   if (forerunner != nullptr) {
-    KeepOwner(fileSystem, fd, *forerunner);
-    // After the owner: a change of owner may clear mode bits.
-    if (int error = fileSystem.SetMode(fd, mode)) return abandon(SaveError::Create, error, true);
+    KeepOwner(fileSystem, fd, forerunner->Status);
+    if (int error = KeepAttributes(forerunner->File, fd))
+      return abandon(SaveError::Attributes, error, true);
   }
-  BufferedWriter writer(fileSystem, fd);
-  PutImage(directory, [&](std::string_view bytes) { writer.Put(bytes); });
-  if (int error = writer.Finish()) return abandon(SaveError::Write, error, true);
+  // Last, and always: a change of owner may clear mode bits, an access
+  // list sets them, and the umask may have taken some away.
+  if (int error = fileSystem.SetMode(fd, mode)) return abandon(SaveError::Create, error, true);
+  // Through blocks of its own, so that a save holds no second copy of the
+  // whole directory.
+  int writeError = 0;
+  BytesDigest digest;
+  PutImageInBlocks(directory, [&](std::string_view block) {
+    if (writeError == 0) writeError = WriteAll(fileSystem, fd, block);
+    digest.Add(block);
+  });
+  written.Digest = digest.Value();
+  if (writeError != 0) return abandon(SaveError::Write, writeError, true);
   if (int error = fileSystem.Sync(fd)) return abandon(SaveError::Sync, error, true);
   struct stat status {};
   if (::fstat(fd, &status) == 0) written.Identity = IdentityOf(status);

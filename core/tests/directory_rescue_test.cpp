@@ -35,12 +35,14 @@ TEST(RescueFileName, ShowsWhatItIsAndWhenItWasMade) {
   EXPECT_EQ(RescueFileName("book/cards", ChristmasEve + 61, 1), "cards-unsaved-20261224-021601");
 }
 
-TEST(RescueFolders, AreBesideTheFileThenTheDataFolderThenHome) {
+TEST(RescueFolders, AreTheDataFolderThenHomeThenTheRuntimeFolder) {
   ScopedVariable data("XDG_DATA_HOME", "/data");
   ScopedVariable home("HOME", "/home/ada");
-  EXPECT_EQ(RescueFolders("/shared/TLRCARD.DAT"),
-            (std::vector<fs::path>{"/shared", "/data/tellora", "/home/ada"}));
-  EXPECT_EQ(RescueFolders("TLRCARD.DAT").front(), fs::path("."));
+  ScopedVariable runtime("XDG_RUNTIME_DIR", "/run/user/1000");
+  EXPECT_EQ(RescueFolders(),
+            (std::vector<fs::path>{"/data/tellora", "/home/ada", "/run/user/1000"}));
+  ScopedVariable noRuntime("XDG_RUNTIME_DIR", std::nullopt);
+  EXPECT_EQ(RescueFolders(), (std::vector<fs::path>{"/data/tellora", "/home/ada"}));
 }
 
 // A loaded TLRCARD.DAT, a session's directory that differs from it, and

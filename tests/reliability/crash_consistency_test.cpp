@@ -111,15 +111,17 @@ class CrashHarness {
     return child;
   }
 
-  // The next run loads the file whole and its save takes the leftover away.
+  // The next run loads the file whole, and its save of one change (a save
+  // that would change nothing writes nothing) takes the leftover away.
   void ClearLeftover(Tally& tally) {
     DirectoryFile file(path_, LoadRules::TextMode);
     LoadResult loaded = file.Load();
     EXPECT_EQ(loaded.State, FileState::Read);
-    SaveResult result = file.Save(loaded.Directory);
+    Directory changed = loaded.Directory;
+    changed.Persons().pop_back();
+    SaveResult result = file.Save(changed);
     EXPECT_TRUE(result.Ok()) << result.Message();
-    if (result.Ok() && !NewFileLeftBeside(path_) &&
-        ReadFile(path_) == DirectoryBytes(loaded.Directory))
+    if (result.Ok() && !NewFileLeftBeside(path_) && ReadFile(path_) == DirectoryBytes(changed))
       ++tally.leftoversCleared;
   }
 

@@ -370,6 +370,11 @@ TEST_F(TlrtextInTmux, AFailedSaveLeavesItsTextInTheTerminalAndEndsWithOne) {
   }
   Start(options);
   ASSERT_TRUE(session->WaitForText("TURING, Alan")) << session->ScreenText();
+  // A change to save: a session that changed nothing writes nothing.
+  session->SendKeys({"DC"});
+  ASSERT_TRUE(session->WaitForText("Are you sure?")) << session->ScreenText();
+  session->SendText("y");
+  ASSERT_TRUE(session->WaitForText(EmptyMarker)) << session->ScreenText();
   session->SendKeys({"M-x"});
   EXPECT_EQ(session->WaitForExit(), 1) << session->ScreenText();
   ExpectTerminalGivenBack();
