@@ -11,6 +11,8 @@ PREFIX ?= /usr/local
 BENCH_ARGS ?=
 # Both programs always, whatever an earlier configure left in the cache.
 PROGRAMS = -DTELLORA_TEXTMODE=ON -DTELLORA_WINDOWS=ON
+# The build's own recursion says nothing of the folders it enters.
+MAKEFLAGS += --no-print-directory
 
 .PHONY: all setup configure build run run-gui test bench compare format check-format clean \
 	asan fuzz crash-trials check-reliability install deb
@@ -26,14 +28,19 @@ configure: setup
 build: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
 
-run: build
+# Each builds only the program it runs. Both work on the same file, the
+# one that $TELLORA_FILE names, else TLRCARD.DAT in the current folder:
+# never one inside the build folder, which `make clean` removes.
+run: configure
+	@cmake --build $(BUILD_DIR) -j $(JOBS) --target tlrtext
 	@$(BUILD_DIR)/bin/tlrtext
 
-run-gui: build
-	@$(BUILD_DIR)/bin/tlrgui
+run-gui: configure
+	@cmake --build $(BUILD_DIR) -j $(JOBS) --target tlrgui
+	@$(BUILD_DIR)/bin/tlrgui "$${TELLORA_FILE:-TLRCARD.DAT}"
 
 test: build check-format
-	@ctest --test-dir $(BUILD_DIR) --output-on-failure --timeout 300 -j $(JOBS)
+	@tools/run-ctest --test-dir $(BUILD_DIR) --output-on-failure --timeout 300 -j $(JOBS)
 
 # Installs what `make` built under PREFIX (inside DESTDIR when set). It
 # builds nothing itself, so that `sudo make install` leaves the build

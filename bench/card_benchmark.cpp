@@ -26,7 +26,7 @@ Directory LongPersons() {
   };
   const std::string lines = prose("\r\n");
   const std::string oneLine = prose("  ");
-  Directory directory(IndexBase::FromOne);
+  Directory directory;
   for (int i = 0; i < DirectoryCapacity; ++i) {
     Person person;
     for (Field field : FileOrder) {
@@ -42,10 +42,10 @@ Directory LongPersons() {
   return directory;
 }
 
-void Export(benchmark::State& state, ExportFormat format) {
+void Export(benchmark::State& state, const char* format) {
   const Directory directory = LongPersons();
   for (auto _ : state)
-    benchmark::DoNotOptimize(ExportDirectory(directory, Charset::Cp437, format, VCardVersion::V30));
+    benchmark::DoNotOptimize(ExportDirectory(directory, Charset::Cp437, *FormatNamed(format), {}));
 }
 
 // The export with its line ends as an old Mac writes them: CR alone.
@@ -57,10 +57,10 @@ std::string WithCrLineEnds(std::string text) {
   return lines;
 }
 
-void Import(benchmark::State& state, ExportFormat format, bool crLineEnds = false) {
-  std::string text = ExportDirectory(LongPersons(), Charset::Cp437, format, VCardVersion::V30).Text;
+void Import(benchmark::State& state, const char* format, bool crLineEnds = false) {
+  std::string text = ExportDirectory(LongPersons(), Charset::Cp437, *FormatNamed(format), {}).Text;
   if (crLineEnds) text = WithCrLineEnds(std::move(text));
-  const Directory empty(IndexBase::FromOne);
+  const Directory empty;
   for (auto _ : state) {
     ContactsRead read = ReadContacts(text, "bench");
     ImportOutcome outcome = ImportContacts(empty, read.Contacts, {});
@@ -69,11 +69,11 @@ void Import(benchmark::State& state, ExportFormat format, bool crLineEnds = fals
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(text.size()));
 }
 
-void BM_ExportVCard(benchmark::State& state) { Export(state, ExportFormat::VCard); }
-void BM_ExportCsv(benchmark::State& state) { Export(state, ExportFormat::Csv); }
-void BM_ImportVCard(benchmark::State& state) { Import(state, ExportFormat::VCard); }
-void BM_ImportCsv(benchmark::State& state) { Import(state, ExportFormat::Csv); }
-void BM_ImportVCardCrLineEnds(benchmark::State& state) { Import(state, ExportFormat::VCard, true); }
+void BM_ExportVCard(benchmark::State& state) { Export(state, "vcard"); }
+void BM_ExportCsv(benchmark::State& state) { Export(state, "csv"); }
+void BM_ImportVCard(benchmark::State& state) { Import(state, "vcard"); }
+void BM_ImportCsv(benchmark::State& state) { Import(state, "csv"); }
+void BM_ImportVCardCrLineEnds(benchmark::State& state) { Import(state, "vcard", true); }
 BENCHMARK(BM_ExportVCard)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExportCsv)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ImportVCard)->Unit(benchmark::kMillisecond);

@@ -24,7 +24,7 @@ using tellora::TelloraApp;
 
 // 2000 persons of varied names, with every field filled.
 tellora::Directory VariedDirectory() {
-  tellora::Directory directory(tellora::IndexBase::FromZero);
+  tellora::Directory directory;
   for (int i = 0; i < tellora::DirectoryCapacity; ++i) {
     tellora::Person person;
     person.Surname = "Surname" + std::to_string((i * 7919) % 2000);

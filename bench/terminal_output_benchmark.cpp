@@ -57,7 +57,7 @@ struct DownKeyScreens {
 DownKeyScreens MainScreenAndDown() {
   fs::path folder = fs::temp_directory_path() / ("terminal-bench-" + std::to_string(getpid()));
   fs::create_directories(folder);
-  Directory directory(IndexBase::FromOne);
+  Directory directory;
   for (int i = 1; i <= 25; ++i) {
     Person person;
     person.Surname = "Surname" + std::to_string(100 + i);

@@ -19,7 +19,7 @@ using namespace tellora::textmode;
 // 2000 persons whose surnames start with every letter in turn, each with
 // the four detail fields filled.
 Directory FullDirectory() {
-  Directory directory(IndexBase::FromOne);
+  Directory directory;
   for (int i = 0; i < DirectoryCapacity; ++i) {
     Person person;
     person.Surname = std::string(1, static_cast<char>('A' + i % 26)) + "urname" + std::to_string(i);

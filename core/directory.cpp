@@ -5,15 +5,11 @@
 
 namespace tellora {
 
-Directory::Directory(IndexBase base) : first_(static_cast<int>(base)) {}
-
-bool Directory::HoldsPosition(int position) const {
-  return position >= first_ && position <= LastPosition();
-}
+bool Directory::HoldsPosition(int position) const { return position >= 0 && position < Count(); }
 
 std::size_t Directory::Slot(int position) const {
   assert(HoldsPosition(position));
-  return static_cast<std::size_t>(position - first_);
+  return static_cast<std::size_t>(position);
 }
 
 Person& Directory::operator[](int position) { return persons_[Slot(position)]; }

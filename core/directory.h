@@ -10,27 +10,20 @@ namespace tellora {
 // either program writes is read whole by the other.
 inline constexpr int DirectoryCapacity = 2000;
 
-// Where the positions of a directory start: the windowed program counts
-// from 0 (a list index is a position), the text program from 1.
-enum class IndexBase { FromZero = 0, FromOne = 1 };
-
-// The ordered table of persons of one program, with its Count.
+// The ordered table of persons of one program, with its Count. Positions
+// count from 0, so that a windowed list index is a position; the text
+// program counts its persons from 1 through a view of its own.
 class Directory {
  public:
-  explicit Directory(IndexBase base);
-
   // Count() is the number of persons held.
   int Count() const { return static_cast<int>(persons_.size()); }
   bool IsEmpty() const { return persons_.empty(); }
   bool IsFull() const { return Count() >= DirectoryCapacity; }
 
-  // FirstPosition() and LastPosition() bound the positions in use
-  // (LastPosition() < FirstPosition() when empty).
-  int FirstPosition() const { return first_; }
-  int LastPosition() const { return first_ + Count() - 1; }
+  // HoldsPosition() is true for the positions in use, 0 to Count() - 1.
   bool HoldsPosition(int position) const;
 
-  // operator[] gives the person at a position counted from the index base.
+  // operator[] gives the person at a position.
   Person& operator[](int position);
   const Person& operator[](int position) const;
 
@@ -52,7 +45,6 @@ class Directory {
  private:
   std::size_t Slot(int position) const;
 
-  int first_;
   std::vector<Person> persons_;
 };
 

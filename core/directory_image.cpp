@@ -71,7 +71,7 @@ class ByteReader {
 };
 
 Directory ReadDirectory(ByteReader& in, LoadRules rules) {
-  Directory directory(rules == LoadRules::Windows ? IndexBase::FromZero : IndexBase::FromOne);
+  Directory directory;
   int high = in.Next();
   int low = high < 0 ? -1 : in.Next();
   // Read unsigned: a high byte of 128 or more is a large count, capped

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <iterator>
 
 #include "directory_file_name.h"
 #include "file_location.h"
@@ -29,12 +30,6 @@ fs::path HomeFolder() {
   return user != nullptr && user->pw_dir != nullptr ? fs::path(user->pw_dir) : fs::path();
 }
 
-std::optional<fs::path> NamedPath(const std::optional<std::string>& fileArgument) {
-  if (fileArgument) return fs::path(*fileArgument);
-  if (std::optional<std::string> named = Variable(DirectoryFileVariable)) return fs::path(*named);
-  return std::nullopt;
-}
-
 }  // namespace
 
 fs::path UserDataFolder() {
@@ -50,16 +45,56 @@ int MakeUserDataFolder() {
   return folder.empty() ? ENOENT : MakeFolders(folder);
 }
 
-fs::path TextDirectoryPath(const std::optional<std::string>& fileArgument) {
-  return NamedPath(fileArgument).value_or(fs::path(DirectoryFileName));
+fs::path RunningProgramFolder() {
+  std::error_code error;
+  const fs::path program = fs::read_symlink("/proc/self/exe", error);
+  return error ? fs::path() : program.parent_path();
 }
 
-fs::path WindowedDirectoryPath(const std::optional<std::string>& fileArgument,
-                               const fs::path& executableFolder) {
-  if (std::optional<fs::path> named = NamedPath(fileArgument)) return *named;
-  if (::access(executableFolder.c_str(), W_OK) == 0 || UserDataFolder().empty())
-    return executableFolder / DirectoryFileName;
-  return UserDataFolder() / DirectoryFileName;
+bool IsInstalledProgram(const fs::path& programFolder) {
+  const fs::path folder = programFolder.lexically_normal();
+  if (!folder.is_absolute() || folder == folder.root_path()) return false;
+  const fs::path top = *std::next(folder.begin());  // the part after "/"
+  if (top == "usr" || top == "opt" || top == "bin" || top == "sbin") return true;
+  // make install with a PREFIX of the user's own, such as ~/.local.
+  std::error_code error;
+  return folder.filename() == "bin" &&
+         fs::is_directory(folder.parent_path() / "share" / "doc" / "tellora", error);
+}
+
+fs::path DirectoryPath(Program program, const std::optional<std::string>& fileArgument,
+                       const fs::path& programFolder) {
+  if (fileArgument) return fs::path(*fileArgument);
+  if (std::optional<std::string> named = Variable(DirectoryFileVariable)) return fs::path(*named);
+  const fs::path here(DirectoryFileName);
+  std::error_code error;
+  if (program != Program::Windowed && fs::exists(fs::symlink_status(here, error))) return here;
+  const fs::path data = UserDataFolder();
+  if (IsInstalledProgram(programFolder)) return data.empty() ? here : data / DirectoryFileName;
+  if (program != Program::Windowed) return here;
+  if (::access(programFolder.c_str(), W_OK) == 0 || data.empty())
+    return programFolder / DirectoryFileName;
+  return data / DirectoryFileName;
+}
+
+std::string_view DirectoryRule(Program program) {
+  if (program == Program::Windowed)
+    return R"(The directory file is FILE when given, else the one $TELLORA_FILE names.
+Otherwise an installed tlrgui keeps it in $XDG_DATA_HOME/tellora (by default
+~/.local/share/tellora), and one run where it was built beside itself (in
+that data folder when its user may not write there).
+)";
+  return R"(The directory file is FILE when given, else the one $TELLORA_FILE names,
+else TLRCARD.DAT in the current folder when there is one. Otherwise an
+installed program keeps it in $XDG_DATA_HOME/tellora (by default
+~/.local/share/tellora), and one run where it was built in the current
+folder.
+)";
+}
+
+int MakeFolderFor(const fs::path& file) {
+  const fs::path data = UserDataFolder();
+  return !data.empty() && file.parent_path() == data ? MakeUserDataFolder() : 0;
 }
 
 }  // namespace tellora

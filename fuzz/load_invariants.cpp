@@ -10,7 +10,7 @@ namespace {
 // on the loader's block reads.
 Directory ReadByTheRules(std::string_view bytes, LoadRules rules) {
   const bool windows = rules == LoadRules::Windows;
-  Directory directory(windows ? IndexBase::FromZero : IndexBase::FromOne);
+  Directory directory;
   std::size_t at = 0;
   auto atEnd = [&] { return at == bytes.size(); };
   auto next = [&] { return static_cast<unsigned char>(bytes[at++]); };
@@ -53,8 +53,6 @@ std::string LoadInvariantBroken(std::string_view bytes, LoadRules rules) {
   const Directory loaded = ParseDirectory(bytes, rules);
   if (loaded.Count() > DirectoryCapacity) return "more persons than the capacity";
   if (rules == LoadRules::Windows && loaded.IsEmpty()) return "an empty windowed directory";
-  const IndexBase base = rules == LoadRules::Windows ? IndexBase::FromZero : IndexBase::FromOne;
-  if (loaded.FirstPosition() != static_cast<int>(base)) return "the wrong index base";
   if (std::string fault = FieldFault(loaded); !fault.empty()) return fault;
   if (loaded.Persons() != ReadByTheRules(bytes, rules).Persons())
     return "persons differ from the reading rules";

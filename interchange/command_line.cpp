@@ -1,7 +1,10 @@
 #include "interchange/command_line.h"
 
+#include <algorithm>
 #include <array>
 #include <string_view>
+
+#include "core/command_line.h"
 
 namespace tellora::interchange {
 
@@ -46,11 +49,11 @@ std::optional<UsageError> Apply(CardCommandLine& line, std::string_view name,
     if (value == "auto") return std::nullopt;
     if (!line.FileCharset) return UsageError{"unknown charset '" + value + "'"};
   } else if (name == "--format") {
-    if (value != "vcard" && value != "csv") return UsageError{"unknown format '" + value + "'"};
-    line.Format = value == "csv" ? ExportFormat::Csv : ExportFormat::VCard;
+    line.Format = FormatNamed(value);
+    if (line.Format == nullptr) return UsageError{"unknown format '" + value + "'"};
   } else if (name == "--vcard-version") {
     if (value != "3.0" && value != "4.0") return UsageError{"vCard version must be 3.0 or 4.0"};
-    line.Version = value == "4.0" ? VCardVersion::V40 : VCardVersion::V30;
+    line.Written.Version = value == "4.0" ? VCardVersion::V40 : VCardVersion::V30;
   } else if (name == "--dry-run") {
     line.DryRun = true;
   } else if (name == "--cut") {
@@ -73,13 +76,13 @@ std::variant<Option, UsageError> ReadOption(const std::vector<std::string>& argu
   for (const OptionRule& rule : Options) {
     if (rule.Name != name) continue;
     if (!rule.TakesValue && equals != std::string::npos)
-      return UsageError{std::string(name) + " takes no value"};
+      return UsageError{OptionTakesNoArgument(argument)};
     if (!rule.TakesValue || equals != std::string::npos)
       return Option{&rule, equals == std::string::npos ? "" : argument.substr(equals + 1)};
     if (++i == arguments.size()) return UsageError{std::string(name) + " needs a value"};
     return Option{&rule, arguments[i]};
   }
-  return UsageError{"unknown option '" + argument + "'"};
+  return UsageError{UnrecognisedOption(argument)};
 }
 
 CardCommandLine Only(Command command) {
@@ -133,14 +136,15 @@ std::variant<CardCommandLine, UsageError> ReadCardCommandLine(
     if (auto error = Apply(line, option.Rule->Name, option.Value)) return *error;
     if (option.Rule->Name == "--vcard-version") versionGiven = true;
   }
-  if (versionGiven && line.Format == ExportFormat::Csv)
+  if (versionGiven && line.Format != &VCardFormat())
     return UsageError{"--vcard-version goes with --format vcard only"};
   if (auto error = CheckOperands(*command, line.Operands.size())) return *error;
   return line;
 }
 
-const char* HelpText() {
-  return R"(NAME
+namespace {
+
+constexpr std::string_view HelpBeforeFormats = R"(NAME
     tlrcard - Tellora's contacts in and out: vCard, CSV, and mail program queries
 
 SYNOPSIS
@@ -174,10 +178,12 @@ DESCRIPTION
             telephone" for each matching person with an e-mail address.
 
 OPTIONS
-    --file FILE        the directory file (else $TELLORA_FILE, else
-                       TLRCARD.DAT in the current folder)
-    --format F         vcard (the default) or csv
-    --vcard-version V  3.0 (the default) or 4.0
+    --file FILE        the directory file (else as said at the end)
+    --format F         the export's format (vcard unless given):
+)";
+
+// The rest of the help, after a line for each format.
+constexpr std::string_view HelpAfterFormats = R"(    --vcard-version V  3.0 (the default) or 4.0
     --charset C        how the file's bytes read: cp437 (as tlrtext shows
                        them), windows-1252 (as tlrgui shows them), or auto
                        (the default): the one under which more of the file's
@@ -207,6 +213,19 @@ EXAMPLES
     tlrcard list smith
     In ~/.muttrc:  set query_command="tlrcard query '%s'"
 )";
+
+}  // namespace
+
+std::string HelpText() {
+  std::string help(HelpBeforeFormats);
+  std::size_t widest = 0;
+  for (const ContactFormat& format : ContactFormats())
+    widest = std::max(widest, format.Name.size());
+  for (const ContactFormat& format : ContactFormats())
+    help += std::string(25, ' ') + std::string(format.Name) +
+            std::string(widest + 2 - format.Name.size(), ' ') + std::string(format.Description) +
+            "\n";
+  return help + std::string(HelpAfterFormats);
 }
 
 }  // namespace tellora::interchange

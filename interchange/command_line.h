@@ -6,8 +6,7 @@
 #include <vector>
 
 #include "interchange/charset.h"
-#include "interchange/directory_export.h"
-#include "interchange/vcard_writer.h"
+#include "interchange/contact_format.h"
 
 namespace tellora::interchange {
 
@@ -17,8 +16,8 @@ enum class Command { Export, Import, List, Query, Help, Version };
 struct CardCommandLine {
   tellora::interchange::Command Command = Command::Help;
   std::optional<std::string> File;
-  ExportFormat Format = ExportFormat::VCard;
-  VCardVersion Version = VCardVersion::V30;
+  const ContactFormat* Format = &VCardFormat();
+  WriteOptions Written;
   std::optional<Charset> FileCharset;  // nothing: chosen by the file's bytes
   bool DryRun = false;
   bool Cut = false;
@@ -37,6 +36,6 @@ std::variant<CardCommandLine, UsageError> ReadCardCommandLine(
     const std::vector<std::string>& arguments);
 
 // HelpText() is the answer to --help, laid out as a manual page.
-const char* HelpText();
+std::string HelpText();
 
 }  // namespace tellora::interchange

@@ -11,11 +11,11 @@
 #include <variant>
 
 #include "core/command_line.h"
+#include "core/directory_file.h"
 #include "core/directory_location.h"
 #include "core/sort_order.h"
 #include "interchange/contact_input.h"
 #include "interchange/directory_export.h"
-#include "interchange/directory_store.h"
 #include "interchange/import_merge.h"
 #include "interchange/person_listing.h"
 
@@ -60,14 +60,20 @@ int LostUnder(const std::vector<Contact>& contacts, Charset charset) {
   return static_cast<int>(lost.size());
 }
 
+// Why a load found no file to read, or "" when it read one or found none.
+std::string LoadProblem(const DirectoryFile& file, const LoadResult& loaded) {
+  if (loaded.State != FileState::Unreadable) return "";
+  return file.Path().string() + ": cannot be read (" + std::strerror(loaded.SystemError) + ")";
+}
+
 // The directory that a command other than import needs to exist, or why
 // there is none.
 std::variant<Directory, std::string> ExistingDirectory(DirectoryFile& file) {
-  LoadedDirectory loaded = LoadDirectory(file);
-  if (!loaded.Problem.empty()) return loaded.Problem;
-  if (!loaded.Exists)
+  LoadResult loaded = file.Load();
+  if (std::string problem = LoadProblem(file, loaded); !problem.empty()) return problem;
+  if (loaded.State == FileState::Missing)
     return file.Path().string() + ": no such directory file (give --file, or set TELLORA_FILE)";
-  return std::move(loaded.Persons);
+  return std::move(loaded.Directory);
 }
 
 // How the file's bytes read: as the command line says, else as its bytes
@@ -121,7 +127,7 @@ int Export(const CardCommandLine& line, DirectoryFile& file, std::ostream& out,
   Directory& persons = *directory;
   SortByListKeys(persons, true);
   const Charset charset = ChosenCharset(line, persons, {}, messages);
-  Exported exported = ExportDirectory(persons, charset, line.Format, line.Version);
+  Exported exported = ExportDirectory(persons, charset, *line.Format, line.Written);
   for (const std::string& notice : exported.Notices) messages << Prefix << notice << "\n";
   out << exported.Text;
   return ExitDone;
@@ -133,7 +139,7 @@ int List(const CardCommandLine& line, DirectoryFile& file, std::ostream& out,
   if (!directory) return ExitFailed;
   const Directory& persons = *directory;
   const std::string pattern = line.Operands.empty() ? "" : line.Operands.front();
-  for (const Person& text : MatchingPersons(persons, ListingCharset(line, persons), pattern))
+  for (const ContactText& text : MatchingPersons(persons, ListingCharset(line, persons), pattern))
     out << ListLine(text);
   return ExitDone;
 }
@@ -148,7 +154,8 @@ int Query(const CardCommandLine& line, DirectoryFile& file, std::ostream& out) {
   }
   const Directory& persons = std::get<Directory>(directory);
   const std::string& pattern = line.Operands.front();
-  std::vector<Person> matching = MatchingPersons(persons, ListingCharset(line, persons), pattern);
+  std::vector<ContactText> matching =
+      MatchingPersons(persons, ListingCharset(line, persons), pattern);
   out << QueryAnswer(matching, pattern);
   return AnswersQuery(matching) ? ExitDone : ExitFailed;
 }
@@ -218,17 +225,17 @@ void RescueInputs(DirectoryFile& file, const Directory& directory, std::ostream&
 
 int Import(const CardCommandLine& line, DirectoryFile& file, std::ostream& out,
            std::ostream& messages) {
-  LoadedDirectory loaded = LoadDirectory(file);
-  if (!loaded.Problem.empty()) {
-    messages << Prefix << loaded.Problem << "; nothing imported\n";
+  LoadResult loaded = file.Load();
+  if (std::string problem = LoadProblem(file, loaded); !problem.empty()) {
+    messages << Prefix << problem << "; nothing imported\n";
     return ImportStopped(0, line.DryRun, messages);
   }
   std::vector<Contact> contacts;
   bool inputsLast = true;
   if (!ReadInputs(line.Operands, contacts, inputsLast, messages))
     return ImportStopped(static_cast<int>(contacts.size()), line.DryRun, messages);
-  const Charset charset = ChosenCharset(line, loaded.Persons, contacts, messages);
-  ImportOutcome outcome = ImportContacts(loaded.Persons, contacts, {charset, line.Cut});
+  const Charset charset = ChosenCharset(line, loaded.Directory, contacts, messages);
+  ImportOutcome outcome = ImportContacts(loaded.Directory, contacts, {charset, line.Cut});
   for (const std::string& notice : outcome.Notices) messages << Prefix << notice << "\n";
   for (const std::string& problem : outcome.Problems) messages << Prefix << problem << "\n";
   if (outcome.Ok() && line.DryRun)
@@ -236,8 +243,11 @@ int Import(const CardCommandLine& line, DirectoryFile& file, std::ostream& out,
       out << "would add " << ContactWhere(contacts[place]) << "\n";
   bool taken = outcome.Ok();
   if (taken && !line.DryRun && !outcome.Added.empty()) {
-    if (std::string failure = SaveDirectory(file, outcome.Result); !failure.empty()) {
-      messages << Prefix << failure << "; nothing imported\n";
+    // A file that another program changed since the load is not replaced:
+    // the import is given up, and the inputs that are files stay for
+    // another try.
+    if (SaveResult saved = file.Save(outcome.Result, WhenChanged::Refuse); !saved.Ok()) {
+      messages << Prefix << saved.Message() << "; nothing imported\n";
       if (!inputsLast) RescueInputs(file, outcome.Result, messages);
       taken = false;
     }
@@ -249,17 +259,21 @@ int Import(const CardCommandLine& line, DirectoryFile& file, std::ostream& out,
 }  // namespace
 
 int RunCommand(const CardCommandLine& line, std::ostream& out, std::ostream& messages) {
-  const std::filesystem::path path = TextDirectoryPath(line.File);
+  const std::filesystem::path path =
+      DirectoryPath(Program::Card, line.File, RunningProgramFolder());
   if (line.Command == Command::Help) {
-    out << HelpText() << "\n" << HelpFileLine(path);
+    out << HelpText() << "\n" << HelpAboutTheFile(Program::Card, path);
     return ExitDone;
   }
   if (line.Command == Command::Version) {
     tellora::CommandLine version;
     version.Asked = Request::Version;
-    out << AnswerCommandLine(version, "tlrcard", "", path)->Text;
+    out << AnswerCommandLine(version, Program::Card, "", path)->Text;
     return ExitDone;
   }
+  // Before the load, so that an import's save has a folder to go to; when
+  // it cannot be made, that save fails and says why.
+  if (line.Command == Command::Import) MakeFolderFor(path);
   DirectoryFile file(path, LoadRules::TextMode);
   switch (line.Command) {
     case Command::Export: return Export(line, file, out, messages);

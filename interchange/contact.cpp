@@ -25,7 +25,7 @@ std::string ChooseValue(std::vector<Candidate> candidates, std::string_view kind
 
 }  // namespace
 
-void FillDetails(ContactDetails details, Person& text) {
+void FillDetails(ContactDetails details, ContactText& text) {
   std::vector<std::string> otherLines;
   text.Phone = ChooseValue(std::move(details.Phones), "Phone", otherLines);
   text.EMail = ChooseValue(std::move(details.EMails), "E-mail", otherLines);
@@ -35,13 +35,13 @@ void FillDetails(ContactDetails details, Person& text) {
   for (const std::string& line : details.ExtraLines) AppendLine(text.Comments, line);
 }
 
-std::string FullName(const Person& text) {
+std::string FullName(const ContactText& text) {
   std::string name = text.FirstNames;
   if (!name.empty() && !text.Surname.empty()) name += ' ';
   return name + text.Surname;
 }
 
-std::string ContactName(const Person& text) {
+std::string ContactName(const ContactText& text) {
   std::string name = FullName(text);
   return name.empty() ? "(no name)" : Printable(name);
 }
@@ -81,7 +81,7 @@ const char* FieldName(Field field) {
   return "comments";
 }
 
-void NamesOfFullName(const std::string& fullName, Person& text) {
+void NamesOfFullName(const std::string& fullName, ContactText& text) {
   const std::size_t first = fullName.find_first_not_of(' ');
   const std::size_t last = fullName.find_last_not_of(' ');
   if (first == std::string::npos) return;

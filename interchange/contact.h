@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/person.h"
+#include "interchange/contact_text.h"
 
 namespace tellora::interchange {
 
@@ -14,7 +14,7 @@ namespace tellora::interchange {
 // directory: the six fields as UTF-8 text with "\n" line breaks, and where
 // it stands in its input.
 struct Contact {
-  Person Text;
+  ContactText Text;
   std::string Input;
   int Line = 0;
 };
@@ -55,14 +55,14 @@ struct ContactDetails {
 // preferred candidate (the lowest rank, the first of equals), and the
 // comments with the notes, then a line "Kind (label): value" for each
 // other non-empty candidate, its line breaks as ", ", then the extra lines.
-void FillDetails(ContactDetails details, Person& text);
+void FillDetails(ContactDetails details, ContactText& text);
 
 // FullName() is the first names, a blank and the surname.
-std::string FullName(const Person& text);
+std::string FullName(const ContactText& text);
 
 // ContactName() is how messages name a contact or person: its full name,
 // or "(no name)", made printable.
-std::string ContactName(const Person& text);
+std::string ContactName(const ContactText& text);
 
 // Printable() is text from an input, fit for a message on a terminal: each
 // control character, which could drive the terminal, as "?".
@@ -73,7 +73,7 @@ const char* FieldName(Field field);
 
 // NamesOfFullName() splits a full name at its last blank into first names
 // and surname; a single word is the surname.
-void NamesOfFullName(const std::string& fullName, Person& text);
+void NamesOfFullName(const std::string& fullName, ContactText& text);
 
 // NormalizedLines() turns CR LF and lone CR line breaks into "\n".
 std::string NormalizedLines(std::string text);

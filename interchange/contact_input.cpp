@@ -5,7 +5,7 @@
 #include "core/person.h"
 #include "core/utf8.h"
 #include "interchange/charset.h"
-#include "interchange/csv_reader.h"
+#include "interchange/contact_format.h"
 #include "interchange/vcard_reader.h"
 
 namespace tellora::interchange {
@@ -28,20 +28,15 @@ ContactsRead Problem(int line, std::string message) {
   return read;
 }
 
-bool StartsVCard(std::string_view text) {
-  const std::size_t start = text.find_first_not_of(" \t\r\n");
-  return start != std::string_view::npos &&
-         UpperCaseAscii(std::string(text.substr(start, 11))) == "BEGIN:VCARD";
-}
-
 ContactsRead ReadUtf8(std::string_view text, const std::string& inputName) {
   if (StartsVCard(text)) return ReadVCards(text, inputName);
   if (text.find_first_not_of(" \t\r\n") == std::string_view::npos) return {};
   if (std::size_t invalid = FirstInvalidUtf8(text); invalid != std::string_view::npos)
     return Problem(LineAt(text, invalid), "not valid UTF-8");
-  if (!LooksLikeContactsCsv(text))
+  const ContactFormat* format = FormatOfText(text);
+  if (format == nullptr)
     return Problem(1, "neither a vCard nor a CSV whose header names a contact's fields");
-  return ReadCsvContacts(text, inputName);
+  return format->Read(text, inputName);
 }
 
 }  // namespace

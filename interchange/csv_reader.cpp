@@ -159,7 +159,7 @@ class RowReader {
  private:
   // The surname with its suffix, the first names after their prefix and
   // before the middle names; else both from the full name.
-  static void FillNames(std::map<ColumnRole, std::vector<std::string>>& names, Person& text) {
+  static void FillNames(std::map<ColumnRole, std::vector<std::string>>& names, ContactText& text) {
     auto name = [&](ColumnRole role) { return Joined(names[role], " "); };
     text.Surname = Joined({name(ColumnRole::Surname), name(ColumnRole::NameSuffix)}, " ");
     text.FirstNames = Joined(

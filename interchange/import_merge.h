@@ -17,7 +17,7 @@ struct ImportOptions {
 // What an import would do to a directory. It is all or nothing: with any
 // problem, nothing is added.
 struct ImportOutcome {
-  Directory Result{IndexBase::FromOne};
+  Directory Result;
   std::vector<std::size_t> Added;  // the places of the added ones among the contacts
   int Read = 0;
   int Skipped = 0;  // equal to a person already there

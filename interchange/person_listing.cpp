@@ -36,7 +36,7 @@ std::u32string Folded(std::string_view text) {
   return folded;
 }
 
-bool Holds(const Person& text, const std::u32string& pattern) {
+bool Holds(const ContactText& text, const std::u32string& pattern) {
   return std::any_of(FileOrder.begin(), FileOrder.end(), [&](Field field) {
     return Folded(text.FieldText(field)).find(pattern) != std::u32string::npos;
   });
@@ -51,34 +51,34 @@ std::string OneLine(std::string text) {
 
 }  // namespace
 
-std::vector<Person> MatchingPersons(const Directory& directory, Charset charset,
-                                    std::string_view pattern) {
+std::vector<ContactText> MatchingPersons(const Directory& directory, Charset charset,
+                                         std::string_view pattern) {
   Directory sorted = directory;
   SortByListKeys(sorted, true);
   const std::u32string folded = Folded(pattern);
-  std::vector<Person> matching;
+  std::vector<ContactText> matching;
   std::vector<std::string> unused;  // a listing changes nothing
   for (const Person& person : sorted.Persons()) {
-    Person text = PersonText(person, charset, unused);
+    ContactText text = PersonText(person, charset, unused);
     if (Holds(text, folded)) matching.push_back(std::move(text));
   }
   return matching;
 }
 
-std::string ListLine(const Person& text) {
+std::string ListLine(const ContactText& text) {
   return OneLine(text.Surname) + "\t" + OneLine(text.FirstNames) + "\t" + OneLine(text.Phone) +
          "\t" + OneLine(text.EMail) + "\n";
 }
 
-bool AnswersQuery(const std::vector<Person>& matching) {
+bool AnswersQuery(const std::vector<ContactText>& matching) {
   return std::any_of(matching.begin(), matching.end(),
-                     [](const Person& text) { return !text.EMail.empty(); });
+                     [](const ContactText& text) { return !text.EMail.empty(); });
 }
 
-std::string QueryAnswer(const std::vector<Person>& matching, std::string_view pattern) {
+std::string QueryAnswer(const std::vector<ContactText>& matching, std::string_view pattern) {
   std::string lines;
   int answers = 0;
-  for (const Person& text : matching) {
+  for (const ContactText& text : matching) {
     if (text.EMail.empty()) continue;
     lines +=
         OneLine(text.EMail) + "\t" + OneLine(FullName(text)) + "\t" + OneLine(text.Phone) + "\n";

@@ -275,7 +275,7 @@ bool HasNames(const Card& card) {
                                   [](const std::string& part) { return !part.empty(); });
 }
 
-std::optional<InputProblem> FillNames(const Card& card, Person& text) {
+std::optional<InputProblem> FillNames(const Card& card, ContactText& text) {
   if (!card.Name && !card.FullName)
     return InputProblem{card.Line, "a card without a name (neither N nor FN)"};
   if (card.Name) {
@@ -293,7 +293,7 @@ std::variant<Contact, InputProblem> ContactOf(Card& card, const std::string& inp
   Contact contact;
   contact.Input = inputName;
   contact.Line = card.Line;
-  Person& text = contact.Text;
+  ContactText& text = contact.Text;
   if (std::optional<InputProblem> problem = FillNames(card, text)) return *problem;
   ContactDetails details;
   details.Phones = Labelled(card, card.Phones);
@@ -377,6 +377,12 @@ class CardsReader {
 };
 
 }  // namespace
+
+bool StartsVCard(std::string_view text) {
+  const std::size_t start = text.find_first_not_of(" \t\r\n");
+  return start != std::string_view::npos &&
+         UpperCaseAscii(std::string(text.substr(start, 11))) == "BEGIN:VCARD";
+}
 
 ContactsRead ReadVCards(std::string_view text, const std::string& inputName) {
   return CardsReader(inputName).Read(text);

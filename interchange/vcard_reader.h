@@ -7,6 +7,10 @@
 
 namespace tellora::interchange {
 
+// StartsVCard() tells whether a text begins, after blank lines, with a
+// card's first line.
+bool StartsVCard(std::string_view text);
+
 // ReadVCards() reads every card of a vCard 2.1, 3.0 or 4.0 text, UTF-8
 // unless a property names its CHARSET. Of several telephones, e-mail
 // addresses or postal addresses the preferred (else the first) fills the

@@ -81,7 +81,7 @@ void AppendFolded(std::string& card, std::string_view line) {
 
 // 64 bits of hash over the six fields, eight bytes at a time, from one of
 // two starting values.
-std::uint64_t FieldsHash(const Person& text, std::uint64_t hash) {
+std::uint64_t FieldsHash(const ContactText& text, std::uint64_t hash) {
   auto mix = [&](std::uint64_t word) {
     hash = (hash ^ word) * 0x100000001B3ull;
     hash ^= hash >> 29;
@@ -100,7 +100,7 @@ std::uint64_t FieldsHash(const Person& text, std::uint64_t hash) {
 // A UID that address books and CardDAV servers need to tell cards apart:
 // made from the person's fields, so that an unchanged person keeps it from
 // one export to the next. It has the form of a UUID of version 8.
-std::string Uid(const Person& text) {
+std::string Uid(const ContactText& text) {
   const std::uint64_t high = FieldsHash(text, 0xCBF29CE484222325ull);
   const std::uint64_t low = FieldsHash(text, 0x84222325CBF29CE4ull);
   char uid[48];
@@ -114,7 +114,7 @@ std::string Uid(const Person& text) {
 
 }  // namespace
 
-std::string VCardOf(const Person& text, VCardVersion version) {
+std::string VCardOf(const ContactText& text, VCardVersion version) {
   const bool v40 = version == VCardVersion::V40;
   std::string card = "BEGIN:VCARD\r\n";
   card += v40 ? "VERSION:4.0\r\n" : "VERSION:3.0\r\n";

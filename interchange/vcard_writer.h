@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "core/person.h"
+#include "interchange/contact_text.h"
 
 namespace tellora::interchange {
 
@@ -13,6 +13,6 @@ enum class VCardVersion { V30, V40 };
 // lines folded at 75 octets and values escaped. N and FN always; ADR (the
 // address as its street part, and as its label), TEL, EMAIL and NOTE (the
 // comments) when the field is not empty; and a UID made from the fields.
-std::string VCardOf(const Person& text, VCardVersion version);
+std::string VCardOf(const ContactText& text, VCardVersion version);
 
 }  // namespace tellora::interchange

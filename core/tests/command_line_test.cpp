@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "core/charset_setting.h"
 #include "core/version.h"
+#include "tests/support/test_files.h"
 
 namespace tellora {
 namespace {
@@ -31,7 +33,9 @@ CommandLine Read(std::vector<std::string> arguments) {
   return ReadCommandLine(static_cast<int>(argv.size()) - 1, argv.data());
 }
 
-class ReadCommandLineTest : public ::testing::TestWithParam<CommandLineCase> {};
+class ReadCommandLineTest : public ::testing::TestWithParam<CommandLineCase> {
+  testing::ScopedVariable charset_{CharsetVariable, std::nullopt};
+};
 
 TEST_P(ReadCommandLineTest, TellsWhatIsAsked) {
   const CommandLineCase& c = GetParam();
@@ -76,29 +80,30 @@ TEST(ReadCommandLine, StartsAfreshEachTime) {
 }
 
 TEST(AnswerCommandLine, GivesHelpAndVersionOnStandardOutputAndMistakesWithCodeTwo) {
-  EXPECT_FALSE(AnswerCommandLine({}, "tlrgui", "Keys.\n", "/data/TLRCARD.DAT"));
+  EXPECT_FALSE(AnswerCommandLine({}, Program::Windowed, "Keys.\n", "/data/TLRCARD.DAT"));
 
   std::optional<CommandLineAnswer> help =
-      AnswerCommandLine(Read({"--help"}), "tlrgui", "Keys.\n", "/data/TLRCARD.DAT");
+      AnswerCommandLine(Read({"--help"}), Program::Windowed, "Keys.\n", "/data/TLRCARD.DAT");
   ASSERT_TRUE(help);
   EXPECT_EQ(help->ExitCode, 0);
-  EXPECT_EQ(help->Text,
-            "Usage: tlrgui [--help | --version] [FILE]\nKeys.\n\nStarted now, it would use "
-            "/data/TLRCARD.DAT\n");
+  EXPECT_EQ(help->Text, "Usage: tlrgui [--help | --version] [--charset NAME] [FILE]\nKeys.\n\n" +
+                            std::string(DirectoryRule(Program::Windowed)) +
+                            "Started now, it would use /data/TLRCARD.DAT\n");
 
   std::optional<CommandLineAnswer> version =
-      AnswerCommandLine(Read({"--version"}), "tlrgui", "", "");
+      AnswerCommandLine(Read({"--version"}), Program::Windowed, "", "");
   ASSERT_TRUE(version);
   EXPECT_EQ(version->ExitCode, 0);
   EXPECT_EQ(version->Text.substr(0, version->Text.find('\n')),
             std::string("tlrgui (Tellora) ") + Version);
 
-  std::optional<CommandLineAnswer> mistake = AnswerCommandLine(Read({"-q"}), "tlrgui", "", "");
+  std::optional<CommandLineAnswer> mistake =
+      AnswerCommandLine(Read({"-q"}), Program::Windowed, "", "");
   ASSERT_TRUE(mistake);
   EXPECT_EQ(mistake->ExitCode, 2);
   EXPECT_EQ(mistake->Text,
             "tlrgui: unrecognised option '-q'\n"
-            "Usage: tlrgui [--help | --version] [FILE]\n"
+            "Usage: tlrgui [--help | --version] [--charset NAME] [FILE]\n"
             "Try 'tlrgui --help' for more.\n");
 }
 

@@ -87,13 +87,11 @@ class LoadRulesTest : public ::testing::TestWithParam<LoadCase> {};
 
 TEST_P(LoadRulesTest, TextModeKeepsThePersonsRead) {
   Directory directory = ParseDirectory(GetParam().bytes, LoadRules::TextMode);
-  EXPECT_EQ(directory.FirstPosition(), 1);
   EXPECT_EQ(directory.Persons(), PersonsOf(GetParam().text));
 }
 
 TEST_P(LoadRulesTest, WindowsCreatesCountPersonsAndNeverNone) {
   Directory directory = ParseDirectory(GetParam().bytes, LoadRules::Windows);
-  EXPECT_EQ(directory.FirstPosition(), 0);
   EXPECT_EQ(directory.Persons(), PersonsOf(GetParam().windowed));
 }
 
@@ -119,17 +117,17 @@ TEST(LoadRules, CountWithTheHighBitSetIsLargeNotNegative) {
 }
 
 TEST(DirectoryBytes, DefaultPersonIsThe21ByteFile) {
-  Directory directory(IndexBase::FromZero);
+  Directory directory;
   directory.Append(DefaultPerson());
   EXPECT_EQ(DirectoryBytes(directory), std::string("\0\1Nobody\0Neville\0\0\0\0\0", 21));
 }
 
 TEST(DirectoryBytes, EmptyDirectoryIsTwoZeroBytes) {
-  EXPECT_EQ(DirectoryBytes(Directory(IndexBase::FromOne)), std::string(2, '\0'));
+  EXPECT_EQ(DirectoryBytes(Directory()), std::string(2, '\0'));
 }
 
 TEST(DirectoryBytes, CountIsHighByteFirst) {
-  Directory directory(IndexBase::FromOne);
+  Directory directory;
   for (int i = 0; i < 258; ++i) directory.Append(Person{});
   std::string bytes = DirectoryBytes(directory);
   EXPECT_EQ(bytes.substr(0, 2), std::string("\x01\x02", 2));
@@ -140,12 +138,10 @@ TEST(DirectoryBytes, CountIsHighByteFirst) {
 TEST(DirectoryBytes, RoundTripsBetweenThePrograms) {
   std::vector<Person> persons = PersonsOf(
       {Smith, Jones, {"\xe9t\xe9", "", "x\r\ny", Phone50, std::string(60, 'E'), Exactly255}});
-  for (LoadRules writer : {LoadRules::TextMode, LoadRules::Windows}) {
-    Directory written(writer == LoadRules::Windows ? IndexBase::FromZero : IndexBase::FromOne);
-    for (const Person& person : persons) written.Append(person);
-    for (LoadRules reader : {LoadRules::TextMode, LoadRules::Windows})
-      EXPECT_EQ(ParseDirectory(DirectoryBytes(written), reader).Persons(), persons);
-  }
+  Directory written;
+  for (const Person& person : persons) written.Append(person);
+  for (LoadRules reader : {LoadRules::TextMode, LoadRules::Windows})
+    EXPECT_EQ(ParseDirectory(DirectoryBytes(written), reader).Persons(), persons);
 }
 
 class DirectoryFileLoad : public ::testing::Test {
@@ -191,7 +187,7 @@ TEST_F(DirectoryFileLoad, LargeFileReadAcrossBlocks) {
   DirectoryFile text(file, LoadRules::TextMode);
   Directory directory = text.Load().Directory;
   ASSERT_EQ(directory.Count(), 2000);
-  EXPECT_EQ(directory[2000], Make(persons.back()));
+  EXPECT_EQ(directory[1999], Make(persons.back()));
 }
 
 }  // namespace

@@ -18,7 +18,7 @@ namespace {
 namespace fs = std::filesystem;
 
 Directory TwoPersons() {
-  Directory directory(IndexBase::FromOne);
+  Directory directory;
   Person smith;
   smith.Surname = "Smith";
   smith.Address = "1 High St\r\nTown";

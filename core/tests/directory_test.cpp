@@ -15,23 +15,19 @@ std::vector<std::string> Surnames(const Directory& directory) {
   return names;
 }
 
-TEST(Directory, PositionsCountFromEachProgramsBase) {
-  Directory windowed(IndexBase::FromZero);
-  Directory text(IndexBase::FromOne);
-  for (const char* name : {"A", "B"}) {
-    windowed.Append(Named(name, ""));
-    text.Append(Named(name, ""));
-  }
-  EXPECT_EQ(windowed[0].Surname, "A");
-  EXPECT_EQ(windowed.LastPosition(), 1);
-  EXPECT_EQ(text[1].Surname, "A");
-  EXPECT_EQ(text.LastPosition(), 2);
-  EXPECT_FALSE(text.HoldsPosition(0));
-  EXPECT_FALSE(Directory(IndexBase::FromOne).HoldsPosition(1));
+TEST(Directory, PositionsCountFromZero) {
+  Directory directory;
+  EXPECT_FALSE(directory.HoldsPosition(0));
+  for (const char* name : {"A", "B"}) directory.Append(Named(name, ""));
+  EXPECT_EQ(directory[0].Surname, "A");
+  EXPECT_EQ(directory[1].Surname, "B");
+  EXPECT_TRUE(directory.HoldsPosition(1));
+  EXPECT_FALSE(directory.HoldsPosition(2));
+  EXPECT_FALSE(directory.HoldsPosition(-1));
 }
 
 TEST(Directory, RefusesThePersonBeyondItsCapacity) {
-  Directory directory(IndexBase::FromOne);
+  Directory directory;
   for (int i = 0; i < DirectoryCapacity; ++i) ASSERT_TRUE(directory.Append(Person{}));
   EXPECT_TRUE(directory.IsFull());
   EXPECT_FALSE(directory.Append(Named("one too many", "")));
@@ -39,11 +35,11 @@ TEST(Directory, RefusesThePersonBeyondItsCapacity) {
 }
 
 TEST(Directory, RemoveMovesTheLastPersonIntoTheGap) {
-  Directory directory(IndexBase::FromOne);
+  Directory directory;
   for (const char* name : {"A", "B", "C", "D"}) directory.Append(Named(name, ""));
-  directory.Remove(2);
+  directory.Remove(1);
   EXPECT_EQ(Surnames(directory), (std::vector<std::string>{"A", "D", "C"}));
-  directory.Remove(3);  // the last position is simply given up
+  directory.Remove(2);  // the last position is simply given up
   EXPECT_EQ(Surnames(directory), (std::vector<std::string>{"A", "D"}));
 }
 

@@ -72,9 +72,9 @@ TEST(SortByListKeys, GivesExactlyTheOrderOfTheRestartingExchangeSort) {
     for (int i = 0; i < count; ++i)
       persons.push_back(Named(names[pick(random)], names[pick(random)], std::to_string(i)));
     for (bool bySurname : {true, false}) {
-      Directory expected = DirectoryOf(persons, IndexBase::FromZero);
+      Directory expected = DirectoryOf(persons);
       RestartingExchangeSort(expected, bySurname);
-      Directory sorted = DirectoryOf(persons, IndexBase::FromZero);
+      Directory sorted = DirectoryOf(persons);
       SortByListKeys(sorted, bySurname);
       ASSERT_EQ(Tags(sorted), Tags(expected)) << "trial " << trial << " bySurname " << bySurname;
     }
@@ -83,8 +83,7 @@ TEST(SortByListKeys, GivesExactlyTheOrderOfTheRestartingExchangeSort) {
 
 TEST(SortByListKeys, ByFirstNamesKeepsCase) {
   Directory directory =
-      DirectoryOf({Named("X", "anna", "a"), Named("X", "Zed", "Z"), Named("X", "Bo", "B")},
-                  IndexBase::FromZero);
+      DirectoryOf({Named("X", "anna", "a"), Named("X", "Zed", "Z"), Named("X", "Bo", "B")});
   SortByListKeys(directory, false);
   EXPECT_EQ(Tags(directory), (std::vector<std::string>{"B", "Z", "a"}));
 }
@@ -197,7 +196,7 @@ TEST(TextSortOrder, SortsOnlyWhenTheOrderChanges) {
 }
 
 TEST(TextSortOrder, SortAgainKeepsTheOrderInForce) {
-  Directory directory(IndexBase::FromOne);
+  Directory directory;
   TextSortOrder order;
   order.SwitchToSurnameOrder(directory);  // an empty directory still takes the order
   directory.Append(Named("B", "", "1"));

@@ -128,7 +128,7 @@ struct Guess {
 class AutoCharset : public ::testing::TestWithParam<Guess> {};
 
 TEST_P(AutoCharset, TakesTheCharsetUnderWhichTheBytesReadAsLetters) {
-  Directory directory(IndexBase::FromOne);
+  Directory directory;
   directory.Append(Named(GetParam().Surname, "Ann"));
   directory.Append(Named("Smith", "John"));
   EXPECT_EQ(CharsetOfDirectory(directory), GetParam().Chosen);

@@ -19,11 +19,11 @@ TEST(CardCommandLine, ReadsEachCommandWithItsOptionsWhereverTheyStand) {
       Parsed({"--file", "a.dat", "export", "--format=csv", "--charset", "cp437"});
   EXPECT_EQ(line.Command, Command::Export);
   EXPECT_EQ(line.File, "a.dat");
-  EXPECT_EQ(line.Format, ExportFormat::Csv);
+  EXPECT_EQ(line.Format, FormatNamed("csv"));
   EXPECT_EQ(line.FileCharset, Charset::Cp437);
 
   line = Parsed({"export", "--vcard-version", "4.0", "--file=b.dat", "--charset=auto"});
-  EXPECT_EQ(line.Version, VCardVersion::V40);
+  EXPECT_EQ(line.Written.Version, VCardVersion::V40);
   EXPECT_EQ(line.File, "b.dat");
   EXPECT_EQ(line.FileCharset, std::nullopt);
 
@@ -38,6 +38,16 @@ TEST(CardCommandLine, ReadsEachCommandWithItsOptionsWhereverTheyStand) {
   EXPECT_TRUE(Parsed({"list"}).Operands.empty());
   EXPECT_EQ(Parsed({"list", "--help"}).Command, Command::Help);
   EXPECT_EQ(Parsed({"--version"}).Command, Command::Version);
+}
+
+// The wording of tlrtext's and tlrgui's own command lines.
+TEST(CardCommandLine, NamesAMistakenOptionAsTheOtherProgramsDo) {
+  auto message = [](const std::vector<std::string>& arguments) {
+    auto line = ReadCardCommandLine(arguments);
+    return std::holds_alternative<UsageError>(line) ? std::get<UsageError>(line).Message : "";
+  };
+  EXPECT_EQ(message({"-h"}), "unrecognised option '-h'");
+  EXPECT_EQ(message({"import", "--cut=yes", "a.vcf"}), "option '--cut=yes' takes no argument");
 }
 
 class Unusable : public ::testing::TestWithParam<std::vector<std::string>> {};

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/person.h"
+#include "interchange/contact_text.h"
 
 namespace tellora::interchange::testing {
 
@@ -13,16 +13,22 @@ namespace tellora::interchange::testing {
 inline const std::filesystem::path FixtureFolder = TELLORA_CARD_FIXTURES;
 
 // Text() is a person's six fields, in the file's order.
-inline Person Text(std::string surname, std::string firstNames, std::string address,
-                   std::string phone, std::string email, std::string comments) {
+inline ContactText Text(std::string surname, std::string firstNames, std::string address,
+                        std::string phone, std::string email, std::string comments) {
   return {std::move(surname), std::move(firstNames), std::move(address),
           std::move(phone),   std::move(email),      std::move(comments)};
+}
+
+// AsPerson() is a person whose fields hold the text's bytes unchanged, as
+// the file keeps a text of ASCII without line breaks.
+inline Person AsPerson(const ContactText& text) {
+  return {text.Surname, text.FirstNames, text.Address, text.Phone, text.EMail, text.Comments};
 }
 
 // A sample export as a real program writes it, and what it must import as.
 struct Fixture {
   std::string File;
-  std::vector<Person> Persons;
+  std::vector<ContactText> Persons;
   std::map<std::string, int> NotKept;
 };
 

@@ -15,8 +15,8 @@ using tellora::testing::ReadFile;
 using testing::Fixture;
 using testing::FixtureFolder;
 
-std::vector<Person> Texts(const ContactsRead& read) {
-  std::vector<Person> texts;
+std::vector<ContactText> Texts(const ContactsRead& read) {
+  std::vector<ContactText> texts;
   for (const Contact& contact : read.Contacts) texts.push_back(contact.Text);
   return texts;
 }
@@ -26,7 +26,7 @@ class SampleExport : public ::testing::TestWithParam<Fixture> {};
 TEST_P(SampleExport, ImportsAsItsPersonsAndSaysWhatItDoesNotKeep) {
   const ContactsRead read = ReadContacts(ReadFile(FixtureFolder / GetParam().File), "x");
   ASSERT_FALSE(read.Problem) << read.Problem->Line << ": " << read.Problem->Message;
-  const std::vector<Person> texts = Texts(read);
+  const std::vector<ContactText> texts = Texts(read);
   ASSERT_EQ(texts.size(), GetParam().Persons.size());
   for (std::size_t i = 0; i < texts.size(); ++i)
     for (Field field : FileOrder)

@@ -5,7 +5,7 @@
 #include "interchange/csv_columns.h"
 #include "interchange/csv_reader.h"
 #include "interchange/csv_rows.h"
-#include "interchange/directory_export.h"
+#include "interchange/csv_writer.h"
 #include "interchange/tests/contact_fixtures.h"
 #include "tests/support/test_files.h"
 
@@ -81,7 +81,7 @@ INSTANTIATE_TEST_SUITE_P(
 struct ReadCase {
   std::string Name;
   std::string Text;
-  Person Expected;
+  ContactText Expected;
 };
 
 class CsvReading : public ::testing::TestWithParam<ReadCase> {};

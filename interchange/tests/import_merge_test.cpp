@@ -15,15 +15,15 @@ using tellora::testing::DirectoryOf;
 using tellora::testing::NumberedPersons;
 using testing::Text;
 
-std::vector<Contact> Contacts(const std::vector<Person>& texts) {
+std::vector<Contact> Contacts(const std::vector<ContactText>& texts) {
   std::vector<Contact> contacts;
-  for (const Person& text : texts)
+  for (const ContactText& text : texts)
     contacts.push_back({text, "in.vcf", 1 + 5 * static_cast<int>(contacts.size())});
   return contacts;
 }
 
-std::vector<Person> NewPersons(int count) {
-  std::vector<Person> texts;
+std::vector<ContactText> NewPersons(int count) {
+  std::vector<ContactText> texts;
   for (int i = 0; i < count; ++i)
     texts.push_back(Text("New" + std::to_string(i), "N", "", "", "", ""));
   return texts;
@@ -48,7 +48,7 @@ TEST(ImportLimits, AnImportThatFillsTheDirectoryExactlyIsTaken) {
 }
 
 TEST(ImportLimits, AFieldOver255BytesStopsTheImportNamingContactAndField) {
-  const Person longAddress = Text("Byron", "Ada", std::string(256, 'a'), "", "", "");
+  const ContactText longAddress = Text("Byron", "Ada", std::string(256, 'a'), "", "", "");
   const ImportOutcome outcome =
       ImportContacts(DirectoryOf({}), Contacts({NewPersons(1)[0], longAddress}), {});
   EXPECT_FALSE(outcome.Ok());
@@ -60,14 +60,14 @@ TEST(ImportLimits, AFieldOver255BytesStopsTheImportNamingContactAndField) {
 
 TEST(ImportLimits, CutCutsAt255NeverInsideALineBreakAndListsEachCut) {
   const std::string comments = std::string(254, 'c') + "\nrest";
-  const Person contact = Text("Byron", "Ada", std::string(300, 'a'), "", "", comments);
+  const ContactText contact = Text("Byron", "Ada", std::string(300, 'a'), "", "", comments);
   ImportOptions options;
   options.Cut = true;
   const ImportOutcome outcome = ImportContacts(DirectoryOf({}), Contacts({contact}), options);
   ASSERT_TRUE(outcome.Ok());
   ASSERT_EQ(outcome.Result.Count(), 1);
-  EXPECT_EQ(outcome.Result[1].Address, std::string(255, 'a'));
-  EXPECT_EQ(outcome.Result[1].Comments, std::string(254, 'c'));
+  EXPECT_EQ(outcome.Result[0].Address, std::string(255, 'a'));
+  EXPECT_EQ(outcome.Result[0].Comments, std::string(254, 'c'));
   EXPECT_EQ(outcome.Cut, 1);
   EXPECT_EQ(outcome.Notices,
             (std::vector<std::string>{"in.vcf:1 (Ada Byron): address cut from 300 to 255 bytes",
@@ -80,21 +80,21 @@ TEST(ImportLimits, LengthIsCountedInTheFilesBytes) {
   const ImportOutcome outcome =
       ImportContacts(DirectoryOf({}), Contacts({Text("S", "", accents, "", "", "")}), {});
   ASSERT_TRUE(outcome.Ok());
-  EXPECT_EQ(outcome.Result[1].Address, std::string(255, '\x82'));
+  EXPECT_EQ(outcome.Result[0].Address, std::string(255, '\x82'));
 }
 
 TEST(ImportDuplicates, AContactEqualInAllSixFieldsToAPersonThereIsSkipped) {
-  const Person ada = Text("Byron", "Ada", "London", "1", "ADA@X", "Notes");
-  Person adaElsewhere = ada;
+  const ContactText ada = Text("Byron", "Ada", "London", "1", "ADA@X", "Notes");
+  ContactText adaElsewhere = ada;
   adaElsewhere.Address = "Paris";
-  const ImportOutcome outcome =
-      ImportContacts(DirectoryOf({ada}), Contacts({ada, adaElsewhere, adaElsewhere}), {});
+  const ImportOutcome outcome = ImportContacts(DirectoryOf({testing::AsPerson(ada)}),
+                                               Contacts({ada, adaElsewhere, adaElsewhere}), {});
   ASSERT_TRUE(outcome.Ok());
   EXPECT_EQ(outcome.Read, 3);
   EXPECT_EQ(outcome.Skipped, 2);
   EXPECT_EQ(outcome.Added, std::vector<std::size_t>{1});
   EXPECT_EQ(outcome.Result.Count(), 2);
-  EXPECT_EQ(outcome.Result[2], adaElsewhere);
+  EXPECT_EQ(outcome.Result[1], testing::AsPerson(adaElsewhere));
   EXPECT_EQ(outcome.Notices,
             (std::vector<std::string>{
                 "in.vcf:1 (Ada Byron): skipped, already in the directory",
@@ -102,10 +102,10 @@ TEST(ImportDuplicates, AContactEqualInAllSixFieldsToAPersonThereIsSkipped) {
 }
 
 TEST(ImportMessages, NameAContactWithoutTheControlCharactersThatWouldDriveATerminal) {
-  const Person evil = Text("Byron\x1B]0;owned\x07",
-                           "Ada\xC2\x9B"
-                           "31m",
-                           "", "", "", "");
+  const ContactText evil = Text("Byron\x1B]0;owned\x07",
+                                "Ada\xC2\x9B"
+                                "31m",
+                                "", "", "", "");
   const ImportOutcome outcome = ImportContacts(DirectoryOf({}), Contacts({evil, evil}), {});
   ASSERT_EQ(outcome.Notices.size(), 7u);  // three control characters in each, and the skip
   for (const std::string& notice : outcome.Notices)
@@ -121,7 +121,7 @@ TEST(ImportCharset, ACharacterWithoutAByteIsWrittenAsAQuestionMarkAndTold) {
   const ImportOutcome outcome = ImportContacts(
       DirectoryOf({}), Contacts({Text("Wa\xC5\x82\xC4\x99sa", "Lech", "", "", "", "")}), options);
   ASSERT_TRUE(outcome.Ok());
-  EXPECT_EQ(outcome.Result[1].Surname, "Wa??sa");
+  EXPECT_EQ(outcome.Result[0].Surname, "Wa??sa");
   EXPECT_EQ(outcome.Notices,
             (std::vector<std::string>{
                 "in.vcf:1 (Lech Wa\xC5\x82\xC4\x99sa): surname: \xC5\x82 (U+0142), which cp437 "

@@ -27,7 +27,7 @@ Directory RandomDirectory(int count, Charset charset, std::uint32_t seed) {
   auto below = [&](std::size_t n) {
     return std::uniform_int_distribution<std::size_t>(0, n - 1)(random);
   };
-  Directory directory(IndexBase::FromOne);
+  Directory directory;
   for (int i = 0; i < count; ++i) {
     Person person;
     for (Field field : FileOrder) {

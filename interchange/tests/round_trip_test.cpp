@@ -12,7 +12,7 @@ namespace tellora::interchange {
 namespace {
 
 struct Way {
-  ExportFormat Format;
+  const char* Format;
   VCardVersion Version;
   Charset FileCharset;
   const char* Name;
@@ -21,7 +21,8 @@ struct Way {
 class RoundTrip : public ::testing::TestWithParam<Way> {};
 
 ImportOutcome ExportAndImport(const Directory& from, const Directory& into, const Way& way) {
-  const Exported exported = ExportDirectory(from, way.FileCharset, way.Format, way.Version);
+  const Exported exported =
+      ExportDirectory(from, way.FileCharset, *FormatNamed(way.Format), {way.Version});
   EXPECT_TRUE(exported.Notices.empty()) << exported.Notices.front();
   const ContactsRead read = ReadContacts(exported.Text, "export");
   EXPECT_FALSE(read.Problem) << read.Problem->Line << ": " << read.Problem->Message;
@@ -34,12 +35,11 @@ ImportOutcome ExportAndImport(const Directory& from, const Directory& into, cons
 TEST_P(RoundTrip, IntoAnEmptyDirectoryGivesBackTheSamePersons) {
   for (std::uint32_t seed : {1u, 2u, 3u}) {
     const Directory directory = testing::RandomDirectory(150, GetParam().FileCharset, seed);
-    const ImportOutcome outcome =
-        ExportAndImport(directory, Directory(IndexBase::FromOne), GetParam());
+    const ImportOutcome outcome = ExportAndImport(directory, Directory(), GetParam());
     ASSERT_TRUE(outcome.Ok()) << outcome.Problems.front();
     EXPECT_TRUE(outcome.Notices.empty()) << outcome.Notices.front();
     ASSERT_EQ(outcome.Result.Count(), directory.Count());
-    for (int p = 1; p <= directory.Count(); ++p)
+    for (int p = 0; p < directory.Count(); ++p)
       for (Field field : FileOrder)
         ASSERT_EQ(outcome.Result[p].FieldText(field), directory[p].FieldText(field))
             << "seed " << seed << ", person " << p << ", field " << static_cast<int>(field);
@@ -57,13 +57,12 @@ TEST_P(RoundTrip, IntoTheSameDirectoryAddsNothing) {
 
 INSTANTIATE_TEST_SUITE_P(
     Ways, RoundTrip,
-    ::testing::Values(
-        Way{ExportFormat::VCard, VCardVersion::V30, Charset::Cp437, "vcard30_cp437"},
-        Way{ExportFormat::VCard, VCardVersion::V40, Charset::Cp437, "vcard40_cp437"},
-        Way{ExportFormat::Csv, VCardVersion::V30, Charset::Cp437, "csv_cp437"},
-        Way{ExportFormat::VCard, VCardVersion::V30, Charset::Windows1252, "vcard30_windows1252"},
-        Way{ExportFormat::VCard, VCardVersion::V40, Charset::Windows1252, "vcard40_windows1252"},
-        Way{ExportFormat::Csv, VCardVersion::V30, Charset::Windows1252, "csv_windows1252"}),
+    ::testing::Values(Way{"vcard", VCardVersion::V30, Charset::Cp437, "vcard30_cp437"},
+                      Way{"vcard", VCardVersion::V40, Charset::Cp437, "vcard40_cp437"},
+                      Way{"csv", VCardVersion::V30, Charset::Cp437, "csv_cp437"},
+                      Way{"vcard", VCardVersion::V30, Charset::Windows1252, "vcard30_windows1252"},
+                      Way{"vcard", VCardVersion::V40, Charset::Windows1252, "vcard40_windows1252"},
+                      Way{"csv", VCardVersion::V30, Charset::Windows1252, "csv_windows1252"}),
     [](const auto& test) { return std::string(test.param.Name); });
 
 }  // namespace

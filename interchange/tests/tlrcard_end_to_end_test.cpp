@@ -73,9 +73,9 @@ class Tlrcard : public ::testing::Test {
 };
 
 // The persons as the file keeps them, in code page 437.
-std::vector<Person> FileBytes(const std::vector<Person>& texts) {
+std::vector<Person> FileBytes(const std::vector<ContactText>& texts) {
   std::vector<Person> persons;
-  for (const Person& text : texts) {
+  for (const ContactText& text : texts) {
     Person person;
     std::vector<std::string> lost;
     for (Field field : FileOrder)
@@ -127,7 +127,7 @@ std::size_t FilesIn(const fs::path& folder) {
 
 TEST_F(Tlrcard, ImportsEverySampleExportAndAgainAddsNothing) {
   std::vector<std::string> arguments = {"import"};
-  std::vector<Person> expected;
+  std::vector<ContactText> expected;
   for (const testing::Fixture& fixture : testing::Fixtures()) {
     arguments.push_back((FixtureFolder / fixture.File).string());
     expected.insert(expected.end(), fixture.Persons.begin(), fixture.Persons.end());
@@ -147,10 +147,10 @@ TEST_F(Tlrcard, ImportsEverySampleExportAndAgainAddsNothing) {
 }
 
 // Six fields of each person as another program read them.
-std::vector<Person> PeerRead(const std::string& kind, const fs::path& exported) {
+std::vector<ContactText> PeerRead(const std::string& kind, const fs::path& exported) {
   ProgramRun run = RunProgram({Python, TELLORA_PEER_READER, kind, exported.string()});
   EXPECT_EQ(run.Status, 0) << run.Err;
-  std::vector<Person> persons(1);
+  std::vector<ContactText> persons(1);
   std::size_t field = 0;
   std::istringstream lines(run.Out);
   for (std::string line; std::getline(lines, line);) {
@@ -184,7 +184,7 @@ TEST_P(ReadByPeers, AnotherParserReadsEveryPersonAsTheDirectoryHoldsIt) {
   arguments.insert(arguments.end(), GetParam().Arguments.begin(), GetParam().Arguments.end());
   ProgramRun run = Run(arguments);
   ASSERT_EQ(run.Status, 0) << run.Err;
-  const std::vector<Person> read = PeerRead(GetParam().Kind, Write("exported", run.Out));
+  const std::vector<ContactText> read = PeerRead(GetParam().Kind, Write("exported", run.Out));
   Directory sorted = directory;
   SortByListKeys(sorted, true);
   ASSERT_EQ(read.size(), sorted.Persons().size());
@@ -302,7 +302,7 @@ TEST_F(Tlrcard, CutCutsTheLongFieldsAndListsEachCut) {
   EXPECT_NE(run.Err.find("-:1 (Ada Byron): address cut from 260 to 255 bytes"), std::string::npos);
   EXPECT_NE(run.Err.find("-:1 (Ada Byron): comments cut from 300 to 255 bytes"), std::string::npos);
   EXPECT_NE(run.Err.find("read 1, added 1, skipped 0, cut 1"), std::string::npos);
-  EXPECT_EQ(Load()[1].Comments, std::string(255, 'n'));
+  EXPECT_EQ(Load()[0].Comments, std::string(255, 'n'));
 }
 
 TEST_F(Tlrcard, ADryRunSaysWhatWouldBeAddedAndChangesNothing) {
@@ -409,9 +409,9 @@ TEST_F(Tlrcard, AnImportWhereTheFileDoesNotTellTakesTheCharsetThatHoldsTheNewCha
             std::string::npos);
   const Directory directory = Load();
   ASSERT_EQ(directory.Count(), 2);
-  EXPECT_EQ(directory[2].Surname, "\x8Akoda");
-  EXPECT_EQ(directory[2].FirstNames, "Ji?\xED");
-  EXPECT_EQ(directory[2].Comments, "5 \x80");
+  EXPECT_EQ(directory[1].Surname, "\x8Akoda");
+  EXPECT_EQ(directory[1].FirstNames, "Ji?\xED");
+  EXPECT_EQ(directory[1].Comments, "5 \x80");
 }
 
 TEST_F(Tlrcard, AnImportWhereNothingTellsTheCharsetsApartTakesTheTextPrograms) {
@@ -420,7 +420,7 @@ TEST_F(Tlrcard, AnImportWhereNothingTellsTheCharsetsApartTakesTheTextPrograms) {
   ASSERT_EQ(run.Status, 0) << run.Err;
   EXPECT_NE(run.Err.find("charset cp437 (auto: nothing tells the two apart"), std::string::npos)
       << run.Err;
-  EXPECT_EQ(Load()[1].Surname, "Andr\x82");
+  EXPECT_EQ(Load()[0].Surname, "Andr\x82");
 }
 
 TEST_F(Tlrcard, AnInputThatCannotBeReadStopsTheImport) {

@@ -98,11 +98,11 @@ TEST(VCardWriter, Writes40WithTheAddressLabelAsAParameter) {
 }
 
 TEST(VCardWriter, GivesAnUnchangedPersonTheSameUidEachTime) {
-  auto uid = [](const Person& text) {
+  auto uid = [](const ContactText& text) {
     const std::string card = VCardOf(text, VCardVersion::V30);
     return card.substr(card.find("UID:"), card.find("\r\nEND") - card.find("UID:"));
   };
-  const Person ada = Text("Byron", "Ada", "", "", "", "");
+  const ContactText ada = Text("Byron", "Ada", "", "", "", "");
   EXPECT_EQ(uid(ada), uid(ada));
   EXPECT_NE(uid(ada), uid(Text("Byron", "Ada", "", "", "", " ")));
   EXPECT_EQ(uid(ada).size(), std::string("UID:urn:uuid:").size() + 36);
@@ -111,7 +111,7 @@ TEST(VCardWriter, GivesAnUnchangedPersonTheSameUidEachTime) {
 struct ReadCase {
   std::string Name;
   std::string Card;  // the lines between BEGIN and END
-  Person Expected;
+  ContactText Expected;
 };
 
 class VCardReading : public ::testing::TestWithParam<ReadCase> {};

@@ -66,7 +66,7 @@ struct HostileCase {
 };
 
 void ExpectSurnameCut(const Directory& directory, std::size_t kept) {
-  const Person& person = directory[directory.FirstPosition()];
+  const Person& person = directory[0];
   EXPECT_EQ(person.Surname.size(), kept);
   EXPECT_EQ(person.Surname, LongSurname(kept).substr(2, kept));
   EXPECT_EQ(person.FirstNames, "Next");
@@ -93,7 +93,7 @@ const HostileCase HostileCases[] = {
      nullptr},
     {"EndsInsideAField", Kind::Bytes, [] { return Numbered(2, 1) + "Jo"; }, 2, 2, FileState::Read,
      [](const Directory& d) {
-       const Person& last = d[d.LastPosition()];
+       const Person& last = d[d.Count() - 1];
        EXPECT_EQ(last.Surname, "Jo");
        EXPECT_EQ(last.FirstNames, "");
      }},
@@ -108,7 +108,7 @@ const HostileCase HostileCases[] = {
     {"EveryByteInEveryField", Kind::Bytes, EveryByteInEveryField, 1, 1, FileState::Read,
      [](const Directory& d) {
        const std::string expected = EveryByteInEveryField().substr(2, 255);
-       for (Field field : FileOrder) EXPECT_EQ(d[d.FirstPosition()].FieldText(field), expected);
+       for (Field field : FileOrder) EXPECT_EQ(d[0].FieldText(field), expected);
      }},
     {"SeveralMegabytes", Kind::Bytes, SeveralMegabytes, 2000, 2000, FileState::Read,
      [](const Directory& d) {
@@ -117,7 +117,7 @@ const HostileCase HostileCases[] = {
      }},
     {"FiveMegabytesWithoutAZero", Kind::Bytes, [] { return Count(2) + std::string(5 << 20, 'z'); },
      1, 2, FileState::Read,
-     [](const Directory& d) { EXPECT_EQ(d[d.FirstPosition()].Surname, std::string(255, 'z')); }},
+     [](const Directory& d) { EXPECT_EQ(d[0].Surname, std::string(255, 'z')); }},
     {"FolderNamedLikeTheFile", Kind::Folder, nullptr, 0, 1, FileState::Unreadable, nullptr},
     {"LinkToAFileElsewhere", Kind::LinkElsewhere, [] { return Numbered(4, 4); }, 4, 4,
      FileState::Read, nullptr},

@@ -82,7 +82,7 @@ TEST(RandomKeys, TheProgramSurvivesAndSavesWhatItHeld) {
     EXPECT_LE(state.Count(), DirectoryCapacity);
     EXPECT_TRUE(state.Count() == 0 ? state.Selected == 0
                                    : state.Selected >= 1 && state.Selected <= state.Count());
-    const std::vector<Person> held = state.Directory.Persons();
+    const std::vector<Person> held = state.Directory.Table().Persons();
     counts += " " + std::to_string(12 + run * 10) + "->" + std::to_string(held.size());
     EXPECT_EQ(Shutdown(program, file).ExitCode, 0);
     EXPECT_EQ(DirectoryFile(path, LoadRules::TextMode).Load().Directory.Persons(), held);

@@ -15,7 +15,7 @@ namespace fs = std::filesystem;
 fs::path TemporaryFileOf(const fs::path& file) { return file.string() + ".saving"; }
 
 Directory SmallDirectory(int count, const std::string& tag) {
-  Directory directory(IndexBase::FromOne);
+  Directory directory;
   for (int i = 0; i < count; ++i) {
     std::string n = std::to_string(i);
     directory.Append(Person{tag + "Surname" + n, tag + "First" + n, "1 " + tag + " Road\r\nTown",

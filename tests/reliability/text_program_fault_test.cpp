@@ -66,7 +66,7 @@ void ExpectFailureScreen(const TextScreen& screen, const ScriptedConsole& consol
 // EditThePhone(): the first person's telephone with "99" at its end.
 Directory EditedDirectory(const Directory& old) {
   Directory edited = old;
-  edited[1].Phone += "99";
+  edited[0].Phone += "99";
   return edited;
 }
 
@@ -206,7 +206,7 @@ TEST_P(TextProgramPermission, ShowsTheCauseKeepsTheFileAndRescuesTheSession) {
   ASSERT_EQ(::chown(Path().c_str(), Nobody, Nobody), 0);
   ASSERT_EQ(::chmod(Path().c_str(), c.fileMode), 0);
   // What the program shows at start, and so holds after the keys.
-  const Directory held = c.fileMode == 0200 ? Directory(IndexBase::FromOne) : Old();
+  const Directory held = c.fileMode == 0200 ? Directory() : Old();
 
   // A person added and named, then Alt-X.
   EXPECT_TRUE(RunAsNobody([&] {

@@ -326,6 +326,8 @@ TEST_F(WindowedProgramEnd, EveryEndingSignalSavesOrRescuesWithoutAsking) {
   for (int signal : {SIGHUP, SIGINT, SIGQUIT, SIGTERM}) {
     for (bool failing : {false, true}) {
       SCOPED_TRACE(std::string(strsignal(signal)) + (failing ? ", read-only file" : ""));
+      // The round before may have left it read-only, which only root writes.
+      fs::remove(Path());
       WriteFile(Path(), OldBytes());
       ::chmod(Path().c_str(), failing ? 0444 : 0644);
       warnings_.clear();

@@ -33,8 +33,8 @@ std::vector<Person> SampleDirectory() {
   return {Named("Turing", "Alan"), ada, Named("de la Cruz", "Ana"), Named("Hopper", "Grace")};
 }
 
-Directory DirectoryOf(const std::vector<Person>& persons, IndexBase base) {
-  Directory directory(base);
+Directory DirectoryOf(const std::vector<Person>& persons) {
+  Directory directory;
   for (const Person& person : persons) directory.Append(person);
   return directory;
 }
@@ -47,7 +47,7 @@ Directory FullDirectory(int count, std::uint32_t seed) {
   constexpr std::array<std::size_t, 6> capacities = {30, 30, 255, 38, 38, 255};
   std::mt19937 random(seed);
   std::uniform_int_distribution<int> byte(1, 255);
-  Directory directory(IndexBase::FromOne);
+  Directory directory;
   for (int i = 0; i < count; ++i) {
     Person person;
     for (std::size_t f = 0; f < FileOrder.size(); ++f) {

@@ -20,7 +20,7 @@ std::vector<Person> NumberedPersons(int count);
 std::vector<Person> SampleDirectory();
 
 // DirectoryOf() holds the persons in the order given.
-Directory DirectoryOf(const std::vector<Person>& persons, IndexBase base = IndexBase::FromOne);
+Directory DirectoryOf(const std::vector<Person>& persons);
 
 // FileImage() is the TLRCARD.DAT of the persons in the order given.
 std::string FileImage(const std::vector<Person>& persons);

@@ -69,14 +69,14 @@ void ReadNames(TextScreen& screen, Person& person) {
 }
 
 void FinishAdd(ProgramState& state) {
-  state.SortOrder.SortAgain(state.Directory);
+  state.SortOrder.SortAgain(state.Directory.Table());
   state.LastDrawn = -1;
   if (state.Selected == 0) state.Selected = 1;
 }
 
 // The new person is appended only through the directory, which either adds
 // it whole or, when no memory is left, stays as it was.
-bool AppendEmptyPerson(tellora::Directory& directory) {
+bool AppendEmptyPerson(NumberedDirectory& directory) {
   try {
     return directory.Append(Person{});
   } catch (const std::bad_alloc&) {

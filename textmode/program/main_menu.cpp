@@ -25,12 +25,12 @@ constexpr PlacedText MenuLines[] = {
 
 void SortBySurnameCommand(Program& program) {
   ProgramState& state = program.State;
-  if (state.SortOrder.SwitchToSurnameOrder(state.Directory)) state.LastDrawn = -1;
+  if (state.SortOrder.SwitchToSurnameOrder(state.Directory.Table())) state.LastDrawn = -1;
 }
 
 void SortByFirstNamesCommand(Program& program) {
   ProgramState& state = program.State;
-  if (state.SortOrder.SwitchToFirstNamesOrder(state.Directory)) state.LastDrawn = -1;
+  if (state.SortOrder.SwitchToFirstNamesOrder(state.Directory.Table())) state.LastDrawn = -1;
 }
 
 void QuitCommand(Program& program) { program.State.QuitRequested = true; }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/directory.h"
 #include "core/sort_order.h"
+#include "textmode/program/numbered_directory.h"
 #include "textmode/screen/text_screen.h"
 
 namespace tellora::textmode {
@@ -18,7 +18,7 @@ struct ProgramState {
   // Selected when the name list was last drawn; -1 makes the next ShowList
   // draw, and is set by everything that changes the directory.
   int LastDrawn = -1;
-  tellora::Directory Directory{IndexBase::FromOne};
+  NumberedDirectory Directory;
   // Index of the person in the first row of the name list.
   int Top = 1;
   // What takes the keys.

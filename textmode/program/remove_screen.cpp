@@ -34,7 +34,7 @@ void RemoveSelected(ProgramState& state) {
     if (state.Top > state.Selected) state.Top = state.Selected;
     if (state.Top == 0) state.Top = 1;
   }
-  state.SortOrder.SortAgain(state.Directory);
+  state.SortOrder.SortAgain(state.Directory.Table());
   state.LastDrawn = -1;
 }
 

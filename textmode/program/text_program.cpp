@@ -15,10 +15,9 @@ void StartUp(Program& program, tellora::Directory loaded) {
   program.Screen.SetCursorVisible(false);
   program.State = ProgramState{};
   ProgramState& state = program.State;
-  // The list counts from 1 whatever base the loaded table came with.
-  state.Directory.Persons() = std::move(loaded.Persons());
+  state.Directory.Table() = std::move(loaded);
   if (state.Count() > 0) state.Selected = 1;
-  state.SortOrder.SwitchToSurnameOrder(state.Directory);
+  state.SortOrder.SwitchToSurnameOrder(state.Directory.Table());
   DrawMainScreen(program.Screen);
   ShowList(program);
 }
@@ -36,7 +35,7 @@ void MainLoop(Program& program) {
 
 ProgramEnd Shutdown(Program& program, DirectoryFile& file) {
   TextScreen& screen = program.Screen;
-  const tellora::Directory& directory = program.State.Directory;
+  const tellora::Directory& directory = program.State.Directory.Table();
   ProgramEnd end;
   if (const SaveResult saved = file.Save(directory); saved.Ok()) {
     SetColours(screen, LightGrey, Black);

@@ -1,12 +1,12 @@
 // TLRTEXT: the text program in the terminal it was started from, on the
-// directory file its command line or the environment names, else on the
-// TLRCARD.DAT of the current folder.
+// directory file that the one rule of every program finds.
 
 #include <unistd.h>
 
 #include <clocale>
 #include <cstdio>
 #include <exception>
+#include <filesystem>
 #include <memory>
 #include <optional>
 
@@ -25,7 +25,9 @@ using namespace tellora::textmode;
 
 int main(int argc, char* argv[]) {
   CommandLine line = tellora::ReadCommandLine(argc, argv);
-  if (std::optional<int> code = AnswerOptions(line)) return *code;
+  const std::filesystem::path path =
+      tellora::DirectoryPath(tellora::Program::Text, line.File, tellora::RunningProgramFolder());
+  if (std::optional<int> code = AnswerOptions(line, path)) return *code;
   std::setlocale(LC_ALL, "");
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
     std::fputs("tlrtext: runs only in a terminal\n", stderr);
@@ -37,7 +39,9 @@ int main(int argc, char* argv[]) {
     return 1;
   }
   TextScreen screen(*console);
-  DirectoryFile file(tellora::TextDirectoryPath(line.File), LoadRules::TextMode);
+  // When it cannot be made, the save fails and the failure screen says why.
+  tellora::MakeFolderFor(path);
+  DirectoryFile file(path, LoadRules::TextMode);
   ProgramEnd end;
   try {
     end = RunTextProgram(screen, file);

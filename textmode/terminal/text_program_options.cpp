@@ -2,8 +2,6 @@
 
 #include <cstdio>
 
-#include "core/directory_location.h"
-
 namespace tellora::textmode {
 
 namespace {
@@ -11,8 +9,7 @@ namespace {
 constexpr const char* Help =
     R"(Tellora's telephone and address directory, full screen in this terminal
 (80 x 25 at least). The directory file is read when the program starts and
-written back when it ends: FILE when given, else $TELLORA_FILE, else
-TLRCARD.DAT in the current folder.
+written back when it ends.
 
 Keys: the arrows, PgUp, PgDn, Home, End and a letter move through the name
 list; Tab goes from field to field and back to the list; Ins adds a
@@ -26,9 +23,8 @@ More in the manual page tlrtext(1).
 
 }  // namespace
 
-std::optional<int> AnswerOptions(const CommandLine& line) {
-  std::optional<CommandLineAnswer> answer =
-      AnswerCommandLine(line, "tlrtext", Help, TextDirectoryPath(line.File));
+std::optional<int> AnswerOptions(const CommandLine& line, const std::filesystem::path& file) {
+  std::optional<CommandLineAnswer> answer = AnswerCommandLine(line, Program::Text, Help, file);
   if (!answer) return std::nullopt;
   std::fputs(answer->Text.c_str(), answer->ExitCode == 0 ? stdout : stderr);
   return answer->ExitCode;

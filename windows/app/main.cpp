@@ -7,20 +7,18 @@
 #include "core/command_line.h"
 #include "core/directory_location.h"
 
-// TLRGUI: the directory file is the one the command line or the
-// environment names, else beside the program, else in the user's data
-// folder.
+// TLRGUI: the directory file is the one that the one rule of every
+// program finds.
 int main(int argc, char* argv[]) {
   tellora::CommandLine line = tellora::ReadCommandLine(argc, argv);
-  std::filesystem::path file =
-      tellora::WindowedDirectoryPath(line.File, tellora::TelloraApp::ExecutableFolder());
+  std::filesystem::path file = tellora::DirectoryPath(tellora::Program::Windowed, line.File,
+                                                      tellora::RunningProgramFolder());
   if (std::optional<int> code = tellora::AnswerOptions(line, file)) return *code;
   // A file beyond the user's size limit (ulimit -f) then fails its write,
   // and the save says so, instead of ending the program in the middle.
   std::signal(SIGXFSZ, SIG_IGN);
-  // Made before the first save there. When it cannot be made, the save
-  // fails and its message box tells the user why.
-  if (file.parent_path() == tellora::UserDataFolder()) tellora::MakeUserDataFolder();
+  // When it cannot be made, the save fails and its message box says why.
+  tellora::MakeFolderFor(file);
   tellora::TelloraApp application(file);
   application.Run();
   return application.Shutdown();

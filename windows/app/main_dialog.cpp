@@ -15,7 +15,8 @@ using namespace resources;
 
 namespace {
 
-// A box's text is read into a buffer of this size: 255 bytes and the end.
+// Each box takes what a field of the file keeps, 255 bytes, and its text is
+// read into a buffer of that and the end.
 constexpr int FieldBuffer = MaxFieldBytes + 1;
 
 }  // namespace
@@ -23,10 +24,10 @@ constexpr int FieldBuffer = MaxFieldBytes + 1;
 TMainDialog::TMainDialog(TWindow* parent, Directory& directory)
     : TDialog(parent, MainDialog),
       NameList(new TListBox(this, IDC_NAMELIST)),
-      AddressEdit(new TEdit(this, IDC_ADDRESS, 0)),
-      PhoneEdit(new TEdit(this, IDC_PHONE, 0)),
-      EMailEdit(new TEdit(this, IDC_EMAIL, 0)),
-      CommentsEdit(new TEdit(this, IDC_COMMENTS, 0)),
+      AddressEdit(new TEdit(this, IDC_ADDRESS, FieldBuffer)),
+      PhoneEdit(new TEdit(this, IDC_PHONE, FieldBuffer)),
+      EMailEdit(new TEdit(this, IDC_EMAIL, FieldBuffer)),
+      CommentsEdit(new TEdit(this, IDC_COMMENTS, FieldBuffer)),
       directory_(directory) {
   static const ResponseEntry<TMainDialog> Responses[] = {
       {Msg::Command, CM_FILEEXIT, &TMainDialog::ExitProgram},

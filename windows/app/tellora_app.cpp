@@ -27,10 +27,6 @@ int TelloraApp::Shutdown() {
   return *exit_code_;
 }
 
-std::filesystem::path TelloraApp::ExecutableFolder() {
-  return std::filesystem::path(ExecutablePath()).parent_path();
-}
-
 void TelloraApp::InitMainWindow() {
   main_dialog_ = new TMainDialog(nullptr, directory_);
   auto* frame = new TFrameWindow(nullptr, "Tellora", main_dialog_);

@@ -32,9 +32,6 @@ class TelloraApp : public classlib::TApplication {
   // TLRCARD.DAT holds the directory, else 1. Only the first call saves.
   int Shutdown();
 
-  // ExecutableFolder() is the folder of the running program's file.
-  static std::filesystem::path ExecutableFolder();
-
   Directory& GetDirectory() { return directory_; }
   TMainDialog* GetMainDialog() const { return main_dialog_; }
 

@@ -9,9 +9,7 @@ namespace {
 constexpr const char* Help =
     R"(Tellora's telephone and address directory in a window of the desktop. The
 directory file is read when the program starts and written back when it
-ends: FILE when given, else $TELLORA_FILE, else TLRCARD.DAT beside the
-program; where the user may not write there (an installed program), in
-$XDG_DATA_HOME/tellora (by default ~/.local/share/tellora).
+ends.
 
 Keys: Alt+N, Alt+D, Alt+P, Alt+E and Alt+C go to the name list and the four
 boxes, Tab and Shift+Tab from one to the next; the arrows, PgUp, PgDn,
@@ -27,7 +25,7 @@ More in the manual page tlrgui(1).
 }  // namespace
 
 std::optional<int> AnswerOptions(const CommandLine& line, const std::filesystem::path& file) {
-  std::optional<CommandLineAnswer> answer = AnswerCommandLine(line, "tlrgui", Help, file);
+  std::optional<CommandLineAnswer> answer = AnswerCommandLine(line, Program::Windowed, Help, file);
   if (!answer) return std::nullopt;
   std::fputs(answer->Text.c_str(), answer->ExitCode == 0 ? stdout : stderr);
   return answer->ExitCode;

@@ -1,8 +1,12 @@
 #include "classlib/dialog.h"
 
 #include <QLabel>
+#include <QMainWindow>
 #include <QPushButton>
+#include <QScreen>
+#include <algorithm>
 
+#include "classlib/application.h"
 #include "classlib/dialog_units.h"
 #include "classlib/edit.h"
 #include "classlib/frame_window.h"
@@ -83,6 +87,27 @@ void AddTabStop(QWidget* control, QWidget* previous) {
   }
 }
 
+// ClientOrigin() is the top left corner of a window's client area on the
+// screen: below a frame's menu bar, where its client dialog begins.
+QPoint ClientOrigin(const QWidget& window) {
+  if (const auto* frame = qobject_cast<const QMainWindow*>(&window)) {
+    if (frame->centralWidget() != nullptr) return frame->centralWidget()->mapToGlobal(QPoint(0, 0));
+  }
+  return window.mapToGlobal(QPoint(0, 0));
+}
+
+// KeptOnScreen() moves the place of a window of this size, whose frame is
+// taken to be as thick as its owner's, so that the whole window is on the
+// owner's screen, as far as it can be.
+QPoint KeptOnScreen(QPoint place, QSize size, const QWidget& owner) {
+  const QScreen* screen = owner.screen();
+  if (screen == nullptr) return place;
+  size += owner.frameGeometry().size() - owner.size();
+  const QRect room = screen->availableGeometry();
+  return {std::max(room.left(), std::min(place.x(), room.right() + 1 - size.width())),
+          std::max(room.top(), std::min(place.y(), room.bottom() + 1 - size.height()))};
+}
+
 }  // namespace
 
 TDialog::TDialog(TWindow* parent, const DialogTemplate& dialogTemplate)
@@ -109,10 +134,24 @@ void TDialog::CreateWindow(QWidget* host) {
   const BaseUnits base = BaseUnitsOf(*dialog);
   const PixelRect frame = DialogUnitsToPixels(template_.Rect, base);
   dialog->setFixedSize(frame.Width, frame.Height);
-  if (host == nullptr) dialog->move(frame.X, frame.Y);
+  if (host == nullptr) Place(*dialog, frame);
   CreateControls(*dialog, base);
   BindControls();
   SetupWindow();
+}
+
+void TDialog::Place(QWidget& dialog, const PixelRect& frame) const {
+  // A template's place counts from the client area of the dialog's owner
+  // (its parent, else the main window), unless it asks for the screen's.
+  QPoint place(frame.X, frame.Y);
+  const TApplication* application = TApplication::Current();
+  const TWindow* owner = parent_;
+  if (owner == nullptr && application != nullptr) owner = application->GetMainWindow();
+  if ((template_.Style & DS_ABSALIGN) == 0 && owner != nullptr && owner->Widget() != nullptr) {
+    const QWidget& ownerWindow = *owner->Widget()->window();
+    place = KeptOnScreen(place + ClientOrigin(ownerWindow), dialog.size(), ownerWindow);
+  }
+  dialog.move(place);
 }
 
 void TDialog::CreateControls(QWidget& dialog, const BaseUnits& base) {

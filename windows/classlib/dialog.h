@@ -8,6 +8,7 @@
 namespace tellora::classlib {
 
 struct BaseUnits;
+struct PixelRect;
 class TFrameWindow;
 
 // A dialog built from a dialog template, run modally or held as the client
@@ -45,6 +46,9 @@ class TDialog : public TWindow {
  private:
   friend class TFrameWindow;
   void CreateWindow(QWidget* host);
+  // Place() puts a top-level dialog's window where its template's frame,
+  // in pixels, says.
+  void Place(QWidget& dialog, const PixelRect& frame) const;
   void CreateControls(QWidget& dialog, const BaseUnits& base);
   void BindControls();
 

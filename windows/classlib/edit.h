@@ -11,8 +11,9 @@ namespace tellora::classlib {
 // shown in the Windows character set.
 class TEdit : public TWindow {
  public:
-  // A text limit of n lets the box take at most n - 1 characters; 0 leaves
-  // it as large as the box allows.
+  // A text limit of n lets the box take at most n - 1 field bytes (a line
+  // break is two), refusing more with a beep; 0 leaves it as large as the
+  // box allows.
   TEdit(TWindow* parent, int id, int textLimit = 0);
 
   // SetText() sets the whole text; the box reports it as a change.

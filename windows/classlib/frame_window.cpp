@@ -109,7 +109,10 @@ void TFrameWindow::RouteCommand(int id) {
 }
 
 void TFrameWindow::ShowWindow() {
-  if (Widget() != nullptr) Widget()->show();
+  if (Widget() == nullptr) return;
+  Widget()->show();
+  // Without a window manager no one else gives a new window the keyboard.
+  Widget()->activateWindow();
 }
 
 void TFrameWindow::CloseWindow() {

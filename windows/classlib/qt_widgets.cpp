@@ -1,7 +1,9 @@
 #include "classlib/qt_widgets.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QStyle>
 #include <QStyleOptionFrame>
@@ -9,6 +11,8 @@
 
 #include "classlib/application.h"
 #include "classlib/dialog.h"
+#include "classlib/frame_window.h"
+#include "classlib/message_box.h"
 
 namespace tellora::classlib {
 
@@ -43,9 +47,27 @@ std::vector<QEventLoop*>& ModalLoops() {
   return loops;
 }
 
+namespace {
+
+// GiveBackTheKeyboard() lets the window a modal window opened over take the
+// keyboard again once it closes, else the main window: without a window
+// manager the keyboard would stay with no window at all.
+void GiveBackTheKeyboard(QWidget* openedOver) {
+  QWidget* window = openedOver;
+  if (window == nullptr || !window->isVisible()) {
+    const TApplication* application = TApplication::Current();
+    const TFrameWindow* main = application != nullptr ? application->GetMainWindow() : nullptr;
+    window = main != nullptr ? main->Widget() : nullptr;
+  }
+  if (window != nullptr && window->isVisible()) window->activateWindow();
+}
+
+}  // namespace
+
 int RunModal(QDialog* dialog, int cancel) {
   TApplication* application = TApplication::Current();
   if (application != nullptr && application->IsEnding()) return cancel;
+  const QPointer<QWidget> openedOver = QApplication::activeWindow();
   dialog->setWindowModality(Qt::ApplicationModal);
   QEventLoop loop;
   int result = cancel;
@@ -58,10 +80,9 @@ int RunModal(QDialog* dialog, int cancel) {
   loop.exec(QEventLoop::DialogExec);
   ModalLoops().pop_back();
   QObject::disconnect(connection);
-  if (application != nullptr && application->IsEnding()) {
-    dialog->hide();
-    return cancel;
-  }
+  dialog->hide();
+  if (application != nullptr && application->IsEnding()) return cancel;
+  GiveBackTheKeyboard(openedOver);
   return result;
 }
 
@@ -127,9 +148,16 @@ bool GroupBoxWidget::event(QEvent* event) {
 }
 
 void FrameRectWidget::paintEvent(QPaintEvent*) {
+  // Each edge is a band one pixel wide inside the rectangle, filled: a
+  // line drawn on the rectangle's border would lie half outside it, and
+  // at a scale factor such as 1.5 the top and left edges fell away.
   QPainter painter(this);
-  painter.setPen(colour_);
-  painter.drawRect(rect().adjusted(0, 0, -1, -1));
+  const QRectF whole = rect();
+  const qreal line = 1;
+  painter.fillRect(QRectF(whole.left(), whole.top(), whole.width(), line), colour_);
+  painter.fillRect(QRectF(whole.left(), whole.bottom() - line, whole.width(), line), colour_);
+  painter.fillRect(QRectF(whole.left(), whole.top(), line, whole.height()), colour_);
+  painter.fillRect(QRectF(whole.right() - line, whole.top(), line, whole.height()), colour_);
 }
 
 void EditBox::SetText(const QString& text) {
@@ -141,57 +169,73 @@ void EditBox::SetText(const QString& text) {
   changed_();
 }
 
-QString EditBox::Takeable(const QString& text, int& cursor) const {
+EditBox::Insertion EditBox::InsertionIn(const QString& text, int cursor) const {
+  const qsizetype shorter = std::min(text.size(), accepted_.size());
+  qsizetype tail = std::clamp<qsizetype>(text.size() - cursor, 0, shorter);
+  if (text.right(tail) != accepted_.right(tail)) tail = 0;
+  while (tail < shorter && text[text.size() - 1 - tail] == accepted_[accepted_.size() - 1 - tail])
+    ++tail;
+  qsizetype head = 0;
+  while (head < shorter - tail && text[head] == accepted_[head]) ++head;
+  return {text.left(head), text.mid(head, text.size() - head - tail), text.right(tail)};
+}
+
+QString EditBox::Takeable(const QString& inserted, bool& refused) const {
   QString kept;
-  kept.reserve(text.size());
-  const int typedCursor = cursor;
-  for (int i = 0; i < text.size(); ++i) {
-    QChar character = text[i];
+  kept.reserve(inserted.size());
+  for (qsizetype i = 0; i < inserted.size(); ++i) {
+    QChar character = inserted[i];
+    if (LineKind() == Lines::Single && IsPastedBlank(character.unicode())) {
+      // A pasted line break, CR LF or either alone, and a tab are one blank.
+      if (character == u'\r' && i + 1 < inserted.size() && inserted[i + 1] == u'\n') ++i;
+      character = u' ';
+    }
     if (!IsTakeable(character.unicode(), LineKind())) {
-      if (i < typedCursor) --cursor;
+      refused = true;
       continue;
     }
     if ((style_ & ES_UPPERCASE) != 0) {
-      if (auto byte = ByteOfCharacter(character.unicode())) {
+      if (auto byte = ByteOfCharacter(character.unicode()))
         character = QChar(CharacterOfByte(CapitalOf(*byte)));
-      }
     }
     kept.append(character);
   }
   return kept;
 }
 
-bool EditBox::TooLong(const QString& text) const {
+QString EditBox::KeepWhatFits(const Insertion& insertion, QString inserted, bool& refused) const {
+  if (limit_ > 0) {
+    qsizetype room = limit_ - static_cast<qsizetype>(
+                                  BytesOfText(insertion.Head + insertion.Tail, LineKind()).size());
+    qsizetype length = 0;
+    for (; length < inserted.size(); ++length) {
+      room -= static_cast<qsizetype>(FieldBytesOf(inserted[length].unicode(), LineKind()));
+      if (room < 0) break;
+    }
+    if (length < inserted.size()) {
+      inserted.truncate(length);
+      refused = true;
+    }
+  }
   const bool scrolls = (style_ & (ES_AUTOHSCROLL | ES_MULTILINE)) != 0;
-  return (limit_ > 0 && text.size() > limit_) || (!scrolls && !Fits(text));
-}
-
-QString EditBox::KeepWhatFits(const QString& text, int& cursor) const {
-  // Keep as much of what was inserted as the box can hold.
-  qsizetype prefix = 0;
-  const qsizetype shorter = std::min(text.size(), accepted_.size());
-  while (prefix < shorter && text[prefix] == accepted_[prefix]) ++prefix;
-  qsizetype suffix = 0;
-  while (suffix < shorter - prefix &&
-         text[text.size() - 1 - suffix] == accepted_[accepted_.size() - 1 - suffix])
-    ++suffix;
-  QString inserted = text.mid(prefix, text.size() - prefix - suffix);
-  const QString head = text.left(prefix);
-  const QString tail = text.right(suffix);
-  while (!inserted.isEmpty() && TooLong(head + inserted + tail)) inserted.chop(1);
-  cursor = static_cast<int>(prefix + inserted.size());
-  return head + inserted + tail;
+  while (!scrolls && !inserted.isEmpty() && !Fits(insertion.Head + inserted + insertion.Tail)) {
+    inserted.chop(1);
+    refused = true;
+  }
+  return inserted;
 }
 
 void EditBox::UserChanged() {
   if (setting_) return;
   const QString text = Text();
-  int cursor = Cursor();
-  QString kept = Takeable(text, cursor);
-  if (TooLong(kept)) kept = KeepWhatFits(kept, cursor);
+  const Insertion insertion = InsertionIn(text, Cursor());
+  bool refused = false;
+  const QString inserted = KeepWhatFits(insertion, Takeable(insertion.Inserted, refused), refused);
+  const QString kept = insertion.Head + inserted + insertion.Tail;
+  if (refused) MessageBeep(MB_OK);
   if (kept != text) {
     setting_ = true;
-    ReplaceText(kept, cursor);
+    ReplaceText(kept, static_cast<int>(insertion.Head.size() + inserted.size()));
     setting_ = false;
   }
   if (kept == accepted_) return;

@@ -94,10 +94,12 @@ class FrameRectWidget : public QFrame {
   QColor colour_;
 };
 
-// What both kinds of edit box do with what the user types: characters the
-// character set lacks are not taken, ES_UPPERCASE makes capitals, a limit
-// bounds the length, a box without ES_AUTOHSCROLL stops when full; then the
-// change is reported.
+// What both kinds of edit box do with what the user types or pastes: a
+// line break or a tab pasted into a single-line box becomes a blank,
+// characters the character set lacks are not taken, ES_UPPERCASE makes
+// capitals, a limit bounds the length in field bytes, a box without
+// ES_AUTOHSCROLL stops when full; what the box cannot take as it came is
+// refused with a beep. Then the change is reported.
 class EditBox {
  public:
   EditBox(StyleBits style, std::function<void()> changed)
@@ -108,7 +110,8 @@ class EditBox {
   // SetText() sets the text from the program, shows its beginning and
   // reports the change.
   void SetText(const QString& text);
-  void SetLimit(int characters) { limit_ = characters; }
+  // SetLimit() lets the box take at most this many field bytes; 0 for no limit.
+  void SetLimit(int bytes) { limit_ = bytes; }
   Lines LineKind() const { return (style_ & ES_MULTILINE) != 0 ? Lines::Multi : Lines::Single; }
 
  protected:
@@ -119,13 +122,21 @@ class EditBox {
   virtual bool Fits(const QString& text) const = 0;
 
  private:
-  // Takeable() drops the characters the box cannot take and makes capitals
-  // where it should, moving the cursor with the text.
-  QString Takeable(const QString& text, int& cursor) const;
-  bool TooLong(const QString& text) const;
-  // KeepWhatFits() cuts what was inserted into the accepted text until the
-  // box can hold it.
-  QString KeepWhatFits(const QString& text, int& cursor) const;
+  // An edit of the accepted text: what stands before and after it, both
+  // unchanged, and what was put between them.
+  struct Insertion {
+    QString Head;
+    QString Inserted;
+    QString Tail;
+  };
+  // InsertionIn() tells the new text apart from the accepted one; typing
+  // and pasting leave the cursor at the end of what they put in.
+  Insertion InsertionIn(const QString& text, int cursor) const;
+  // Takeable() is what the box makes of inserted characters; `refused`
+  // is set when one could not be taken as it came.
+  QString Takeable(const QString& inserted, bool& refused) const;
+  // KeepWhatFits() cuts the inserted text until the box can hold it.
+  QString KeepWhatFits(const Insertion& insertion, QString inserted, bool& refused) const;
 
   StyleBits style_;
   std::function<void()> changed_;

@@ -27,7 +27,9 @@ inline constexpr StyleBits WS_MAXIMIZEBOX = 0x00010000;
 inline constexpr StyleBits WS_OVERLAPPEDWINDOW =
     WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
 
-// Dialog styles.
+// Dialog styles. A dialog's place counts from its owner's client area,
+// or with DS_ABSALIGN from the screen's corner.
+inline constexpr StyleBits DS_ABSALIGN = 0x0001;
 inline constexpr StyleBits DS_MODALFRAME = 0x0080;
 inline constexpr StyleBits DS_SETFONT = 0x0040;
 

@@ -57,6 +57,14 @@ bool IsTakeable(char16_t character, Lines lines) {
   return ByteOfCharacter(character).has_value();
 }
 
+bool IsPastedBlank(char16_t character) {
+  return IsLineBreak(character) || character == u'\r' || character == u'\t';
+}
+
+std::size_t FieldBytesOf(char16_t character, Lines lines) {
+  return lines == Lines::Multi && IsLineBreak(character) ? 2 : 1;
+}
+
 std::u16string BytesToText(std::string_view bytes, Lines lines) {
   std::u16string text;
   text.reserve(bytes.size());

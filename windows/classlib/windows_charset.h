@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -29,6 +30,14 @@ unsigned char CapitalOf(unsigned char byte);
 
 // IsTakeable() tells whether a box of these lines can take a character.
 bool IsTakeable(char16_t character, Lines lines);
+
+// IsPastedBlank() tells whether a character pasted into a single-line box
+// is taken as a blank: a line break (a CR or an LF alone included) or a tab.
+bool IsPastedBlank(char16_t character);
+
+// FieldBytesOf() is how many field bytes a character of a box's text
+// stands for: two for a line break of a multi-line box, else one.
+std::size_t FieldBytesOf(char16_t character, Lines lines);
 
 // BytesToText() is the text a box shows for field bytes.
 std::u16string BytesToText(std::string_view bytes, Lines lines);

@@ -280,6 +280,26 @@ TEST(ModalDialogTest, EnterWithoutADefaultButtonIsOkAndEscapeIsCancel) {
   }
 }
 
+// A template's place counts from the client area of the dialog's owner,
+// or with DS_ABSALIGN from the screen's corner.
+TEST(DialogPlaceTest, CountsFromTheOwnersClientAreaUnlessTheTemplateSaysAbsolute) {
+  TFrameWindow owner(nullptr, "Owner", new TTestDialog);
+  owner.Create();
+  owner.Widget()->move(120, 90);
+  owner.ShowWindow();
+  const QWidget* client = static_cast<QMainWindow*>(owner.Widget())->centralWidget();
+  for (StyleBits placing : {StyleBits{0}, DS_ABSALIGN}) {
+    const DialogTemplate placed = {
+        901, {20, 16, 60, 40}, WS_POPUP | WS_CAPTION | placing, "Placed", "MS Sans Serif", 8, {}};
+    TDialog dialog(&owner, placed);
+    dialog.Create();
+    QPoint expected = tellora::testing::TemplatePlace(placed, *dialog.Widget());
+    if (placing == 0) expected += client->mapToGlobal(QPoint(0, 0));
+    EXPECT_EQ(dialog.Widget()->pos().x(), expected.x()) << placing;
+    EXPECT_EQ(dialog.Widget()->pos().y(), expected.y()) << placing;
+  }
+}
+
 constexpr MenuItemTemplate TestItems[] = {
     {"&Twice", CM_TWICE}, MenuSeparator, {"&Old text", CM_RETEXTED}, {"&Nowhere", CM_NOWHERE}};
 constexpr PopupTemplate TestPopups[] = {{"&Test", TestItems}};

@@ -2,12 +2,14 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <csignal>
 
 #include "classlib/message_box.h"
 #include "core/directory_file.h"
 #include "gui_test_support.h"
+#include "resources/dialogs.h"
 #include "resources/ids.h"
 #include "tests/support/test_persons.h"
 
@@ -132,8 +134,10 @@ TEST_F(CommandsTest, AddWithASurnameAloneLeavesTheFirstNamesEmpty) {
 
 TEST_F(CommandsTest, ATwentyFiveCharacterSurnameIsCutAtNineteen) {
   Start(NamesDirectory({{"Baker", "Bob"}}));
+  const std::size_t beepsBefore = classlib::BeepLog().size();
   AddName("Al", "Abcdefghijklmnopqrstuvwxy");
   EXPECT_EQ(Memory()[0].Surname, "Abcdefghijklmnopqrs");
+  EXPECT_EQ(classlib::BeepLog().size(), beepsBefore + 6) << "a beep for each letter refused";
   // Wide letters fill the box before the nineteenth.
   AddName("Al", QString(25, 'W'));
   const std::size_t kept = Memory()[Memory().Count() - 1].Surname.size();
@@ -191,7 +195,7 @@ TEST_F(CommandsTest, SigtermWhileAddNameIsOpenCancelsItAndSavesWhatWasTyped) {
 }
 
 TEST_F(CommandsTest, AddAtTwoThousandIsRefusedWithAMessage) {
-  Start(DirectoryOf(NumberedPersons(DirectoryCapacity), IndexBase::FromZero));
+  Start(DirectoryOf(NumberedPersons(DirectoryCapacity)));
   const std::size_t beepsBefore = classlib::BeepLog().size();
   SeenMessage refusal;
   AnswerNextMessage(QMessageBox::Ok, refusal);
@@ -318,6 +322,41 @@ INSTANTIATE_TEST_SUITE_P(Keys, AboutTest,
                          [](const auto& testInfo) {
                            return ::testing::PrintToString(testInfo.param);
                          });
+
+std::string Quoted(QPoint point) {
+  return std::to_string(point.x()) + "," + std::to_string(point.y());
+}
+
+// The Add Name dialog and the About box open at their templates' places in
+// the main window, wherever it stands, and whole on the screen near its
+// corner.
+TEST_F(CommandsTest, TheDialogsOpenAtTheirPlacesInTheMainWindow) {
+  Start(NamesDirectory({{"Adams", "Zoe"}}));
+  const QRect screen = Program().Frame()->screen()->availableGeometry();
+  const std::pair<int, const classlib::DialogTemplate*> dialogs[] = {{CM_ADDNAME, &AddNameDialog},
+                                                                     {CM_ABOUT, &AboutDialog}};
+  for (QPoint mainAt : {QPoint(20, 10), QPoint(250, 100), screen.bottomRight()}) {
+    Program().Frame()->move(mainAt);
+    const QPoint client = Program().Frame()->centralWidget()->mapToGlobal(QPoint(0, 0));
+    for (auto [command, dialogTemplate] : dialogs) {
+      SCOPED_TRACE(std::string(dialogTemplate->Caption) + " with the main window at " +
+                   Quoted(mainAt));
+      QRect opened;
+      QPoint place;
+      WhenModalOpens([&, dialogTemplate = dialogTemplate](QWidget* dialog) {
+        opened = dialog->frameGeometry();
+        place = TemplatePlace(*dialogTemplate, *dialog);
+        QTest::keyClick(dialog, Qt::Key_Escape);
+      });
+      Program().Choose(command == CM_ABOUT ? HelpMenu : BookMenu, command);
+      if (mainAt == screen.bottomRight()) {
+        EXPECT_TRUE(screen.contains(opened)) << Quoted(opened.topLeft());
+      } else {
+        EXPECT_EQ(Quoted(opened.topLeft() - client), Quoted(place));
+      }
+    }
+  }
+}
 
 TEST_F(CommandsTest, ExitEndsAtOnceWithEveryEditInTheFile) {
   Start(NamesDirectory({{"Adams", "Zoe"}, {"Baker", "Ann"}}));

@@ -41,15 +41,21 @@ class EndToEndTest : public ::testing::Test {
     display_.reset();
   }
 
-  // ShowMainWindow() starts the program and focuses its main window; it
-  // gives the window's id, empty when it did not appear.
-  std::string ShowMainWindow() {
+  // StartProgram() starts the program and gives its main window's id,
+  // empty when it did not appear.
+  std::string StartProgram() {
     // Started from elsewhere: the file must still land beside the program.
     program_.emplace(
         std::vector<std::string>{(folder_ / "tlrgui").string()},
         ProgramStart{.Folder = "/",
                      .Environment = {{"DISPLAY", display_->Name()}, {"QT_QPA_PLATFORM", "xcb"}}});
-    std::string main = display_->WaitForWindow("Tellora");
+    return display_->WaitForWindow("Tellora");
+  }
+
+  // ShowMainWindow() starts the program and focuses its main window; it
+  // gives the window's id, empty when it did not appear.
+  std::string ShowMainWindow() {
+    std::string main = StartProgram();
     if (main.empty()) return main;
     display_->Focus(main);
     Pause(200);
@@ -131,10 +137,9 @@ TEST_F(EndToEndTest, AddANameTypeANumberExitAndFindItInTheFile) {
 // A click on the blank part of the name list leaves the window as it was,
 // with the first entry still highlighted, and Remove removes that person.
 TEST_F(EndToEndTest, AClickBelowTheLastEntryKeepsTheHighlightedPersonForRemove) {
-  testing::WriteFile(
-      folder_.File(),
-      DirectoryBytes(testing::DirectoryOf(
-          {testing::Named("Adams", "Ann"), testing::Named("Baker", "Bob")}, IndexBase::FromZero)));
+  testing::WriteFile(folder_.File(),
+                     DirectoryBytes(testing::DirectoryOf(
+                         {testing::Named("Adams", "Ann"), testing::Named("Baker", "Bob")})));
   std::string main = ShowMainWindow();
   ASSERT_FALSE(main.empty()) << "the main window did not appear";
   const std::string before = TELLORA_TEST_OUTPUT_DIR "/tlrgui-before-blank-click.png";
@@ -155,6 +160,44 @@ TEST_F(EndToEndTest, AClickBelowTheLastEntryKeepsTheHighlightedPersonForRemove) 
   Directory directory = ParseDirectory(testing::ReadFile(folder_.File()), LoadRules::Windows);
   ASSERT_EQ(directory.Count(), 1);
   EXPECT_EQ(directory[0].Surname, "Baker");
+}
+
+// On a display without a window manager, as this one is, no one but the
+// program gives its windows the keyboard: the main window has it from the
+// start and again after each dialog and message box, so keys reach it
+// without a click.
+TEST_F(EndToEndTest, WithoutAWindowManagerTheKeyboardStaysWithTheProgram) {
+  testing::WriteFile(folder_.File(),
+                     DirectoryBytes(testing::DirectoryOf(
+                         {testing::Named("Adams", "Ann"), testing::Named("Baker", "Bob")})));
+  const std::string main = StartProgram();
+  ASSERT_FALSE(main.empty()) << "the main window did not appear";
+  ASSERT_TRUE(display_->WaitForFocus(main)) << "the main window did not take the keyboard";
+  display_->Keys("Down");
+  struct Opening {
+    const char* Keys;
+    const char* Title;
+  };
+  for (const Opening& opening :
+       {Opening{"alt+h a", "About Tellora"}, Opening{"alt+b r", "Remove Name"},
+        Opening{"alt+b a", "Add Name"}}) {
+    SCOPED_TRACE(opening.Title);
+    display_->Keys(opening.Keys);
+    const std::string window = display_->WaitForWindow(opening.Title);
+    ASSERT_FALSE(window.empty()) << "it did not open";
+    ASSERT_TRUE(display_->WaitForFocus(window)) << "it did not take the keyboard";
+    // Escape closes each of them; in the main window it would end the program.
+    display_->Keys("Escape");
+    ASSERT_TRUE(display_->WaitForFocus(main)) << "the main window did not take the keyboard back";
+  }
+  display_->Keys("alt+p");
+  display_->Type("42");
+  display_->Keys("Escape");
+  ASSERT_EQ(program_->Wait(std::chrono::seconds(10)), 0) << program_->Errors();
+  Directory directory = ParseDirectory(testing::ReadFile(folder_.File()), LoadRules::Windows);
+  ASSERT_EQ(directory.Count(), 2);
+  EXPECT_EQ(directory[0].Phone, "");
+  EXPECT_EQ(directory[1].Phone, "42") << "Down did not reach the name list";
 }
 
 }  // namespace

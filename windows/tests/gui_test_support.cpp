@@ -4,12 +4,14 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QClipboard>
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
 
+#include "classlib/dialog_units.h"
 #include "classlib/frame_window.h"
 #include "classlib/message_box.h"
 #include "tests/support/test_persons.h"
@@ -19,7 +21,7 @@ namespace tellora::testing {
 Directory NamesDirectory(std::initializer_list<std::pair<const char*, const char*>> names) {
   std::vector<Person> persons;
   for (const auto& [surname, firstNames] : names) persons.push_back(Named(surname, firstNames));
-  return DirectoryOf(persons, IndexBase::FromZero);
+  return DirectoryOf(persons);
 }
 
 QPoint BelowTheLastEntry(const QListWidget& list) {
@@ -33,6 +35,20 @@ void TypeText(QWidget* widget, const QString& text) {
     QApplication::sendEvent(widget, &press);
     QApplication::sendEvent(widget, &release);
   }
+}
+
+QPoint TemplatePlace(const classlib::DialogTemplate& dialogTemplate, const QWidget& dialog) {
+  const QFontMetrics metrics(dialog.font());
+  const classlib::BaseUnits base = classlib::BaseUnitsOfFont(
+      metrics.horizontalAdvance("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"),
+      metrics.height());
+  const classlib::PixelRect frame = classlib::DialogUnitsToPixels(dialogTemplate.Rect, base);
+  return {frame.X, frame.Y};
+}
+
+void Paste(QWidget* box, const QString& text) {
+  QApplication::clipboard()->setText(text);
+  QMetaObject::invokeMethod(box, "paste");
 }
 
 namespace {

@@ -14,6 +14,7 @@
 
 #include "app/main_dialog.h"
 #include "app/tellora_app.h"
+#include "classlib/resource_types.h"
 #include "core/directory.h"
 #include "resources/ids.h"
 #include "tests/support/test_files.h"
@@ -29,6 +30,13 @@ QPoint BelowTheLastEntry(const QListWidget& list);
 // TypeText() types each character of a text as a key of its own, also
 // characters that have no key on the test keyboard.
 void TypeText(QWidget* widget, const QString& text);
+
+// TemplatePlace() is the place in pixels that a dialog template gives, in
+// the base units of the dialog's font.
+QPoint TemplatePlace(const classlib::DialogTemplate& dialogTemplate, const QWidget& dialog);
+
+// Paste() pastes a text into a box from the clipboard, as Ctrl+V does.
+void Paste(QWidget* box, const QString& text);
 
 // WhenModalOpens() runs `answer` on the next modal window that opens, from
 // inside its loop.

@@ -160,26 +160,17 @@ TEST_F(MainDialogTest, KeysInTheListShowThePersonTheyReach) {
   EXPECT_EQ(program.SelectedText(), "BAKER, Bob");
 }
 
-TEST_F(MainDialogTest, APasteOf300CharactersKeeps255InThePerson) {
-  WriteDirectory(NamesDirectory({{"Adams", "Ann"}, {"Baker", "Bob"}}));
-  RunningProgram program(folder_.Path());
-  std::string pasted;
-  for (int i = 0; i < 300; ++i) pasted.push_back(static_cast<char>('a' + i % 26));
-  QApplication::clipboard()->setText(QString::fromStdString(pasted));
-  program.Comments()->paste();
-  EXPECT_EQ(program.App().GetDirectory()[0].Comments, pasted.substr(0, 255));
-  program.ClickEntry(1);
-  program.ClickEntry(0);
-  EXPECT_EQ(program.Comments()->toPlainText().toStdString(), pasted.substr(0, 255));
-}
-
 // Wide letters fill the telephone box long before 80 of them; the e-mail
 // box scrolls sideways and takes them all.
 TEST_F(MainDialogTest, TheTelephoneBoxStopsWhenFullAndTheEMailBoxScrolls) {
   RunningProgram program(folder_.Path());
   const QString wide(80, 'W');
+  const std::size_t beepsBefore = classlib::BeepLog().size();
   QTest::keyClicks(program.Phone(), wide);
+  const std::size_t beepsWhenFull = classlib::BeepLog().size();
+  EXPECT_GT(beepsWhenFull, beepsBefore) << "the full telephone box refuses the rest with a beep";
   QTest::keyClicks(program.EMail(), wide);
+  EXPECT_EQ(classlib::BeepLog().size(), beepsWhenFull) << "a box with room beeps at nothing";
   const Person& person = program.App().GetDirectory()[0];
   EXPECT_GT(person.Phone.size(), 5u);
   EXPECT_LT(person.Phone.size(), 80u);

@@ -86,6 +86,14 @@ void PrivateDisplay::Focus(const std::string& window) const {
   Pause(300);
 }
 
+bool PrivateDisplay::WaitForFocus(const std::string& window) const {
+  for (int wait = 0; wait < 200; ++wait) {
+    if (Run("xdotool getwindowfocus") == window) return true;
+    Pause(50);
+  }
+  return false;
+}
+
 std::string PrivateDisplay::WaitForWindow(const std::string& title) const {
   return Run("xdotool search --sync --onlyvisible --name '^" + title + "$'");
 }

@@ -27,6 +27,9 @@ class PrivateDisplay {
   void Screenshot(const std::string& window, const std::string& png) const;
   // Focus() gives a window the keyboard and waits a moment for it to take keys.
   void Focus(const std::string& window) const;
+  // WaitForFocus() waits until a window has the keyboard, with no one
+  // giving it; false when it does not get it in time.
+  bool WaitForFocus(const std::string& window) const;
   // WaitForWindow() gives the ids of the visible windows of this title,
   // one a line, once there is one.
   std::string WaitForWindow(const std::string& title) const;

@@ -86,7 +86,11 @@ TEST_P(TlrguiOptionTest, AnswersWithoutAWindowAndTouchesNoFile) {
 INSTANTIATE_TEST_SUITE_P(
     Options, TlrguiOptionTest,
     ::testing::Values(
-        AnswerCase{"Help", {"--help"}, 0, true, "Usage: tlrgui [--help | --version] [FILE]"},
+        AnswerCase{"Help",
+                   {"--help"},
+                   0,
+                   true,
+                   "Usage: tlrgui [--help | --version] [--charset NAME] [FILE]"},
         AnswerCase{"Version", {"--version"}, 0, true, std::string("tlrgui (Tellora) ") + Version},
         AnswerCase{"UnknownOption", {"--bogus"}, 2, false, "tlrgui: unrecognised option '--bogus'"},
         AnswerCase{

@@ -120,7 +120,7 @@ TEST_F(AddScreenTest, NamesTakeOnlyTheirCharacters) {
 
 TEST_F(AddScreenTest, SortsAgainInTheOrderInForce) {
   Start(SampleDirectory());
-  State().SortOrder.SwitchToFirstNamesOrder(State().Directory);
+  State().SortOrder.SwitchToFirstNamesOrder(State().Directory.Table());
   Extended(ScanIns);
   console.Type("Aaron\rZz\r");
   Run();

@@ -34,7 +34,7 @@ class LetterSearchTest : public ProgramTest, public ::testing::WithParamInterfac
 TEST_P(LetterSearchTest, HighlightsTheFirstOfTheRun) {
   const SearchCase& c = GetParam();
   Start(c.Persons);
-  if (c.ByFirstNames) State().SortOrder.SwitchToFirstNamesOrder(State().Directory);
+  if (c.ByFirstNames) State().SortOrder.SwitchToFirstNamesOrder(State().Directory.Table());
   for (std::uint8_t code : c.ScanCodes) Extended(code);
   Run();
   console.Press(static_cast<std::uint8_t>(c.Letter));

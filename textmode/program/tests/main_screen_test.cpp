@@ -33,11 +33,11 @@ TEST_F(MainScreenTest, StartUpSortsBySurnameAndHidesTheCursor) {
   EXPECT_FALSE(screen.CursorVisible());
 }
 
-TEST_F(MainScreenTest, StartUpCountsFromOneWhateverTheLoadedBase) {
-  StartUp(program,
-          DirectoryOf({Named("Zorn", "Anna"), Named("Adams", "Bert")}, IndexBase::FromZero));
-  EXPECT_EQ(State().Directory.FirstPosition(), 1);
+// The loaded table counts from 0; the program's persons from 1.
+TEST_F(MainScreenTest, StartUpCountsThePersonsFromOne) {
+  StartUp(program, DirectoryOf({Named("Zorn", "Anna"), Named("Adams", "Bert")}));
   EXPECT_EQ(PersonAt(1).Surname, "Adams");
+  EXPECT_EQ(PersonAt(State().Count()).Surname, "Zorn");
 }
 
 // The shade fills rows 1 to 24 and stops before the hint line, so the

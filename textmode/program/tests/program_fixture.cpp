@@ -31,7 +31,8 @@ void ProgramTest::Keys(std::initializer_list<std::uint8_t> scanCodes) {
 
 std::vector<std::string> ProgramTest::Surnames() {
   std::vector<std::string> surnames;
-  for (const Person& person : program.State.Directory.Persons()) surnames.push_back(person.Surname);
+  for (const Person& person : program.State.Directory.Table().Persons())
+    surnames.push_back(person.Surname);
   return surnames;
 }
 

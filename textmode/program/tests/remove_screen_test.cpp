@@ -104,13 +104,14 @@ TEST_F(RemoveScreenTest, EmptyDirectoryDrawsNothingAndReadsNoKey) {
 
 TEST_F(RemoveScreenTest, RemovesInTheFirstNamesOrderFromTheMenu) {
   Start(SampleDirectory());
-  State().SortOrder.SwitchToFirstNamesOrder(State().Directory);
+  State().SortOrder.SwitchToFirstNamesOrder(State().Directory.Table());
   Extended(ScanF10);
   console.Type("4y");
   Run();
   EXPECT_FALSE(State().SortBySurname());
   std::vector<std::string> firstNames;
-  for (const Person& person : State().Directory.Persons()) firstNames.push_back(person.FirstNames);
+  for (const Person& person : State().Directory.Table().Persons())
+    firstNames.push_back(person.FirstNames);
   EXPECT_EQ(firstNames, (std::vector<std::string>{"Alan", "Ana", "Grace"}));
   EXPECT_EQ(screen.CharacterAt(20, 9), screen.CharacterAt(19, 9)) << "the box is gone";
 }

@@ -40,12 +40,16 @@ TEST_P(TlrtextOptionTest, AnswersWithoutATerminalAndTouchesNoFile) {
 INSTANTIATE_TEST_SUITE_P(
     Options, TlrtextOptionTest,
     ::testing::Values(
-        AnswerCase{"Help", {"--help"}, 0, true, "Usage: tlrtext [--help | --version] [FILE]"},
+        AnswerCase{"Help",
+                   {"--help"},
+                   0,
+                   true,
+                   "Usage: tlrtext [--help | --version] [--charset NAME] [FILE]"},
         AnswerCase{"HelpAfterAFile",
                    {"book.dat", "--help"},
                    0,
                    true,
-                   "Usage: tlrtext [--help | --version] [FILE]"},
+                   "Usage: tlrtext [--help | --version] [--charset NAME] [FILE]"},
         AnswerCase{"Version", {"--version"}, 0, true, std::string("tlrtext (Tellora) ") + Version},
         AnswerCase{"UnknownOption", {"-x"}, 2, false, "tlrtext: unrecognised option '-x'"},
         AnswerCase{
