@@ -66,8 +66,7 @@ int KeepAttributes(int from, int to) {
   // The one attribute a new file gets of itself that would give it more
   // than its forerunner had: the access list that the folder's default
   // list hands down. Labels the system gives every file stay.
-  if (Holds(present, AccessList) && !Holds(kept, AccessList) &&
-      ::fremovexattr(to, AccessList) != 0)
+  if (Holds(present, AccessList) && !Holds(kept, AccessList) && ::fremovexattr(to, AccessList) != 0)
     return errno;
   std::string value;
   std::string already;

@@ -24,8 +24,7 @@ pid_t LockingProcess(const struct stat& file) {
     if (!(fields >> advisory >> access >> process >> place)) continue;
     unsigned int deviceMajor = 0, deviceMinor = 0;
     unsigned long long inode = 0;
-    if (std::sscanf(place.c_str(), "%x:%x:%llu", &deviceMajor, &deviceMinor, &inode) != 3)
-      continue;
+    if (std::sscanf(place.c_str(), "%x:%x:%llu", &deviceMajor, &deviceMinor, &inode) != 3) continue;
     if (deviceMajor == major(file.st_dev) && deviceMinor == minor(file.st_dev) &&
         inode == file.st_ino && process > 0)
       return static_cast<pid_t>(process);

@@ -246,7 +246,7 @@ TEST_F(DirectorySave, WritesNothingWhenTheFileHoldsTheBytesAlready) {
 
   DirectoryFile directoryFile(file, LoadRules::TextMode);
   const Directory loaded = directoryFile.Load().Directory;
-  const Directory turnedRound = testing::DirectoryOf({loaded[2], loaded[1]});
+  const Directory turnedRound = testing::DirectoryOf({loaded[1], loaded[0]});
   ASSERT_TRUE(directoryFile.Save(turnedRound).Ok());
   EXPECT_EQ(testing::ReadFile(file), DirectoryBytes(turnedRound));
 }

@@ -161,7 +161,7 @@ INSTANTIATE_TEST_SUITE_P(Steps, WindowedProgramSaveFault, ::testing::ValuesIn(Wi
 // the program would write needs no save at all.
 TEST(WindowedProgramKeepsWhatItMayNotReplace, ReadOnlyFileAndFolderNamedLikeTheFile) {
   const Directory kept = SmallDirectory(2, "Kept");
-  const Directory turnedRound = testing::DirectoryOf({kept[2], kept[1]});
+  const Directory turnedRound = testing::DirectoryOf({kept[1], kept[0]});
   TemporaryFolder inOrder;
   TemporaryFolder outOfOrder;
   for (const auto& [folder, directory] :
