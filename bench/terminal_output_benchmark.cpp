@@ -38,6 +38,7 @@ class RecordingConsole : public Console {
     keys_.pop_front();
     return key;
   }
+  bool KeyboardGone() const override { return true; }
   void Delay(int) override {}
 
   std::vector<ScreenCells> Shown;
@@ -94,7 +95,7 @@ struct FileTerminal {
     int keyboard = -1;
     openpty(&typist, &keyboard, nullptr, nullptr, nullptr);
     input = fdopen(keyboard, "r");
-    console = TerminalConsole::Open(output, input, "xterm-256color");
+    console = TerminalConsole::Open(output, input, "xterm-256color").Console;
   }
   ~FileTerminal() {
     console.reset();

@@ -42,6 +42,7 @@ TEST(AFileSizeLimit, FailsTheTextProgramsSaveAsAFullDiskWould) {
                       120, 25);
   ASSERT_TRUE(session.WaitForText("P0001, F0001")) << session.ScreenText();
   session.SendKeys({"M-x"});
+  EXPECT_TRUE(textmode::testing::EndWithoutSaving(session)) << session.ScreenText();
   EXPECT_EQ(session.WaitForExit(), 1);
   std::string after;
   for (const std::string& row : session.ScreenAfterExit()) after += row + "\n";

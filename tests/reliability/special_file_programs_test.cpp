@@ -26,6 +26,7 @@ TEST(AFifoNamedLikeTheFile, KeepsTheTextProgramWaitingForNothing) {
                       "TERM=tmux-256color LANG=C.UTF-8 " + ShellQuoted(TELLORA_TLRTEXT));
   EXPECT_TRUE(session.WaitForText("<< EMPTY TELLORA >>", 1s)) << session.ScreenText();
   session.SendKeys({"M-x"});
+  EXPECT_TRUE(textmode::testing::EndWithoutSaving(session)) << session.ScreenText();
   EXPECT_EQ(session.WaitForExit(), 1) << "the FIFO is not replaced";
   EXPECT_TRUE(fs::is_fifo(folder.File()));
 }

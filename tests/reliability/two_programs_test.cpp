@@ -77,6 +77,7 @@ class TwoPrograms : public ::testing::Test {
                                               const std::vector<Person>& rescued) const {
     const std::vector<Person> inTheFile = PersonsIn(folder_.File());
     session.SendKeys({"M-x"});
+    EXPECT_TRUE(textmode::testing::EndWithoutSaving(session)) << session.ScreenText();
     EXPECT_EQ(session.WaitForExit(), 1) << session.ScreenText();
     EXPECT_EQ(PersonsIn(folder_.File()), inTheFile);
     std::string after;

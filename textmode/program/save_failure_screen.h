@@ -1,20 +1,26 @@
 #pragma once
 
+#include <functional>
 #include <string>
-#include <string_view>
 
 #include "core/directory_file.h"
 #include "textmode/screen/text_screen.h"
 
 namespace tellora::textmode {
 
-// SaveFailureText() is what the save failure screen says: its seven fixed
-// lines, then what went wrong and where this session's directory is kept
-// (or that nothing needed keeping), each line ended by "\n".
-std::string SaveFailureText(const SaveResult& saved, const RescueResult& rescued);
+// What the person chose on the save failure screen: to try the save again,
+// or to end without it, with the text the screen was left showing.
+struct FailureChoice {
+  bool Retry = false;
+  std::string FailureText;
+};
 
-// ShowSaveFailure() beeps and leaves the text on a cleared screen with the
-// cursor visible; the program then ends with 1.
-void ShowSaveFailure(TextScreen& screen, std::string_view text);
+// OfferRetry() shows a failed save and what went wrong, and reads R (or
+// Alt-X) to try again or Q to end without saving, which asks first. Ending
+// keeps the directory in a rescue file through `rescue`; when that fails
+// too, the screen says so and the choice is offered again. With no
+// keyboard left, it ends at once (rescued).
+FailureChoice OfferRetry(TextScreen& screen, const SaveResult& saved,
+                         const std::function<RescueResult()>& rescue);
 
 }  // namespace tellora::textmode

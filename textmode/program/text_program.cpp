@@ -33,17 +33,24 @@ void MainLoop(Program& program) {
   }
 }
 
+// A failed save is offered again until it succeeds or the person ends
+// without it, so that a full disk loses no session while the terminal can
+// still answer.
 ProgramEnd Shutdown(Program& program, DirectoryFile& file) {
   TextScreen& screen = program.Screen;
   const tellora::Directory& directory = program.State.Directory.Table();
   ProgramEnd end;
-  if (const SaveResult saved = file.Save(directory); saved.Ok()) {
+  for (SaveResult saved = file.Save(directory); !saved.Ok(); saved = file.Save(directory)) {
+    FailureChoice choice = OfferRetry(screen, saved, [&] { return file.Rescue(directory); });
+    if (!choice.Retry) {
+      end = {1, std::move(choice.FailureText)};
+      break;
+    }
+  }
+  if (end.ExitCode == 0) {
     SetColours(screen, LightGrey, Black);
     screen.ClearScreen();
     screen.SetCursorVisible(true);
-  } else {
-    end = {1, SaveFailureText(saved, file.Rescue(directory))};
-    ShowSaveFailure(screen, end.FailureText);
   }
   // A wait of nothing hands the last screen to the console to show.
   screen.Delay(0);

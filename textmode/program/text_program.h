@@ -18,9 +18,10 @@ struct ProgramEnd {
 
 // RunTextProgram() runs TLRTEXT on a screen: loads the file, lets the user
 // browse and edit until Alt-X, menu item 5 or the keyboard closing, then
-// saves. Ends with 0 after a good save (screen cleared, cursor shown); with
-// 1 when the save failed, the directory kept in a rescue file and the save
-// failure screen left showing.
+// saves. Ends with 0 after a good save (screen cleared, cursor shown), one
+// tried again as often as the person asks; with 1 when the person ended
+// without it or no keyboard was left, the directory kept in a rescue file
+// and the save failure screen left showing.
 ProgramEnd RunTextProgram(TextScreen& screen, DirectoryFile& file);
 
 // StartUp() sets the state for a loaded directory (in file order), sorts
@@ -31,8 +32,9 @@ void StartUp(Program& program, tellora::Directory loaded);
 // asked for. KeyboardClosed from the screen passes through.
 void MainLoop(Program& program);
 
-// Shutdown() saves, or keeps the directory in a rescue file when it cannot,
-// and leaves the screen as the program's end shows it.
+// Shutdown() saves, offering to try again when the save fails, or keeps
+// the directory in a rescue file, and leaves the screen as the program's
+// end shows it.
 ProgramEnd Shutdown(Program& program, DirectoryFile& file);
 
 }  // namespace tellora::textmode

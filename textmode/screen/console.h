@@ -46,6 +46,10 @@ class Console {
   // the program was asked to end (hang-up, terminate), after which the
   // program saves and ends.
   virtual std::optional<KeyPress> ReadKey() = 0;
+  // KeyboardGone() is true once ReadKey() gives nothing for good; a
+  // nothing while it is false was the person asking from the keyboard to
+  // save and end.
+  virtual bool KeyboardGone() const = 0;
   // Delay() waits; keys typed meanwhile stay queued.
   virtual void Delay(int milliseconds) = 0;
 };

@@ -12,6 +12,11 @@ ScriptedConsole& ScriptedConsole::Press(KeyPress key) {
   return *this;
 }
 
+ScriptedConsole& ScriptedConsole::AskToEnd() {
+  keys_.push_back(std::nullopt);
+  return *this;
+}
+
 void ScriptedConsole::Show(const ScreenCells& cells, const CursorState& cursor) {
   shown_ = cells;
   shown_cursor_ = cursor;
@@ -19,8 +24,9 @@ void ScriptedConsole::Show(const ScreenCells& cells, const CursorState& cursor) 
 }
 
 std::optional<KeyPress> ScriptedConsole::ReadKey() {
-  if (keys_.empty()) return std::nullopt;
-  KeyPress key = keys_.front();
+  ran_out_ = keys_.empty();
+  if (ran_out_) return std::nullopt;
+  std::optional<KeyPress> key = keys_.front();
   keys_.pop_front();
   key_read_times_.push_back(clock_);
   return key;

@@ -10,6 +10,8 @@ namespace tellora::textmode {
 
 // A console for tests: keys come from a script, time is a virtual clock
 // and beeps are counted. When the script runs out the keyboard closes.
+// The script may also ask to end, as Alt-X does where keys cannot be read,
+// and go on after that.
 class ScriptedConsole : public Console {
  public:
   // Type() queues the characters of a text; Press() queues keys.
@@ -19,10 +21,13 @@ class ScriptedConsole : public Console {
   ScriptedConsole& PressExtended(std::uint8_t scanCode) {
     return Press(KeyPress::Extended(scanCode));
   }
+  // AskToEnd() queues one read that gives nothing, the keyboard staying.
+  ScriptedConsole& AskToEnd();
 
   void Show(const ScreenCells& cells, const CursorState& cursor) override;
   void Beep() override { ++beeps_; }
   std::optional<KeyPress> ReadKey() override;
+  bool KeyboardGone() const override { return ran_out_; }
   void Delay(int milliseconds) override { clock_ += milliseconds; }
 
   int Beeps() const { return beeps_; }
@@ -35,10 +40,11 @@ class ScriptedConsole : public Console {
   const CursorState& ShownCursor() const { return shown_cursor_; }
 
  private:
-  std::deque<KeyPress> keys_;
+  std::deque<std::optional<KeyPress>> keys_;  // nothing: an end asked for
   std::vector<long> key_read_times_;
   ScreenCells shown_{};
   CursorState shown_cursor_;
+  bool ran_out_ = false;  // a read found the script used up
   int beeps_ = 0;
   int shows_ = 0;
   long clock_ = 0;

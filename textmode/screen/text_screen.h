@@ -50,6 +50,9 @@ class TextScreen {
   // ReadKey() gives a character 1 to 255, or 0 for an extended key, whose
   // scan code the next call gives without waiting. Throws KeyboardClosed.
   int ReadKey();
+  // KeyboardGone() is true once no key will come again; a KeyboardClosed
+  // while it is false was Alt-X asked for where keys cannot be read.
+  bool KeyboardGone() const { return console_.KeyboardGone(); }
   void Delay(int milliseconds);
 
   // SaveScreen() copies the 4000 bytes of the screen into the one save

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <optional>
+#include <span>
 #include <string_view>
 
 #include "textmode/screen/code_page_437.h"
@@ -105,6 +106,23 @@ constexpr std::array SequenceKeys = {
     SequenceKey{"[21~", KeyPress::Extended(ScanF10)},
 };
 
+// The numeric keypad in its application mode, which the program asks for
+// (tmux, screen and xterm send these whether or not the terminal's
+// description lists them): its digits, Enter and signs type as the keys of
+// the typing area do, never as the cursor keys some descriptions make them.
+constexpr std::array KeypadKeys = {
+    SequenceKey{"Op", KeyPress::Char('0')},      SequenceKey{"Oq", KeyPress::Char('1')},
+    SequenceKey{"Or", KeyPress::Char('2')},      SequenceKey{"Os", KeyPress::Char('3')},
+    SequenceKey{"Ot", KeyPress::Char('4')},      SequenceKey{"Ou", KeyPress::Char('5')},
+    SequenceKey{"Ov", KeyPress::Char('6')},      SequenceKey{"Ow", KeyPress::Char('7')},
+    SequenceKey{"Ox", KeyPress::Char('8')},      SequenceKey{"Oy", KeyPress::Char('9')},
+    SequenceKey{"OM", KeyPress::Char(KeyEnter)}, SequenceKey{"Ok", KeyPress::Char('+')},
+    SequenceKey{"Om", KeyPress::Char('-')},      SequenceKey{"Oj", KeyPress::Char('*')},
+    SequenceKey{"Oo", KeyPress::Char('/')},      SequenceKey{"On", KeyPress::Char('.')},
+};
+
+constexpr std::array<std::span<const SequenceKey>, 2> SequenceTables = {SequenceKeys, KeypadKeys};
+
 struct AltKeyCode {
   std::string_view Characters;  // what the key types, without and with Shift
   std::uint8_t ScanCode;
@@ -146,17 +164,21 @@ KeyPress AltKey(KeyPress key) {
 }
 
 bool IsPrefixOfSequence(std::string_view sequence) {
-  for (const SequenceKey& entry : SequenceKeys) {
-    if (entry.Sequence.size() > sequence.size() && entry.Sequence.starts_with(sequence)) {
-      return true;
+  for (std::span<const SequenceKey> table : SequenceTables) {
+    for (const SequenceKey& entry : table) {
+      if (entry.Sequence.size() > sequence.size() && entry.Sequence.starts_with(sequence)) {
+        return true;
+      }
     }
   }
   return false;
 }
 
 std::optional<KeyPress> SequenceKeyOf(std::string_view sequence) {
-  for (const SequenceKey& entry : SequenceKeys) {
-    if (entry.Sequence == sequence) return entry.Key;
+  for (std::span<const SequenceKey> table : SequenceTables) {
+    for (const SequenceKey& entry : table) {
+      if (entry.Sequence == sequence) return entry.Key;
+    }
   }
   return std::nullopt;
 }
@@ -201,6 +223,13 @@ std::vector<KeyPress> PlainCharacter(char32_t character) {
 }
 
 }  // namespace
+
+std::vector<std::string> KeypadSequences() {
+  std::vector<std::string> sequences;
+  for (const SequenceKey& entry : KeypadKeys)
+    sequences.push_back("\x1b" + std::string(entry.Sequence));
+  return sequences;
+}
 
 std::vector<KeyPress> KeyDecoder::Character(char32_t character) {
   if (in_escape_) return Escaped(character);

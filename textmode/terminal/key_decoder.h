@@ -40,4 +40,9 @@ class KeyDecoder {
   std::string sequence_;    // what followed the Esc so far
 };
 
+// KeypadSequences() are what the numeric keypad sends in its application
+// mode, Esc and all; the decoder reads them itself, so that the terminal
+// library must leave them undecoded.
+std::vector<std::string> KeypadSequences();
+
 }  // namespace tellora::textmode

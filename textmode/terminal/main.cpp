@@ -33,11 +33,12 @@ int main(int argc, char* argv[]) {
     std::fputs("tlrtext: runs only in a terminal\n", stderr);
     return 1;
   }
-  std::unique_ptr<TerminalConsole> console = TerminalConsole::Open();
-  if (!console) {
-    std::fputs("tlrtext: this terminal cannot be used (is TERM set?)\n", stderr);
+  OpenedTerminal terminal = TerminalConsole::Open();
+  if (!terminal.Console) {
+    std::fprintf(stderr, "tlrtext: %s\n", terminal.Problem.c_str());
     return 1;
   }
+  std::unique_ptr<TerminalConsole> console = std::move(terminal.Console);
   TextScreen screen(*console);
   // When it cannot be made, the save fails and the failure screen says why.
   tellora::MakeFolderFor(path);

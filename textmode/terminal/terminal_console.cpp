@@ -4,9 +4,11 @@
 #include <langinfo.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <term.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <cwchar>
 #include <string_view>
 
@@ -18,21 +20,26 @@ namespace tellora::textmode {
 namespace {
 
 // How long the terminal library waits after an Esc for the rest of a
-// sequence it knows, and how long this console then waits for a character
-// that makes it Alt and that character: short enough that a lone Esc
-// still feels immediate.
+// sequence it knows (the decoder knows them too, so a sequence that comes
+// in two parts is still read); how long an Esc waits for a key that makes
+// it Alt is the console's own.
 constexpr int TerminalEscapeDelay = 25;
-constexpr int EscapeWait = 30;
+// The most $ESCDELAY may ask for.
+constexpr long LongestEscapeDelay = 60000;
 // Longest single wait on the keyboard, so that a signal that arrives
 // while it waits is seen soon even if the wait is not interrupted.
 constexpr int KeyboardPoll = 250;
 // Reads that fail although the terminal reported input: it has gone.
 constexpr int FailedReadsOfDeadTerminal = 3;
 
-constexpr std::array<std::string_view, 3> SizeNotice = {
+// The least rows the screen is shown in: at 24 one row is left out.
+constexpr int LeastRows = ScreenRows - 1;
+
+constexpr std::array<std::string_view, 4> SizeNotice = {
     "Tellora needs a window",
-    "of 80 x 25 or larger.",
-    "Please enlarge it.",
+    "of 80 x 24 or larger.",
+    "Please enlarge it;",
+    "Alt-X saves and quits.",
 };
 
 // The cursor style of DECSCUSR that the PC's cursor looks like.
@@ -51,17 +58,47 @@ void RestoreAfterCrash() {
   if (terminal_taken.exchange(false)) endwin();
 }
 
+// Why a terminal of this type cannot show the screen, or "" when it can:
+// looked up in its description alone, before anything is sent to it.
+std::string WhyUnusable(const char* terminalType, int descriptor) {
+  const std::string name = terminalType != nullptr ? terminalType : "";
+  if (name.empty()) return "TERM is not set, so the terminal is not known";
+  int found = 0;
+  if (setupterm(name.c_str(), descriptor, &found) != OK)
+    return "the terminal type '" + name + "' (TERM) is not known here";
+  const bool placesCursor = CursorShapeCapability("cup") != nullptr;
+  del_curterm(cur_term);
+  if (!placesCursor)
+    return "the terminal '" + name +
+           "' (TERM) cannot move its cursor, so the screen cannot be drawn on it";
+  return "";
+}
+
+// $ESCDELAY in milliseconds, or the console's own when unset or not a
+// number.
+int EscapeDelay() {
+  const char* value = std::getenv("ESCDELAY");
+  if (value == nullptr || *value == '\0') return DefaultEscapeDelay;
+  char* end = nullptr;
+  const long delay = std::strtol(value, &end, 10);
+  if (*end != '\0' || delay < 0 || delay > LongestEscapeDelay) return DefaultEscapeDelay;
+  return static_cast<int>(delay);
+}
+
 }  // namespace
 
-std::unique_ptr<TerminalConsole> TerminalConsole::Open(std::FILE* output, std::FILE* input,
-                                                       const char* terminalType) {
+OpenedTerminal TerminalConsole::Open(std::FILE* output, std::FILE* input,
+                                     const char* terminalType) {
+  if (terminalType == nullptr) terminalType = std::getenv("TERM");
+  if (std::string problem = WhyUnusable(terminalType, fileno(output)); !problem.empty())
+    return {nullptr, problem};
   // Before the terminal library starts: it leaves alone the signals that
   // already have a handler.
   InstallSignalHandlers(RestoreAfterCrash);
   SCREEN* terminal = newterm(terminalType, output, input);
-  if (terminal == nullptr) return nullptr;
+  if (terminal == nullptr) return {nullptr, "the terminal could not be set up"};
   terminal_taken = true;
-  return std::unique_ptr<TerminalConsole>(new TerminalConsole(terminal, output, input));
+  return {std::unique_ptr<TerminalConsole>(new TerminalConsole(terminal, output, input)), ""};
 }
 
 TerminalConsole::TerminalConsole(screen* terminal, std::FILE* output, std::FILE* input)
@@ -74,12 +111,14 @@ TerminalConsole::TerminalConsole(screen* terminal, std::FILE* output, std::FILE*
   noecho();
   nonl();  // Enter reads as 13
   keypad(stdscr, TRUE);
+  for (const std::string& sequence : KeypadSequences()) define_key(sequence.c_str(), 0);
   meta(stdscr, TRUE);
   intrflush(stdscr, FALSE);
   scrollok(stdscr, FALSE);
   leaveok(stdscr, FALSE);
   wtimeout(stdscr, 0);  // the console waits on the terminal itself
-  set_escdelay(TerminalEscapeDelay);
+  escape_wait_ = EscapeDelay();
+  set_escdelay(std::min(TerminalEscapeDelay, escape_wait_));
   utf8_ = std::string_view(nl_langinfo(CODESET)) == "UTF-8";
   for (int byte = 0; byte < 256; ++byte) {
     wide_glyph_ok_[static_cast<std::size_t>(byte)] =
@@ -134,8 +173,29 @@ bool TerminalConsole::TerminalGone() const { return gone_ || HungUp(); }
 
 bool TerminalConsole::Closing() const { return restored_ || gone_ || QuitSignalled(); }
 
+bool TerminalConsole::KeyboardGone() const { return Closing(); }
+
 bool TerminalConsole::TooSmall() const {
-  return getmaxy(stdscr) < ScreenRows || getmaxx(stdscr) < ScreenColumns;
+  return getmaxy(stdscr) < LeastRows || getmaxx(stdscr) < ScreenColumns;
+}
+
+// With a row fewer than the screen has, the row left out is one that
+// holds a single cell repeated, so that nothing to read is lost: the top
+// row of shade of the main screen and its popups, else the last row (blank
+// below the save failure screen's text).
+int TerminalConsole::SparedRow() const {
+  if (getmaxy(stdscr) >= ScreenRows) return 0;
+  const auto first = wanted_.begin();
+  const auto rowEnd = first + 2 * ScreenColumns;
+  for (auto cell = first + 2; cell != rowEnd; cell += 2) {
+    if (cell[0] != first[0] || cell[1] != first[1]) return ScreenRows;
+  }
+  return 1;
+}
+
+// The terminal's line (from 0) that shows a row of the cells.
+int TerminalConsole::TerminalLine(int row) const {
+  return row - 1 - (spared_row_ != 0 && row > spared_row_ ? 1 : 0);
 }
 
 // The terminal library learns of a new size only when it reads the resize
@@ -144,7 +204,7 @@ bool TerminalConsole::TooSmall() const {
 bool TerminalConsole::WindowTooSmall() const {
   winsize size{};
   if (ioctl(output_descriptor_, TIOCGWINSZ, &size) != 0 || size.ws_row == 0) return TooSmall();
-  return size.ws_row < ScreenRows || size.ws_col < ScreenColumns;
+  return size.ws_row < LeastRows || size.ws_col < ScreenColumns;
 }
 
 void TerminalConsole::Show(const ScreenCells& cells, const CursorState& cursor) {
@@ -170,7 +230,13 @@ void TerminalConsole::Paint() {
     return;
   }
   notice_shown_ = false;
+  if (const int spared = SparedRow(); spared != spared_row_) {
+    spared_row_ = spared;
+    shown_valid_ = false;
+    werase(stdscr);
+  }
   for (int row = 1; row <= ScreenRows; ++row) {
+    if (row == spared_row_) continue;
     for (int column = 1; column <= ScreenColumns; ++column) {
       std::size_t at = CellOffset(column, row);
       if (shown_valid_ && shown_[at] == wanted_[at] && shown_[at + 1] == wanted_[at + 1]) {
@@ -196,7 +262,7 @@ void TerminalConsole::PaintCell(int column, int row, std::uint8_t character,
     wchar_t glyph[2] = {static_cast<wchar_t>(Cp437Glyph(character)), L'\0'};
     cchar_t cell;
     setcchar(&cell, glyph, video, style.Pair, nullptr);
-    mvwadd_wch(stdscr, row - 1, column - 1, &cell);
+    mvwadd_wch(stdscr, TerminalLine(row), column - 1, &cell);
     return;
   }
   GlyphFallback fallback = Cp437Fallback(character);
@@ -205,12 +271,12 @@ void TerminalConsole::PaintCell(int column, int row, std::uint8_t character,
                      : static_cast<chtype>(static_cast<unsigned char>(fallback.Ascii));
   // The last cell of the screen cannot be written without the terminal
   // scrolling; the library reports that, but the cell is put all the same.
-  mvwaddch(stdscr, row - 1, column - 1, glyph | video | COLOR_PAIR(style.Pair));
+  mvwaddch(stdscr, TerminalLine(row), column - 1, glyph | video | COLOR_PAIR(style.Pair));
 }
 
 void TerminalConsole::PaintCursor() {
-  SetCursorShown(wanted_cursor_.Visible);
-  wmove(stdscr, wanted_cursor_.Row - 1, wanted_cursor_.Column - 1);
+  SetCursorShown(wanted_cursor_.Visible && wanted_cursor_.Row != spared_row_);
+  wmove(stdscr, TerminalLine(wanted_cursor_.Row), wanted_cursor_.Column - 1);
 }
 
 void TerminalConsole::SetCursorShown(bool visible) {
@@ -235,10 +301,10 @@ void TerminalConsole::ShowSizeNotice() {
   werase(stdscr);
   SetCursorShown(false);
   int rows = getmaxy(stdscr);
-  int columns = getmaxx(stdscr);
+  int width = getmaxx(stdscr);
   for (int line = 0; line < static_cast<int>(SizeNotice.size()) && line < rows; ++line) {
     std::string_view text = SizeNotice[static_cast<std::size_t>(line)];
-    mvwaddnstr(stdscr, line, 0, text.data(), std::min(static_cast<int>(text.size()), columns));
+    mvwaddnstr(stdscr, line, 0, text.data(), std::min(static_cast<int>(text.size()), width));
   }
   wnoutrefresh(stdscr);
   doupdate();
@@ -265,9 +331,11 @@ void TerminalConsole::Beep() {
   if (!Closing()) beep();
 }
 
+// The terminal's bytes are read one at a time and put together into
+// characters here: the library's own reading of characters loses the rest
+// of a burst at a byte that is no character of the locale.
 TerminalConsole::Input TerminalConsole::NextInput(int timeoutMilliseconds, int& value) {
-  wint_t character = 0;
-  int got = wget_wch(stdscr, &character);
+  int got = wgetch(stdscr);
   if (got == ERR) {
     // Nothing the library holds: wait on the terminal itself.
     pollfd ready{input_descriptor_, POLLIN, 0};
@@ -277,30 +345,37 @@ TerminalConsole::Input TerminalConsole::NextInput(int timeoutMilliseconds, int& 
       gone_ = true;  // hung up, or closed
       return Input::Nothing;
     }
-    got = wget_wch(stdscr, &character);
+    got = wgetch(stdscr);
     if (got == ERR) {
       if (++failed_reads_ >= FailedReadsOfDeadTerminal) gone_ = true;
       return Input::Nothing;
     }
   }
   failed_reads_ = 0;
-  value = static_cast<int>(character);
-  if (got == KEY_CODE_YES) return value == KEY_RESIZE ? Input::Resize : Input::KeyCode;
-  return Input::Character;
+  value = got;
+  if (got == KEY_RESIZE) return Input::Resize;
+  return got >= KEY_MIN ? Input::KeyCode : Input::Byte;
 }
 
 // Reads what the terminal sends within `longest` and queues the keys it
 // makes; an Esc that nothing followed within the wait is the Esc key.
 void TerminalConsole::TakeInput(std::chrono::milliseconds longest) {
   int wait = static_cast<int>(std::min<long>(longest.count(), KeyboardPoll));
-  if (decoder_.InEscape()) wait = std::min(wait, EscapeWait);
+  const bool inEscape = decoder_.InEscape();
+  if (inEscape) {
+    auto left = std::chrono::ceil<std::chrono::milliseconds>(escape_ends_ -
+                                                             std::chrono::steady_clock::now());
+    wait = std::clamp(static_cast<int>(left.count()), 0, wait);
+  }
   int value = 0;
   Input input = NextInput(wait, value);
-  if (input == Input::Nothing) {
-    if (decoder_.InEscape()) Queue(decoder_.Pause());
-    return;
+  if (input != Input::Nothing) {
+    Take(input, value);
+  } else if (inEscape && std::chrono::steady_clock::now() >= escape_ends_) {
+    Queue(decoder_.Pause());
+  } else if (wait > 0) {
+    characters_.Pause();
   }
-  Take(input, value);
 }
 
 // Queues the keys of everything the terminal has sent so far, without
@@ -316,19 +391,40 @@ void TerminalConsole::Take(Input input, int value) {
     case Input::Nothing: break;
     case Input::Resize: Resized(); break;
     case Input::KeyCode: Queue(decoder_.KeyCode(value)); break;
-    case Input::Character: Queue(decoder_.Character(static_cast<char32_t>(value))); break;
+    case Input::Byte:
+      for (char32_t character : characters_.Take(static_cast<unsigned char>(value)))
+        TakeCharacter(character);
+      break;
   }
 }
 
+// An Esc that begins an escape waits from now for the key after it.
+void TerminalConsole::TakeCharacter(char32_t character) {
+  const bool inEscape = decoder_.InEscape();
+  Queue(decoder_.Character(character));
+  if (!inEscape && decoder_.InEscape())
+    escape_ends_ = std::chrono::steady_clock::now() + std::chrono::milliseconds(escape_wait_);
+}
+
 // Keys typed while the window is too small are dropped, since the person
-// typing them cannot see the screen.
+// typing them cannot see the screen, but for Alt-X, which the notice
+// offers.
 void TerminalConsole::Queue(const std::vector<KeyPress>& keys) {
-  if (keys.empty() || WindowTooSmall()) return;
+  if (keys.empty()) return;
+  if (WindowTooSmall()) {
+    if (std::find(keys.begin(), keys.end(), KeyPress::Extended(ScanAltX)) != keys.end())
+      end_asked_ = true;
+    return;
+  }
   keys_.insert(keys_.end(), keys.begin(), keys.end());
 }
 
 std::optional<KeyPress> TerminalConsole::ReadKey() {
   while (!Closing()) {
+    if (end_asked_) {
+      end_asked_ = false;
+      return std::nullopt;
+    }
     if (!keys_.empty() && !TooSmall()) {
       KeyPress key = keys_.front();
       keys_.pop_front();

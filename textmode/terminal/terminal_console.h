@@ -5,29 +5,47 @@
 #include <cstdio>
 #include <deque>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "textmode/screen/console.h"
 #include "textmode/terminal/cell_style.h"
 #include "textmode/terminal/key_decoder.h"
+#include "textmode/terminal/locale_characters.h"
 
 struct screen;  // the terminal library's SCREEN
 
 namespace tellora::textmode {
+
+// How long an Esc waits for a key that makes it Alt with that key, when
+// $ESCDELAY (milliseconds, as the terminal library reads it) says nothing.
+inline constexpr int DefaultEscapeDelay = 300;
+
+class TerminalConsole;
+
+// What opening the terminal gave: the console, or why there is none.
+struct OpenedTerminal {
+  std::unique_ptr<TerminalConsole> Console;
+  std::string Problem;
+};
 
 // The text screen shown in a real terminal through ncursesw: the cells at
 // the top left, code page 437 as Unicode glyphs (or line-drawing and ASCII
 // look-alikes outside a UTF-8 locale), the PC's colours, blink and cursor.
 // Only the cells that changed since the last Show() are sent, each update
 // in one write, and not while keys typed ahead are waiting: a burst of keys
-// shows the screen after its last one. A terminal smaller than 80 by 25
-// shows a notice until it is made large enough.
+// shows the screen after its last one. A terminal of 24 rows leaves out a
+// row that holds one cell repeated, the top row of shade before the
+// bottom one. A smaller terminal shows a notice until it is made large
+// enough, and reads only Alt-X there, which ends the program as closing
+// the window does.
 class TerminalConsole : public Console {
  public:
   // Open() takes over the terminal on these streams, of the given type (or
-  // $TERM); nothing when the terminal cannot be used.
-  static std::unique_ptr<TerminalConsole> Open(std::FILE* output = stdout, std::FILE* input = stdin,
-                                               const char* terminalType = nullptr);
+  // $TERM); none, and why, when the terminal is unknown or cannot move its
+  // cursor, and then the terminal is left untouched.
+  static OpenedTerminal Open(std::FILE* output = stdout, std::FILE* input = stdin,
+                             const char* terminalType = nullptr);
   ~TerminalConsole() override;
   TerminalConsole(const TerminalConsole&) = delete;
   TerminalConsole& operator=(const TerminalConsole&) = delete;
@@ -37,6 +55,7 @@ class TerminalConsole : public Console {
   // ReadKey() gives nothing once a hang-up or terminate signal has come or
   // the terminal has gone.
   std::optional<KeyPress> ReadKey() override;
+  bool KeyboardGone() const override;
   void Delay(int milliseconds) override;
 
   // Restore() gives the terminal back as it was before Open(); nothing is
@@ -49,10 +68,12 @@ class TerminalConsole : public Console {
  private:
   TerminalConsole(screen* terminal, std::FILE* output, std::FILE* input);
 
-  enum class Input { Nothing, Character, KeyCode, Resize };
+  enum class Input { Nothing, Byte, KeyCode, Resize };
   bool Closing() const;
   bool TooSmall() const;
   bool WindowTooSmall() const;
+  int SparedRow() const;
+  int TerminalLine(int row) const;
   void SetUpColours();
   void Paint();
   void PaintIfBehind();
@@ -66,6 +87,7 @@ class TerminalConsole : public Console {
   void TakeInput(std::chrono::milliseconds longest);
   void TakeTypedAhead();
   void Take(Input input, int value);
+  void TakeCharacter(char32_t character);
   void Queue(const std::vector<KeyPress>& keys);
 
   screen* terminal_;
@@ -75,14 +97,19 @@ class TerminalConsole : public Console {
   bool utf8_ = false;
   ColourDepth depth_ = ColourDepth::None;
   std::array<bool, 256> wide_glyph_ok_{};
+  LocaleCharacters characters_;
   KeyDecoder decoder_;
+  int escape_wait_ = DefaultEscapeDelay;
+  std::chrono::steady_clock::time_point escape_ends_;  // of the escape the decoder holds
   std::deque<KeyPress> keys_;
+  bool end_asked_ = false;  // Alt-X on the size notice, not yet read
   ScreenCells wanted_{};
   CursorState wanted_cursor_;
   bool has_wanted_ = false;
   bool painted_ = false;  // the wanted cells are what the terminal shows
   ScreenCells shown_{};
   bool shown_valid_ = false;
+  int spared_row_ = 0;  // the row of the cells left out of what is shown, or 0
   bool notice_shown_ = false;
   int cursor_shown_ = -1;  // unknown
   bool underline_cursor_ = false;

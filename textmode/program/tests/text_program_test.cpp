@@ -2,13 +2,23 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <optional>
+
 #include "core/directory_file.h"
 #include "program_fixture.h"
 #include "screen_dump.h"
+#include "tests/support/faulty_file_system.h"
 #include "textmode/screen/keys.h"
 
 namespace tellora::textmode::testing {
 namespace {
+
+using tellora::testing::FaultyFileSystem;
+using tellora::testing::Persistence;
+using tellora::testing::RescueNamedIn;
+using tellora::testing::SaveStep;
+using tellora::testing::ScopedVariable;
 
 // The whole program on a file in a temporary folder.
 class TextProgramTest : public ::testing::Test {
@@ -150,6 +160,136 @@ INSTANTIATE_TEST_SUITE_P(
                                          {Ext(ScanF10), Char('3'), Char('Z')},
                                          {"", "Byron", "Turing"}}),
     [](const auto& test) { return std::string(test.param.Name); });
+
+// A console that keeps the screen each key was typed at.
+class AnsweringConsole : public ScriptedConsole {
+ public:
+  std::optional<KeyPress> ReadKey() override {
+    ScreensAtKeys.push_back(Shown());
+    return ScriptedConsole::ReadKey();
+  }
+  std::vector<ScreenCells> ScreensAtKeys;
+};
+
+// The text of a shown screen, its rows joined by blanks.
+std::string TextOf(const ScreenCells& cells) {
+  std::string text;
+  for (int row = 1; row <= ScreenRows; ++row) {
+    std::string line;
+    for (int column = 1; column <= ScreenColumns; ++column)
+      line.push_back(static_cast<char>(cells[CellOffset(column, row)]));
+    text += line.substr(0, line.find_last_not_of(' ') + 1) + " ";
+  }
+  return text;
+}
+
+// A failed save at the end: the program offers to try again and asks
+// before it ends without the save, so that a full disk loses no session.
+class SaveRetryTest : public ::testing::Test {
+ protected:
+  SaveRetryTest() : screen(console) {
+    WriteFile(folder.File(), FileImage({Named("Turing", "Alan")}));
+  }
+
+  // Run() runs the program through `fileSystem`: the telephone typed,
+  // Alt-X, then `answers` on the failure screen.
+  int Run(FileSystem& fileSystem, std::string_view answers) {
+    console.Press(KeyTab).Press(KeyTab).Type("99").PressExtended(ScanAltX).Type(answers);
+    DirectoryFile file(folder.File(), LoadRules::TextMode, fileSystem);
+    const ProgramEnd end = RunTextProgram(screen, file);
+    failureText = end.FailureText;
+    return end.ExitCode;
+  }
+  std::string ShownAtAnswer(std::size_t answer) const {
+    return TextOf(console.ScreensAtKeys.at(5 + answer));
+  }
+  std::string Edited() const {
+    Person alan = Named("Turing", "Alan");
+    alan.Phone = "99";
+    return FileImage({alan});
+  }
+  int FilesInTheFolder() const {
+    return static_cast<int>(std::distance(std::filesystem::directory_iterator(folder.Path()),
+                                          std::filesystem::directory_iterator()));
+  }
+
+  TemporaryFolder folder;
+  TemporaryFolder data;
+  ScopedVariable dataHome{"XDG_DATA_HOME", data.Path().string()};
+  ScopedVariable home{"HOME", data.Path().string()};
+  AnsweringConsole console;
+  TextScreen screen;
+  std::string failureText;
+};
+
+TEST_F(SaveRetryTest, RetryAfterTheDiskHasRoomSavesAndEndsWithZero) {
+  FaultyFileSystem disk(SaveStep::Write, ENOSPC, Persistence::Once);
+  EXPECT_EQ(Run(disk, "r"), 0);
+  EXPECT_EQ(ReadFile(folder.File()), Edited());
+  const std::string shown = ShownAtAnswer(0);
+  EXPECT_NE(shown.find("FATAL ERROR: Could not write to file TLRCARD.DAT!"), std::string::npos);
+  EXPECT_NE(shown.find("No space left on device"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("Press R to try again"), std::string::npos) << shown;
+  EXPECT_EQ(console.Beeps(), 1);
+  EXPECT_EQ(FilesInTheFolder(), 1) << "no rescue file: the file holds the session";
+  EXPECT_EQ(screen.CharacterAt(1, 1), ' ') << "the usual end: a cleared screen";
+}
+
+// Alt-X saves and quits, on the failure screen too, and so does Alt-X on a
+// terminal's size notice, which comes as an end asked for.
+TEST_F(SaveRetryTest, AltXAndAnEndAskedForTryTheSaveAgain) {
+  FaultyFileSystem disk(SaveStep::Create, ENOSPC, Persistence::Once);
+  console.Press(KeyTab).Press(KeyTab).Type("99").PressExtended(ScanAltX);
+  console.PressExtended(ScanF1).PressExtended(ScanAltX);
+  DirectoryFile file(folder.File(), LoadRules::TextMode, disk);
+  EXPECT_EQ(RunTextProgram(screen, file).ExitCode, 0);
+  EXPECT_EQ(ReadFile(folder.File()), Edited());
+
+  FaultyFileSystem again(SaveStep::Create, ENOSPC, Persistence::Once);
+  console.PressExtended(ScanAltX).AskToEnd();
+  DirectoryFile second(folder.File(), LoadRules::TextMode, again);
+  EXPECT_EQ(RunTextProgram(screen, second).ExitCode, 0);
+  EXPECT_EQ(again.Faults(), 1);
+}
+
+// The designed lines and the cause, then the offer; Q asks first, N takes
+// the question back, and Y leaves the failure screen as it ends.
+TEST_F(SaveRetryTest, TheFailureScreenOffersToTryAgainAndAsksBeforeEnding) {
+  console.PressExtended(ScanAltX).Type("qnqy");
+  DirectoryFile file(std::filesystem::path("no such folder") / "TLRCARD.DAT", LoadRules::TextMode);
+  EXPECT_EQ(RunTextProgram(screen, file).ExitCode, 1);
+  ExpectCellsMatchGolden(console.ScreensAtKeys.at(1), "save_failure_retry");
+  ExpectCellsMatchGolden(console.ScreensAtKeys.at(2), "save_failure_question");
+  EXPECT_EQ(console.ScreensAtKeys.at(3), console.ScreensAtKeys.at(1)) << "N: the offer again";
+  ExpectScreenMatchesGolden(screen, "save_failure");
+  EXPECT_EQ(console.Beeps(), 1);
+}
+
+TEST_F(SaveRetryTest, EndingWithoutTheSaveKeepsTheSessionInARescueFile) {
+  FaultyFileSystem broken(SaveStep::Write, EIO, Persistence::FromThenOn);
+  broken.OnlyIn(folder.Path());
+  EXPECT_EQ(Run(broken, "qy"), 1);
+  EXPECT_EQ(ReadFile(folder.File()), FileImage({Named("Turing", "Alan")}));
+  const std::filesystem::path rescue = RescueNamedIn(failureText, "Your changes are kept in ");
+  ASSERT_FALSE(rescue.empty()) << failureText;
+  EXPECT_EQ(ReadFile(rescue), Edited());
+  EXPECT_NE(TextOf(screen.Cells()).find("Your changes are kept in"), std::string::npos);
+}
+
+// With no file of their own to take the changes either, ending would lose
+// them: the screen says so, offers the retry again, and asks once more.
+TEST_F(SaveRetryTest, WhenNoRescueFileCanBeWrittenTheOfferComesBackFirst) {
+  FaultyFileSystem full(SaveStep::Create, ENOSPC, Persistence::FromThenOn);
+  EXPECT_EQ(Run(full, "qyqy"), 1);
+  EXPECT_NE(ShownAtAnswer(2).find("could not be kept in a file of their own either"),
+            std::string::npos)
+      << ShownAtAnswer(2);
+  EXPECT_NE(ShownAtAnswer(2).find("Press R to try again"), std::string::npos);
+  EXPECT_NE(ShownAtAnswer(3).find("Your changes will be lost."), std::string::npos)
+      << ShownAtAnswer(3);
+  EXPECT_NE(failureText.find("could not be kept in a file of their own either"), std::string::npos);
+  EXPECT_EQ(console.Beeps(), 2) << "the failure, and the rescue's failure";
+}
 
 }  // namespace
 }  // namespace tellora::textmode::testing

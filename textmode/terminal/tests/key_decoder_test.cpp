@@ -159,9 +159,14 @@ INSTANTIATE_TEST_SUITE_P(
                          "a"),
                    {Ch('a')}},
         DecodeCase{"an unknown SS3 sequence is dropped whole",
-                   Typed("\x1bOw"
+                   Typed("\x1bOz"
                          "b"),
                    {Ch('b')}},
+        DecodeCase{
+            "the keypad's digits, signs and Enter in application mode",
+            Typed("\x1bOq\x1bOp\x1bOy\x1bOn\x1bOk\x1bOm\x1bOj\x1bOo\x1bOM"),
+            {Ch('1'), Ch('0'), Ch('9'), Ch('.'), Ch('+'), Ch('-'), Ch('*'), Ch('/'), Ch(KeyEnter)}},
+        DecodeCase{"Alt with a keypad digit", Typed("\x1b\x1bOw"), {X(126)}},
         DecodeCase{"an unfinished sequence is dropped at the wait",
                    Then(Typed("\x1b[12"), {Wait, C('c')}),
                    {Ch('c')}},

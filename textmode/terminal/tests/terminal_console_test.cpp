@@ -41,13 +41,21 @@ class TerminalConsoleTest : public ::testing::Test {
     ASSERT_EQ(openpty(&master_, &slave_, nullptr, nullptr, &size), 0);
     output_ = fdopen(dup(slave_), "w");
     input_ = fdopen(slave_, "r");
-    console_ = TerminalConsole::Open(output_, input_, "xterm-256color");
+    Reopen();
+  }
+
+  // Reopen() opens the console again, as a new start with $ESCDELAY as it
+  // now is.
+  void Reopen() {
+    console_.reset();
+    console_ = TerminalConsole::Open(output_, input_, "xterm-256color").Console;
     ASSERT_NE(console_, nullptr);
     Sent();
   }
 
   void TearDown() override {
     console_.reset();
+    unsetenv("ESCDELAY");
     ClearQuitSignal();
     if (output_ != nullptr) std::fclose(output_);
     if (input_ != nullptr) std::fclose(input_);
@@ -109,11 +117,33 @@ TEST_F(TerminalConsoleTest, ReadsTheTerminalsKeysAsThePcsCodes) {
   for (const KeyPress& key : expected) EXPECT_EQ(ReadKey(), key);
 }
 
-TEST_F(TerminalConsoleTest, ALoneEscIsTheEscKeyAfterAShortWait) {
+TEST_F(TerminalConsoleTest, ALoneEscIsTheEscKeyAfterTheWait) {
   Type("\x1b");
-  auto start = Clock::now();
   EXPECT_EQ(ReadKey(), KeyPress::Char(KeyEsc));
-  EXPECT_LT(Clock::now() - start, 500ms);
+  Type("x");
+  EXPECT_EQ(ReadKey(), KeyPress::Char('x'));
+}
+
+// $ESCDELAY, in milliseconds, is how long an Esc waits for the key that
+// makes it Alt: an x typed 300 ms after the Esc, as a person types them
+// one after the other, makes Alt-X when the wait is longer, and is a key
+// of its own when there is no wait.
+TEST_F(TerminalConsoleTest, AnEscWaitsForItsKeyAsLongAsEscdelaySays) {
+  for (const auto& [delay, keys] :
+       {std::pair<const char*, std::vector<KeyPress>>{"1500", {KeyPress::Extended(ScanAltX)}},
+        {"0", {KeyPress::Char(KeyEsc), KeyPress::Char('x')}}}) {
+    setenv("ESCDELAY", delay, 1);
+    Reopen();
+    Type("\x1b");
+    std::thread person([this] {
+      std::this_thread::sleep_for(300ms);  // the person's pause, not a wait for the program
+      Type("x");
+    });
+    std::vector<KeyPress> read;
+    for (std::size_t n = 0; n < keys.size(); ++n) read.push_back(ReadKey().value_or(KeyPress{}));
+    person.join();
+    EXPECT_EQ(read, keys) << "ESCDELAY=" << delay;
+  }
 }
 
 TEST_F(TerminalConsoleTest, KeysTypedDuringADelayStayQueued) {
@@ -128,9 +158,8 @@ TEST_F(TerminalConsoleTest, AHangUpOrTerminateSignalClosesTheKeyboard) {
     ClearQuitSignal();
     Type("k");
     raise(signal);
-    auto start = Clock::now();
-    EXPECT_EQ(console_->ReadKey(), std::nullopt) << signal;
-    EXPECT_LT(Clock::now() - start, 100ms);
+    EXPECT_EQ(ReadKey(), std::nullopt) << signal;
+    EXPECT_TRUE(console_->KeyboardGone()) << signal;
     EXPECT_EQ(console_->TerminalGone(), signal == SIGHUP) << signal;
   }
 }
@@ -208,6 +237,20 @@ TEST_F(TerminalConsoleTest, AWindowTooSmallShowsANoticeAndDropsKeysUntilLargeEno
   EXPECT_EQ(ReadKey(), KeyPress::Char('y')) << "the x typed while small is dropped";
   std::string redrawn = Sent();
   EXPECT_NE(redrawn.find('T'), std::string::npos) << "the whole screen is drawn again";
+}
+
+// Alt-X on the notice ends the keyboard once, as when a program is asked
+// to end, and the keyboard is still there afterwards.
+TEST_F(TerminalConsoleTest, AltXOnTheSizeNoticeAsksOnceToEnd) {
+  console_->Show(Blank(), {});
+  Resize(80, 23);
+  console_->Delay(100);
+  Type("a\x1bx");
+  EXPECT_EQ(ReadKey(), std::nullopt);
+  EXPECT_FALSE(console_->KeyboardGone());
+  Resize(80, 24);
+  Type("b");
+  EXPECT_EQ(ReadKey(), KeyPress::Char('b')) << "24 rows are enough";
 }
 
 TEST_F(TerminalConsoleTest, BeepRingsTheTerminalsBell) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,6 +20,7 @@
 #include <vector>
 
 #include "core/directory_file.h"
+#include "tests/reliability/reliability_support.h"
 #include "tests/support/test_files.h"
 #include "tests/support/test_persons.h"
 #include "textmode/terminal/tests/tmux_session.h"
@@ -126,6 +128,7 @@ struct RunOptions {
   bool Unprivileged = false;   // as the user nobody
   std::string Variables = "";  // more NAME=value words for env
   std::string Arguments = "";  // the program's command line, quoted for the shell
+  std::string Before = "";     // shell commands run first, as "ulimit -f 8; "
 };
 
 class TlrtextInTmux : public ::testing::Test {
@@ -136,7 +139,7 @@ class TlrtextInTmux : public ::testing::Test {
 
   void TearDown() override { session.reset(); }
 
-  void Start(const RunOptions& options = {}) {
+  void Start(const RunOptions& options = {}, int rows = 25) {
     std::string program = TELLORA_TLRTEXT;
     // The other user runs a copy: the build folder may be in a checkout
     // closed to everyone else.
@@ -148,7 +151,7 @@ class TlrtextInTmux : public ::testing::Test {
     if (options.Unprivileged) {
       command = "setpriv --reuid=65534 --regid=65534 --clear-groups " + command;
     }
-    session.emplace(folder, command);
+    session.emplace(folder, options.Before + command, 80, rows);
   }
 
   fs::path File() const { return temporary.File(); }
@@ -168,17 +171,20 @@ class TlrtextInTmux : public ::testing::Test {
     EXPECT_EQ(session->TerminalAfterExit(), "0 1") << "alternate screen and cursor flags";
   }
 
-  // The pane shows the golden screen, characters and attributes.
-  void ExpectScreenIsGolden(const std::string& name) const {
+  // The pane shows the golden screen, characters and attributes; in a
+  // pane of 24 rows, without the golden screen's first row.
+  void ExpectScreenIsGolden(const std::string& name, std::size_t paneRows = 25) const {
     std::vector<std::string> expected = GoldenRows(name);
     ASSERT_EQ(expected.size(), 50U) << "no golden screen " << name;
     std::vector<std::string> shown = session->Screen();
-    shown.resize(25);
+    shown.resize(paneRows);
     std::vector<std::string> attributes = AttributeRows(session->Screen(true));
-    attributes.resize(25);
-    for (std::size_t row = 0; row < 25; ++row) {
-      EXPECT_EQ(shown[row], expected[row]) << "characters of row " << row + 1 << " of " << name;
-      EXPECT_EQ(attributes[row], expected[25 + row])
+    attributes.resize(paneRows);
+    const std::size_t leftOut = 25 - paneRows;
+    for (std::size_t row = 0; row < paneRows; ++row) {
+      EXPECT_EQ(shown[row], expected[leftOut + row])
+          << "characters of row " << row + 1 << " of " << name;
+      EXPECT_EQ(attributes[row], expected[25 + leftOut + row])
           << "attributes of row " << row + 1 << " of " << name;
     }
   }
@@ -376,6 +382,7 @@ TEST_F(TlrtextInTmux, AFailedSaveLeavesItsTextInTheTerminalAndEndsWithOne) {
   session->SendText("y");
   ASSERT_TRUE(session->WaitForText(EmptyMarker)) << session->ScreenText();
   session->SendKeys({"M-x"});
+  EXPECT_TRUE(EndWithoutSaving(*session)) << session->ScreenText();
   EXPECT_EQ(session->WaitForExit(), 1) << session->ScreenText();
   ExpectTerminalGivenBack();
   std::vector<std::string> rows = session->ScreenAfterExit();
@@ -392,7 +399,8 @@ TEST_F(TlrtextInTmux, ASmallWindowShowsANoticeAndTheScreenComesBackWhenLargeEnou
   Start();
   ASSERT_TRUE(session->WaitForText(EmptyMarker));
   session->Resize(40, 10);
-  ASSERT_TRUE(session->WaitForText("80 x 25")) << session->ScreenText();
+  ASSERT_TRUE(session->WaitForText("80 x 24")) << session->ScreenText();
+  EXPECT_TRUE(session->WaitForText("Alt-X saves and quits.")) << session->ScreenText();
   EXPECT_EQ(session->ScreenText().find(EmptyMarker), std::string::npos);
   session->Resize(80, 25);
   ASSERT_TRUE(session->WaitForText(EmptyMarker)) << session->ScreenText();
@@ -404,6 +412,44 @@ TEST_F(TlrtextInTmux, ASmallWindowShowsANoticeAndTheScreenComesBackWhenLargeEnou
   ExpectScreenIsGolden("empty_directory");
   session->SendKeys({"M-x"});
   EXPECT_EQ(session->WaitForExit(), 0) << session->ScreenText();
+}
+
+// 80 by 24, most terminal windows' first size: everything but the top row
+// of shade, the popups too.
+TEST_F(TlrtextInTmux, AtTwentyFourRowsShowsAllButTheTopRowOfShade) {
+  WriteFile(FileImage(SampleDirectory()));
+  Start({}, 24);
+  ASSERT_TRUE(session->WaitForText("Writes programs for it.")) << session->ScreenText();
+  ExpectScreenIsGolden("main_screen", 24);
+  session->SendKeys({"F1"});
+  ASSERT_TRUE(session->WaitForText("TELLORA HELP")) << session->ScreenText();
+  ExpectScreenIsGolden("help", 24);
+  session->SendKeys({"Enter", "Tab", "Tab"});  // the telephone field of row 10, its cursor
+  session->SendText("9");
+  ASSERT_TRUE(session->WaitForText("7946-00189")) << session->ScreenText();
+  EXPECT_EQ(session->Format("#{cursor_flag} #{cursor_y}"), "1 8") << "shown, one row up";
+  session->SendKeys({"M-x"});
+  EXPECT_EQ(session->WaitForExit(), 0) << session->ScreenText();
+}
+
+// Smaller than 24 rows, Alt-X on the notice saves and quits, even with a
+// popup open behind it.
+TEST_F(TlrtextInTmux, AltXOnTheSizeNoticeSavesAndQuits) {
+  WriteFile(FileImage({Named("Turing", "Alan")}));
+  Start();
+  ASSERT_TRUE(session->WaitForText("TURING, Alan")) << session->ScreenText();
+  session->SendKeys({"Tab", "Tab"});
+  session->SendText("0171");
+  session->SendKeys({"F10"});
+  ASSERT_TRUE(session->WaitForText("MAIN  MENU")) << session->ScreenText();
+  session->Resize(80, 23);
+  ASSERT_TRUE(session->WaitForText("Alt-X saves and quits.")) << session->ScreenText();
+  session->SendText("5");  // dropped: the menu cannot be seen
+  session->SendKeys({"M-x"});
+  EXPECT_EQ(session->WaitForExit(), 0) << session->ScreenText();
+  Person alan = Named("Turing", "Alan");
+  alan.Phone = "0171";
+  EXPECT_EQ(FileBytes(), FileImage({alan}));
 }
 
 // Outside a UTF-8 locale the frame and the shading come from the
@@ -423,12 +469,65 @@ TEST_F(TlrtextInTmux, DrawsWithLineCharactersAndEightColoursOnAPlainTerminal) {
   ExpectTerminalGivenBack();
 }
 
+// Under LANG=C a byte outside ASCII is no character: each is dropped alone
+// and the rest of a paste is typed.
+TEST_F(TlrtextInTmux, UnderPlainCAPastedAccentIsDroppedAndTheRestTyped) {
+  WriteFile(FileImage({Named("Turing", "Alan")}));
+  Start({.Language = "C"});
+  ASSERT_TRUE(session->WaitForText("TURING, Alan")) << session->ScreenText();
+  session->SendKeys({"Tab"});
+  session->SendText("a\xC3\xA9 bcdefgh");
+  ASSERT_TRUE(session->WaitForText("a bcdefgh")) << session->ScreenText();
+  session->SendKeys({"M-x"});
+  EXPECT_EQ(session->WaitForExit(), 0) << session->ScreenText();
+  Person alan = Named("Turing", "Alan");
+  alan.Address = "a bcdefgh";
+  EXPECT_EQ(FileBytes(), FileImage({alan}));
+}
+
+// "Esc then x" typed as a person types two keys, 400 ms apart, quits with
+// ESCDELAY long enough; with a short one the Esc is a key of its own and
+// the x a letter search that finds nobody.
+TEST_F(TlrtextInTmux, EscThenXWaitsAsLongAsEscdelaySays) {
+  WriteFile(FileImage({Named("Turing", "Alan")}));
+  for (const char* delay : {"2000", "50"}) {
+    Start({.Variables = std::string("ESCDELAY=") + delay});
+    ASSERT_TRUE(session->WaitForText("TURING, Alan")) << session->ScreenText();
+    session->SendKeys({"Escape"});
+    usleep(400000);  // the person's pause between the two keys
+    session->SendText("x");
+    if (delay[0] == '2') {
+      EXPECT_EQ(session->WaitForExit(), 0) << session->ScreenText();
+    } else {
+      EXPECT_TRUE(session->WaitForText("** NONE FOUND **")) << session->ScreenText();
+      session->SendKeys({"M-x"});
+      EXPECT_EQ(session->WaitForExit(), 0) << session->ScreenText();
+    }
+  }
+}
+
+// A terminal that cannot place its cursor would show nothing while keys
+// still act: the program refuses it, naming it, and leaves no file.
+TEST_F(TlrtextInTmux, ATerminalWithoutCursorAddressingIsRefusedBeforeTheFile) {
+  Start({.Terminal = "dumb"});
+  EXPECT_EQ(session->WaitForExit(), 1);
+  std::string said;
+  for (const std::string& row : session->ScreenAfterExit()) said += row;
+  EXPECT_NE(said.find("tlrtext: the terminal 'dumb' (TERM) cannot move its cursor"),
+            std::string::npos)
+      << said;
+  EXPECT_FALSE(fs::exists(File()));
+}
+
 class TlrtextKeysTest : public TlrtextInTmux, public ::testing::WithParamInterface<std::string> {};
 
 // Every key of the program, under the terminal descriptions of xterm, tmux,
 // screen and the Linux console. tmux sends its own (xterm) sequences, so
 // under the others some arrive undecoded by the library: F1 is Esc O P
-// where the Linux console's description says Esc [ [ A.
+// where the Linux console's description says Esc [ [ A. The numeric
+// keypad sends its application sequences, which xterm's description makes
+// cursor keys and the others do not list: its digits go into the
+// telephone field and its Enter ends a name.
 TEST_P(TlrtextKeysTest, ReachTheProgram) {
   WriteFile(FileImage(NumberedPersons(25)));
   Start({.Terminal = GetParam()});
@@ -452,12 +551,14 @@ TEST_P(TlrtextKeysTest, ReachTheProgram) {
   EXPECT_TRUE(session->WaitForNoText("Are you sure?"));
   expectAfter({"IC"}, "ADD PERSON");
   session->SendText("Zoe");
-  session->SendKeys({"Enter", "Enter"});
+  session->SendKeys({"KPEnter", "KPEnter"});
   EXPECT_TRUE(session->WaitForNoText("ADD PERSON"));
+  expectAfter({"Tab", "Tab", "KP0", "KP1", "KP7", "KP-", "KP9", "KP.", "KP+"}, "017-9");
   session->SendKeys({"M-x"});
   EXPECT_EQ(session->WaitForExit(), 0) << session->ScreenText();
   std::vector<Person> persons = NumberedPersons(25);
   persons.insert(persons.begin(), Named("", "Zoe"));  // an empty surname sorts first
+  persons[0].Phone = "017-9";
   EXPECT_EQ(FileBytes(), FileImage(persons));
 }
 
@@ -526,6 +627,81 @@ TEST_F(TlrtextInTmux, AddEditSortRemoveAndQuitFromTheMenuReachTheFile) {
   EXPECT_EQ(session->WaitForExit(), 0) << session->ScreenText();
   EXPECT_EQ(FileBytes(), FileImage({Named("Byron", "Ada"), grace}));
 }
+
+// A disk that fills up loses no session: the failed save is offered
+// again, the person frees some space, and the retry saves it all. The
+// disk is a real full one (a small tmpfs, which needs root to mount, with
+// the home and data folders on it too), or a file size limit, which the
+// test raises in the running program as a person would free space.
+enum class FullDiskKind { Tmpfs, FileSizeLimit };
+
+std::ostream& operator<<(std::ostream& out, FullDiskKind kind) {
+  return out << (kind == FullDiskKind::Tmpfs ? "Tmpfs" : "FileSizeLimit");
+}
+
+class TlrtextOnAFullDisk : public TlrtextInTmux,
+                           public ::testing::WithParamInterface<FullDiskKind> {
+ protected:
+  // FillDisk() writes a filler until the disk has no room left.
+  static void FillDisk(const fs::path& filler) {
+    std::ofstream out(filler, std::ios::binary);
+    const std::string block(4096, 'f');
+    while (out.write(block.data(), static_cast<std::streamsize>(block.size()))) out.flush();
+  }
+};
+
+TEST_P(TlrtextOnAFullDisk, OffersTheSaveAgainAndTheRetrySavesOnceThereIsRoom) {
+  const bool tmpfs = GetParam() == FullDiskKind::Tmpfs;
+  std::optional<reliability::SmallDisk> disk;
+  if (tmpfs) {
+    disk.emplace(folder / "disk");
+    if (!disk->WhyNot().empty()) GTEST_SKIP() << disk->WhyNot();
+  }
+  const fs::path file = tmpfs ? disk->Path() / "TLRCARD.DAT" : File();
+  const std::vector<Person> old =
+      tmpfs ? std::vector<Person>{Named("Turing", "Alan")} : NumberedPersons(1000);  // some 15 KB
+  tellora::testing::WriteFile(file, FileImage(old));
+  RunOptions options{.Arguments = ShellQuoted(file.string())};
+  if (tmpfs) {
+    const std::string home = ShellQuoted(disk->Path().string());
+    options.Variables = "HOME=" + home + " XDG_DATA_HOME=" + home + " XDG_RUNTIME_DIR=" + home;
+    FillDisk(disk->Path() / "filler");
+  } else {
+    options.Before = "ulimit -S -f 8; ";  // 8 blocks, well under the file
+  }
+  Start(options);
+  ASSERT_TRUE(session->WaitForText(tmpfs ? "TURING, Alan" : "P0001, F0001"))
+      << session->ScreenText();
+  session->SendKeys({"Tab", "Tab"});
+  session->SendText("0171");
+  session->SendKeys({"M-x"});
+  ASSERT_TRUE(session->WaitForText("Press R to try again")) << session->ScreenText();
+  EXPECT_TRUE(session->WaitForText(tmpfs ? "(No space left on device)" : "(File too large)"))
+      << session->ScreenText();
+
+  if (tmpfs) {
+    fs::remove(disk->Path() / "filler");
+  } else {
+    const rlimit unlimited{RLIM_INFINITY, RLIM_INFINITY};
+    ASSERT_EQ(prlimit(session->ProgramId(), RLIMIT_FSIZE, &unlimited, nullptr), 0);
+  }
+  session->SendText("r");
+  EXPECT_EQ(session->WaitForExit(), 0) << session->ScreenText();
+  std::vector<Person> saved = old;
+  saved.front().Phone = "0171";
+  EXPECT_EQ(tellora::testing::ReadFile(file), FileImage(saved));
+  const fs::path place = file.parent_path();
+  EXPECT_EQ(std::distance(fs::directory_iterator(place), fs::directory_iterator()), 1)
+      << "only the file: no rescue file, no new file left beside it";
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, TlrtextOnAFullDisk,
+                         ::testing::Values(FullDiskKind::Tmpfs, FullDiskKind::FileSizeLimit),
+                         [](const auto& test) {
+                           std::ostringstream name;
+                           name << test.param;
+                           return name.str();
+                         });
 
 // A crash gives the terminal its modes back, then the program dies of it.
 TEST_F(TlrtextInTmux, ACrashStillGivesTheTerminalBack) {

@@ -57,6 +57,14 @@ std::string ShellQuoted(const std::string& word) {
   return quoted + "'";
 }
 
+bool EndWithoutSaving(const TmuxSession& session) {
+  if (!session.WaitForText("or Q to end without saving")) return false;
+  session.SendText("q");
+  if (!session.WaitForText("(Y) Yes")) return false;
+  session.SendText("y");
+  return true;
+}
+
 bool TmuxSession::Available() {
   return RunCapturingOutput("command -v tmux 2>/dev/null").find("tmux") != std::string::npos;
 }

@@ -70,6 +70,11 @@ class TmuxSession {
   bool open_ = true;
 };
 
+// EndWithoutSaving() gives up tlrtext's failed save as a person does: Q on
+// the failure screen, then Y to its question. False when the screen did
+// not come.
+bool EndWithoutSaving(const TmuxSession& session);
+
 // ShellQuoted() quotes a word for the shell.
 std::string ShellQuoted(const std::string& word);
 
