@@ -363,7 +363,9 @@ TEST_F(TlrtextInTmux, ClosingTheWindowSavesTheDirectoryAndEnds) {
 }
 
 TEST_F(TlrtextInTmux, AFailedSaveLeavesItsTextInTheTerminalAndEndsWithOne) {
-  std::string image = FileImage({Named("Turing", "Alan")});
+  // Out of surname order, so that the save has bytes to write (in order)
+  // although no person changes: a save that changes nothing writes nothing.
+  std::string image = FileImage({Named("Turing", "Alan"), Named("Byron", "Ada")});
   WriteFile(image);
   RunOptions options;
   if (geteuid() == 0) {
@@ -376,11 +378,6 @@ TEST_F(TlrtextInTmux, AFailedSaveLeavesItsTextInTheTerminalAndEndsWithOne) {
   }
   Start(options);
   ASSERT_TRUE(session->WaitForText("TURING, Alan")) << session->ScreenText();
-  // A change to save: a session that changed nothing writes nothing.
-  session->SendKeys({"DC"});
-  ASSERT_TRUE(session->WaitForText("Are you sure?")) << session->ScreenText();
-  session->SendText("y");
-  ASSERT_TRUE(session->WaitForText(EmptyMarker)) << session->ScreenText();
   session->SendKeys({"M-x"});
   EXPECT_TRUE(EndWithoutSaving(*session)) << session->ScreenText();
   EXPECT_EQ(session->WaitForExit(), 1) << session->ScreenText();
