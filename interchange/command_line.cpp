@@ -17,26 +17,31 @@ struct CommandWord {
   std::size_t MostOperands;
 };
 
-constexpr std::array<CommandWord, 4> CommandWords = {{
+constexpr std::array<CommandWord, 5> CommandWords = {{
     {"export", Command::Export, 0, 0},
     {"import", Command::Import, 1, SIZE_MAX},
     {"list", Command::List, 0, 1},
     {"query", Command::Query, 1, 1},
+    {"sync", Command::Sync, 0, 1},
 }};
 
 struct OptionRule {
   std::string_view Name;
   bool TakesValue;
-  std::array<bool, 4> For;  // export, import, list, query
+  std::array<bool, 5> For;  // export, import, list, query, sync
 };
 
-constexpr std::array<OptionRule, 6> Options = {{
-    {"--file", true, {true, true, true, true}},
-    {"--charset", true, {true, true, true, true}},
-    {"--format", true, {true, false, false, false}},
-    {"--vcard-version", true, {true, false, false, false}},
-    {"--dry-run", false, {false, true, false, false}},
-    {"--cut", false, {false, true, false, false}},
+constexpr std::array<OptionRule, 10> Options = {{
+    {"--file", true, {true, true, true, true, true}},
+    {"--charset", true, {true, true, true, true, true}},
+    {"--format", true, {true, false, false, false, false}},
+    {"--vcard-version", true, {true, false, false, false, false}},
+    {"--dry-run", false, {false, true, false, false, true}},
+    {"--cut", false, {false, true, false, false, false}},
+    {"--user", true, {false, false, false, false, true}},
+    {"--password-command", true, {false, false, false, false, true}},
+    {"--ca-file", true, {false, false, false, false, true}},
+    {"--vdir", true, {false, false, false, false, true}},
 }};
 
 std::optional<UsageError> Apply(CardCommandLine& line, std::string_view name,
@@ -58,6 +63,13 @@ std::optional<UsageError> Apply(CardCommandLine& line, std::string_view name,
     line.DryRun = true;
   } else if (name == "--cut") {
     line.Cut = true;
+  } else if (name == "--user" || name == "--password-command" || name == "--ca-file" ||
+             name == "--vdir") {
+    if (value.empty()) return UsageError{std::string(name) + " needs a value"};
+    (name == "--user"               ? line.User
+     : name == "--password-command" ? line.PasswordCommand
+     : name == "--ca-file"          ? line.CaFile
+                                    : line.Vdir) = value;
   }
   return std::nullopt;
 }
@@ -89,6 +101,15 @@ CardCommandLine Only(Command command) {
   CardCommandLine line;
   line.Command = command;
   return line;
+}
+
+std::optional<UsageError> CheckSync(const CardCommandLine& line) {
+  if (line.Vdir && !line.Operands.empty())
+    return UsageError{"sync takes a URL or --vdir, not both"};
+  if (!line.Vdir && line.Operands.empty()) return UsageError{"sync needs a URL or --vdir DIR"};
+  if (line.Vdir && (line.User || line.PasswordCommand || line.CaFile))
+    return UsageError{"--user, --password-command and --ca-file go with a URL, not --vdir"};
+  return std::nullopt;
 }
 
 std::optional<UsageError> CheckOperands(const CommandWord& word, std::size_t count) {
@@ -139,6 +160,8 @@ std::variant<CardCommandLine, UsageError> ReadCardCommandLine(
   if (versionGiven && line.Format != &VCardFormat())
     return UsageError{"--vcard-version goes with --format vcard only"};
   if (auto error = CheckOperands(*command, line.Operands.size())) return *error;
+  if (line.Command == Command::Sync)
+    if (auto error = CheckSync(line)) return *error;
   return line;
 }
 
@@ -153,6 +176,9 @@ SYNOPSIS
     tlrcard [--file FILE] import [--dry-run] [--cut] [--charset ...] INPUT...
     tlrcard [--file FILE] list [--charset ...] [PATTERN]
     tlrcard [--file FILE] query [--charset ...] PATTERN
+    tlrcard [--file FILE] sync [--dry-run] [--user NAME] [--password-command CMD]
+                               [--ca-file FILE] URL
+    tlrcard [--file FILE] sync [--dry-run] --vdir DIR
     tlrcard --help | --version
 
 DESCRIPTION
@@ -176,6 +202,10 @@ DESCRIPTION
     query   answers a mail program's address query (mutt's and neomutt's
             query_command): a line of text, then "address<TAB>name<TAB>
             telephone" for each matching person with an e-mail address.
+    sync    makes the directory and a CardDAV address book (URL: the
+            address book, or a server or principal that leads to it) or a
+            folder of .vcf files hold the same contacts, both ways, and
+            loses no version of anything: see tlrcard(1).
 
 OPTIONS
     --file FILE        the directory file (else as said at the end)
@@ -188,9 +218,16 @@ constexpr std::string_view HelpAfterFormats = R"(    --vcard-version V  3.0 (the
                        them), windows-1252 (as tlrgui shows them), or auto
                        (the default): the one under which more of the file's
                        bytes 128 to 255 read as letters
-    --dry-run          import: say what would be added; change nothing
+    --dry-run          import, sync: say what would be done; change nothing
     --cut              import: cut a field longer than 255 bytes to 255,
                        listing each cut, instead of refusing the import
+    --user NAME        sync: the user to log in as
+    --password-command CMD
+                       sync: a shell command whose first line of output
+                       is the password (else $TELLORA_PASSWORD, else
+                       ~/.netrc)
+    --ca-file FILE     sync: trust the certificates in FILE for https
+    --vdir DIR         sync: with a folder of .vcf files, one card each
     --help, --version  this text, or the release
 
     A character the charset has no byte for, and a byte it has no character
@@ -203,7 +240,9 @@ EXIT STATUS
     2  a command line that cannot be run
 
 ENVIRONMENT
-    TELLORA_FILE  the directory file when --file is not given
+    TELLORA_FILE      the directory file when --file is not given
+    TELLORA_PASSWORD  sync: the password, without --password-command
+    XDG_STATE_HOME    sync: the state is kept in $XDG_STATE_HOME/tellora
 
 EXAMPLES
     tlrcard export > contacts.vcf

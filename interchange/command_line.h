@@ -10,7 +10,7 @@
 
 namespace tellora::interchange {
 
-enum class Command { Export, Import, List, Query, Help, Version };
+enum class Command { Export, Import, List, Query, Sync, Help, Version };
 
 // What the command line asks for.
 struct CardCommandLine {
@@ -21,7 +21,13 @@ struct CardCommandLine {
   std::optional<Charset> FileCharset;  // nothing: chosen by the file's bytes
   bool DryRun = false;
   bool Cut = false;
-  std::vector<std::string> Operands;  // the inputs, or the pattern
+  std::vector<std::string> Operands;  // the inputs, the pattern, or the address book's URL
+  // Of sync alone: who logs in, what prints the password, whose
+  // certificates to trust, and a folder of cards instead of a URL.
+  std::optional<std::string> User;
+  std::optional<std::string> PasswordCommand;
+  std::optional<std::string> CaFile;
+  std::optional<std::string> Vdir;
 };
 
 // A command line that cannot be run, and why.

@@ -280,6 +280,7 @@ int RunCommand(const CardCommandLine& line, std::ostream& out, std::ostream& mes
     case Command::Import: return Import(line, file, out, messages);
     case Command::List: return List(line, file, out, messages);
     case Command::Query: return Query(line, file, out);
+    case Command::Sync:  // tlrcard's main() gives it to the sync
     case Command::Help:
     case Command::Version: break;
   }

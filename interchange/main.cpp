@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "interchange/commands.h"
+#include "sync/sync_command.h"
 
 using namespace tellora::interchange;
 
@@ -20,7 +21,10 @@ int main(int argc, char** argv) {
   }
   int status = ExitFailed;
   try {
-    status = RunCommand(std::get<CardCommandLine>(line), std::cout, std::cerr);
+    const CardCommandLine& command = std::get<CardCommandLine>(line);
+    status = command.Command == Command::Sync
+                 ? tellora::sync::RunSyncCommand(command, std::cout, std::cerr)
+                 : RunCommand(command, std::cout, std::cerr);
   } catch (const std::exception& error) {
     std::cerr << "tlrcard: " << error.what() << "\n";
     return ExitFailed;

@@ -61,24 +61,6 @@ bool SplitsEscape(std::string_view line, std::size_t cut) {
   return false;
 }
 
-// Appends one content line, folded before it passes 75 octets, never
-// inside a character nor inside an escape: the standard allows both, but
-// not every reader does.
-void AppendFolded(std::string& card, std::string_view line) {
-  std::size_t room = MaxLineOctets;
-  while (line.size() > room) {
-    std::size_t cut = room;
-    while (cut > 0 && IsContinuationByte(line[cut])) --cut;
-    while (cut > 1 && SplitsEscape(line, cut)) --cut;
-    card.append(line.substr(0, cut));
-    card += "\r\n ";
-    line.remove_prefix(cut);
-    room = MaxLineOctets - 1;  // the blank that starts the next line counts
-  }
-  card.append(line);
-  card += "\r\n";
-}
-
 // 64 bits of hash over the six fields, eight bytes at a time, from one of
 // two starting values.
 std::uint64_t FieldsHash(const ContactText& text, std::uint64_t hash) {
@@ -113,6 +95,23 @@ std::string Uid(const ContactText& text) {
 }
 
 }  // namespace
+
+// Folded never inside a character nor inside an escape: the standard
+// allows both, but not every reader does.
+void AppendFolded(std::string& card, std::string_view line) {
+  std::size_t room = MaxLineOctets;
+  while (line.size() > room) {
+    std::size_t cut = room;
+    while (cut > 0 && IsContinuationByte(line[cut])) --cut;
+    while (cut > 1 && SplitsEscape(line, cut)) --cut;
+    card.append(line.substr(0, cut));
+    card += "\r\n ";
+    line.remove_prefix(cut);
+    room = MaxLineOctets - 1;  // the blank that starts the next line counts
+  }
+  card.append(line);
+  card += "\r\n";
+}
 
 std::string VCardOf(const ContactText& text, VCardVersion version) {
   const bool v40 = version == VCardVersion::V40;

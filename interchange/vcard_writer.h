@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "interchange/contact_text.h"
 
@@ -14,5 +15,9 @@ enum class VCardVersion { V30, V40 };
 // address as its street part, and as its label), TEL, EMAIL and NOTE (the
 // comments) when the field is not empty; and a UID made from the fields.
 std::string VCardOf(const ContactText& text, VCardVersion version);
+
+// AppendFolded() appends one content line to a card, folded at 75 octets,
+// and its CR LF.
+void AppendFolded(std::string& card, std::string_view line);
 
 }  // namespace tellora::interchange

@@ -1,0 +1,188 @@
+#include "sync/sync_command.h"
+
+#include <cstring>
+#include <filesystem>
+#include <memory>
+
+#include "core/charset_setting.h"
+#include "core/directory_file.h"
+#include "core/directory_location.h"
+#include "core/file_charset_rule.h"
+#include "interchange/charset.h"
+#include "interchange/commands.h"
+#include "sync/carddav_storage.h"
+#include "sync/credentials.h"
+#include "sync/directory_merge.h"
+#include "sync/kept_aside.h"
+#include "sync/sync_engine.h"
+#include "sync/vdir_storage.h"
+
+namespace tellora::sync {
+
+namespace {
+
+using interchange::ExitDone;
+using interchange::ExitFailed;
+using interchange::ExitUsage;
+
+constexpr const char* Prefix = "tlrcard: ";
+// Saves tried when other programs keep saving the file meanwhile.
+constexpr int MostSaves = 3;
+
+// The other side as the state is keyed by it: the URL given, or the
+// folder's absolute path.
+std::string OtherSide(const interchange::CardCommandLine& line) {
+  if (!line.Vdir) return line.Operands.front();
+  std::error_code error;
+  return std::filesystem::absolute(*line.Vdir, error).lexically_normal().string();
+}
+
+// The address book a URL leads to: the one the state found before, else
+// the only one found; nothing when none or several (the latter listed).
+std::optional<std::string> AddressBookUrl(HttpClient& client, const std::string& url,
+                                          const SyncState& state, int& status,
+                                          std::ostream& messages) {
+  if (!state.Storage.empty()) return state.Storage;
+  Discovery found = DiscoverAddressBooks(client, url);
+  if (!found.Result.Ok()) {
+    messages << Prefix << found.Result.Message << "\n";
+    status = ExitFailed;
+    return std::nullopt;
+  }
+  if (found.AddressBooks.size() == 1) return found.AddressBooks.front().Url;
+  messages << Prefix << url << " leads to " << found.AddressBooks.size()
+           << " address books; give the URL of one:\n";
+  for (const AddressBook& book : found.AddressBooks)
+    messages << "  " << book.Url << (book.Name.empty() ? "" : "  (" + book.Name + ")") << "\n";
+  status = ExitUsage;
+  return std::nullopt;
+}
+
+std::string Counts(const char* side, int added, int changed, int removed) {
+  return std::string(side) + " " + std::to_string(added) + " added, " + std::to_string(changed) +
+         " changed, " + std::to_string(removed) + " removed";
+}
+
+void Summarize(const SyncReport& report, bool dryRun, const std::string& with,
+               std::ostream& messages) {
+  const SyncCounts& counts = report.Counts;
+  messages << Prefix
+           << (dryRun        ? "would sync"
+               : report.Ok() ? "synced"
+                             : "sync failed")
+           << " with " << with << ": "
+           << Counts("here", counts.AddedHere, counts.ChangedHere, counts.RemovedHere) << "; "
+           << Counts("there", counts.AddedThere, counts.ChangedThere, counts.RemovedThere) << "; "
+           << counts.Conflicts << " conflicts kept, " << counts.KeptAside << " cards kept aside\n";
+}
+
+// Saves the directory once, merging into it what another program saved
+// since it was read; "" when saved, else what went wrong.
+std::string SaveSynced(DirectoryFile& file, const Directory& before, const Directory& after,
+                       const std::vector<int>& origins) {
+  Directory merged = after;
+  for (int attempt = 1;; ++attempt) {
+    SaveResult saved = file.Save(merged, WhenChanged::Refuse);
+    if (saved.Ok()) return "";
+    if (saved.Error != SaveError::Changed || attempt == MostSaves) return saved.Message();
+    LoadResult now = file.Load();
+    if (now.State != FileState::Read) return saved.Message();
+    merged = MergedDirectory(before, after, origins, now.Directory);
+    if (merged.Count() > DirectoryCapacity)
+      return file.Path().string() +
+             ": the sync's persons and those saved meanwhile are more "
+             "than the directory holds";
+  }
+}
+
+struct Storage {
+  std::unique_ptr<HttpClient> Client;
+  std::unique_ptr<CardStorage> Cards;
+};
+
+// The other side, ready to sync; nothing once `messages` says why not.
+std::optional<Storage> OpenStorage(const interchange::CardCommandLine& line, const SyncState& state,
+                                   int& status, std::ostream& messages) {
+  Storage storage;
+  if (line.Vdir) {
+    storage.Cards = std::make_unique<VdirStorage>(*line.Vdir);
+    return storage;
+  }
+  Password password = PasswordOf(line.PasswordCommand);
+  if (!password.Problem.empty()) {
+    messages << Prefix << password.Problem << "; nothing synced\n";
+    status = ExitFailed;
+    return std::nullopt;
+  }
+  storage.Client = std::make_unique<HttpClient>(HttpSettings{
+      line.User.value_or(""), password.Text, password.Given, line.CaFile.value_or("")});
+  const std::string& url = line.Operands.front();
+  std::optional<std::string> book = AddressBookUrl(*storage.Client, url, state, status, messages);
+  if (!book) return std::nullopt;
+  storage.Cards = std::make_unique<CardDavStorage>(*storage.Client, *book);
+  return storage;
+}
+
+// The core's one rule of the file's charset: as set (--charset, else
+// $TELLORA_CHARSET), else as its bytes tell, else code page 437.
+Charset CharsetOfFile(const interchange::CardCommandLine& line, const Directory& directory) {
+  std::optional<FileCharset> setting = CharsetOfEnvironment().Charset;
+  if (line.FileCharset)
+    setting = *line.FileCharset == Charset::Cp437 ? FileCharset::Cp437 : FileCharset::Windows1252;
+  return CharsetToRead(directory, setting) == FileCharset::Cp437 ? Charset::Cp437
+                                                                 : Charset::Windows1252;
+}
+
+}  // namespace
+
+int RunSyncCommand(const interchange::CardCommandLine& line, std::ostream& out,
+                   std::ostream& messages) {
+  const std::filesystem::path path =
+      DirectoryPath(Program::Card, line.File, RunningProgramFolder());
+  DirectoryFile file(path, LoadRules::TextMode);
+  LoadResult loaded = file.Load();
+  if (loaded.State == FileState::Unreadable) {
+    messages << Prefix << path.string() << ": cannot be read (" << std::strerror(loaded.SystemError)
+             << "); nothing synced\n";
+    return ExitFailed;
+  }
+  StateFile stateFile;
+  std::string problem = stateFile.Open(StateFolder(), StateName(path, OtherSide(line)));
+  std::optional<SyncState> state = problem.empty() ? stateFile.Load(problem) : std::nullopt;
+  if (!state) {
+    messages << Prefix << problem << "; nothing synced\n";
+    return ExitFailed;
+  }
+  int status = ExitDone;
+  std::optional<Storage> storage = OpenStorage(line, *state, status, messages);
+  if (!storage) return status;
+  const SyncSettings settings{
+      CharsetOfFile(line, loaded.Directory), line.DryRun,
+      [&](const std::string& card, const std::string&) { return KeepCardAside(path, card); }};
+  Directory synced = loaded.Directory;
+  SyncReport report = Synchronize(synced, *state, *storage->Cards, settings);
+  for (const std::string& action : report.Actions) (line.DryRun ? out : messages) << action << "\n";
+  for (const std::string& notice : report.Notices) messages << Prefix << notice << "\n";
+  const std::string with = storage->Cards->Where();
+  if (!report.Ok()) {
+    messages << Prefix << report.Failure.Message << "\n";
+    Summarize(report, line.DryRun, with, messages);
+    return ExitFailed;
+  }
+  if (!line.DryRun) {
+    std::string failure;
+    if (synced.Persons() != loaded.Directory.Persons())
+      failure = SaveSynced(file, loaded.Directory, synced, report.Origins);
+    if (failure.empty()) failure = stateFile.Save(*state);
+    if (!failure.empty()) {
+      messages << Prefix << failure << "\n";
+      Summarize(report, line.DryRun, with, messages);
+      messages << Prefix << "what went to " << with << " is found again by the next sync\n";
+      return ExitFailed;
+    }
+  }
+  Summarize(report, line.DryRun, with, messages);
+  return ExitDone;
+}
+
+}  // namespace tellora::sync

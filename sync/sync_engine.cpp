@@ -1,0 +1,480 @@
+#include "sync/sync_engine.h"
+
+#include <algorithm>
+#include <map>
+#include <optional>
+#include <set>
+
+#include "interchange/contact.h"
+#include "sync/person_matching.h"
+
+namespace tellora::sync {
+
+namespace {
+
+// A write refused because the card changed meanwhile is tried again,
+// after reading the card anew, this many times.
+constexpr int MostRetries = 3;
+
+// What merging the two sides of a linked card gives.
+struct Merge {
+  Person Result;
+  std::vector<Field> Upload;                             // fields to rewrite on the card
+  std::vector<std::pair<Field, std::string>> Conflicts;  // the server's values lost to ours
+};
+
+// Field by field, against the fields last synced: a field changed on one
+// side takes that side's value; changed on both, ours.
+Merge Merged(const LinkedCard& last, const Person& here, const Person& there) {
+  Merge merge;
+  for (Field field : FileOrder) {
+    const std::string& ours = here.FieldText(field);
+    const std::string& theirs = there.FieldText(field);
+    const bool changedHere = ours != last.Local.FieldText(field);
+    const bool changedThere = theirs != last.Server.FieldText(field);
+    if (changedHere && changedThere && ours != theirs) merge.Conflicts.push_back({field, theirs});
+    merge.Result.FieldText(field) = changedHere || !changedThere ? ours : theirs;
+    if (changedHere && ours != theirs) merge.Upload.push_back(field);
+  }
+  return merge;
+}
+
+// A line of the comments: line breaks as ", ".
+std::string OneLine(std::string bytes) {
+  for (std::size_t at; (at = bytes.find("\r\n")) != std::string::npos;) bytes.replace(at, 2, ", ");
+  return bytes;
+}
+
+// A card's file name made from its UID: what a server accepts in a path.
+std::string CardName(const std::string& uid) {
+  std::string name = uid.starts_with("urn:uuid:") ? uid.substr(9) : uid;
+  for (char& c : name)
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-' && c != '_' && c != '.') c = '-';
+  return (name.empty() ? "card" : name) + ".vcf";
+}
+
+std::string BaseName(const std::string& href) { return href.substr(href.rfind('/') + 1); }
+
+class Synchronizer {
+ public:
+  Synchronizer(Directory& directory, SyncState& state, CardStorage& storage,
+               const SyncSettings& settings)
+      : directory_(directory), state_(state), storage_(storage), settings_(settings) {
+    for (const Person& person : directory.Persons()) persons_.emplace_back(person);
+    linkedHere_.assign(persons_.size(), false);
+  }
+
+  SyncReport Run() {
+    if (List() && Match() && ReadChanged()) {
+      for (std::size_t i = 0; i < state_.Cards.size() && report_.Ok(); ++i)
+        SyncLinked(state_.Cards[i], matches_[i]);
+      if (report_.Ok()) TakeNewCards();
+      for (std::size_t place = 0; place < persons_.size() && report_.Ok(); ++place)
+        if (persons_[place] && !linkedHere_[place]) Upload(*persons_[place], "");
+    }
+    if (report_.Ok()) Finish();
+    return std::move(report_);
+  }
+
+ private:
+  bool Fail(StorageResult result) {
+    report_.Failure = std::move(result);
+    return false;
+  }
+
+  std::string Named(const Person& person) const {
+    interchange::ContactText text;
+    std::vector<std::string> lost;
+    text.Surname = interchange::TextOfBytes(person.Surname, settings_.FileCharset, lost);
+    text.FirstNames = interchange::TextOfBytes(person.FirstNames, settings_.FileCharset, lost);
+    return interchange::ContactName(text);
+  }
+
+  // One line of what was done ("added here: ..."), or of what would be.
+  void Act(const std::string& side, std::string_view verb, const Person& person,
+           const std::string& detail = "") {
+    const std::string done =
+        verb.starts_with("keep") ? "kept" + std::string(verb.substr(4)) : std::string(verb) + "d";
+    report_.Actions.push_back((settings_.DryRun ? "would " + std::string(verb) : done) + " " +
+                              side + ": " + Named(person) +
+                              (detail.empty() ? "" : " (" + detail + ")"));
+  }
+
+  // The cards there and their versions, from the listing and the state.
+  bool List() {
+    CardListing listing = storage_.List(state_.Token);
+    if (!listing.Result.Ok()) return Fail(listing.Result);
+    if (listing.Incremental)
+      for (const LinkedCard& card : state_.Cards) remote_[card.Href] = card.ETag;
+    for (const CardVersion& card : listing.Cards) remote_[card.Href] = card.ETag;
+    for (const std::string& href : listing.Removed) remote_.erase(href);
+    for (const auto& [href, etag] : remote_) names_.insert(BaseName(href));
+    token_ = listing.Token;
+    return true;
+  }
+
+  bool Match() {
+    std::vector<const Person*> last;
+    for (const LinkedCard& card : state_.Cards) last.push_back(&card.Local);
+    std::vector<Person> persons;
+    for (const auto& person : persons_) persons.push_back(*person);
+    matches_ = MatchPersons(persons, last);
+    for (int place : matches_)
+      if (place >= 0) linkedHere_[static_cast<std::size_t>(place)] = true;
+    return true;
+  }
+
+  // Reads the cards new or changed there, and those of persons changed
+  // here, which an upload rewrites.
+  bool ReadChanged() {
+    std::map<std::string, const LinkedCard*> known;
+    for (const LinkedCard& card : state_.Cards) known[card.Href] = &card;
+    std::vector<std::string> hrefs;
+    for (const auto& [href, etag] : remote_) {
+      auto last = known.find(href);
+      if (last == known.end() || last->second->ETag != etag || etag.empty()) hrefs.push_back(href);
+    }
+    for (std::size_t i = 0; i < state_.Cards.size(); ++i) {
+      const LinkedCard& card = state_.Cards[i];
+      if (matches_[i] >= 0 && remote_.count(card.Href) != 0 && remote_[card.Href] == card.ETag &&
+          *persons_[static_cast<std::size_t>(matches_[i])] != card.Local)
+        hrefs.push_back(card.Href);
+    }
+    std::vector<StoredCard> cards;
+    if (StorageResult result = storage_.Read(hrefs, cards); !result.Ok()) return Fail(result);
+    for (StoredCard& card : cards) read_[card.Href] = std::move(card);
+    // A card listed but gone when read was removed meanwhile.
+    for (const std::string& href : hrefs)
+      if (read_.count(href) == 0) remote_.erase(href);
+    return true;
+  }
+
+  // Reads one card again after a write found it changed; false when it is
+  // gone or cannot be read.
+  bool ReadAgain(const std::string& href) {
+    std::vector<StoredCard> cards;
+    StorageResult result = storage_.Read({href}, cards);
+    if (!result.Ok()) return Fail(result);
+    if (cards.empty()) {
+      remote_.erase(href);
+      return false;
+    }
+    remote_[href] = cards.front().ETag;
+    read_[href] = std::move(cards.front());
+    return true;
+  }
+
+  void SyncLinked(const LinkedCard& last, int place) {
+    const bool removedThere = remote_.count(last.Href) == 0;
+    if (place < 0) {
+      if (!removedThere) RemovedHere(last);
+      return;  // removed on both sides: nothing more to do
+    }
+    Person& person = *persons_[static_cast<std::size_t>(place)];
+    if (removedThere)
+      RemovedThere(last, static_cast<std::size_t>(place));
+    else
+      Both(last, static_cast<std::size_t>(place), person);
+  }
+
+  void RemovedHere(const LinkedCard& last) {
+    if (remote_[last.Href] == last.ETag) {
+      Act("there", "remove", last.Local);
+      if (settings_.DryRun) {
+        ++report_.Counts.RemovedThere;
+        return;
+      }
+      StorageResult removed = storage_.Remove(last.Href, last.ETag);
+      if (removed.Ok() || removed.Error == StorageError::Gone) {
+        ++report_.Counts.RemovedThere;
+        return;
+      }
+      if (removed.Error != StorageError::Changed) {
+        Fail(removed);
+        return;
+      }
+      report_.Actions.pop_back();
+      if (!ReadAgain(last.Href)) return;
+    }
+    // Changed there since: the changed contact is kept, on both sides.
+    const StoredCard& card = read_[last.Href];
+    CardReading reading = ReadCard(card.Text, settings_.FileCharset);
+    if (!reading.Readable) return Unreadable(card, reading);
+    Act("here", "add", reading.Fields, "removed here, changed there: kept");
+    ++report_.Counts.AddedHere;
+    added_.push_back(reading.Fields);
+    linked_.push_back({card.Href, card.ETag, last.Uid, reading.Fields, reading.Fields});
+  }
+
+  void RemovedThere(const LinkedCard& last, std::size_t place) {
+    if (*persons_[place] == last.Local) {
+      Act("here", "remove", last.Local);
+      ++report_.Counts.RemovedHere;
+      persons_[place].reset();
+      return;
+    }
+    // Changed here since: kept, and the card made again.
+    Upload(*persons_[place], last.Uid, "removed there, changed here: kept");
+  }
+
+  void Both(const LinkedCard& last, std::size_t place, Person& person) {
+    const bool changedThere = remote_[last.Href] != last.ETag;
+    if (person == last.Local && !changedThere) {
+      linked_.push_back(last);
+      return;
+    }
+    for (int attempt = 0;; ++attempt) {
+      const StoredCard& card = read_[last.Href];
+      CardReading reading = ReadCard(card.Text, settings_.FileCharset);
+      if (!reading.Readable) return Unreadable(card, reading);
+      const Person& there = card.ETag == last.ETag ? last.Server : reading.Fields;
+      Merge merge = Merged(last, person, there);
+      if (!merge.Conflicts.empty() && !KeepConflicts(merge, card)) return;
+      std::optional<WriteOutcome> written = Rewrite(card, merge);
+      if (written && written->Result.Error == StorageError::Changed && attempt < MostRetries) {
+        if (!ReadAgain(last.Href)) return Gone(last, place);
+        continue;
+      }
+      if (written && !written->Result.Ok()) {
+        Fail(written->Result);
+        return;
+      }
+      Link(
+          {card.Href, card.ETag, reading.Uid.empty() ? last.Uid : reading.Uid, merge.Result, there},
+          merge, written, place);
+      return;
+    }
+  }
+
+  // A card gone while we wrote it is as one removed there.
+  void Gone(const LinkedCard& last, std::size_t place) {
+    if (report_.Ok()) RemovedThere(last, place);
+  }
+
+  // Puts the server's values that ours replace into the comments, under
+  // a label, where they fit; keeps the server's card aside in any case.
+  bool KeepConflicts(Merge& merge, const StoredCard& card) {
+    std::string labels;
+    std::string named;
+    for (const auto& [field, value] : merge.Conflicts) {
+      labels += std::string(labels.empty() ? "" : "\r\n") + "On the server, " +
+                interchange::FieldName(field) + ": " + OneLine(value);
+      named += std::string(named.empty() ? "" : ", ") + interchange::FieldName(field);
+    }
+    std::string& comments = merge.Result.Comments;
+    const std::string withLabels = comments + (comments.empty() ? "" : "\r\n") + labels;
+    const bool fits = withLabels.size() <= MaxFieldBytes;
+    if (fits) {
+      comments = withLabels;
+      if (std::find(merge.Upload.begin(), merge.Upload.end(), Field::Comments) ==
+          merge.Upload.end())
+        merge.Upload.push_back(Field::Comments);
+    }
+    ++report_.Counts.Conflicts;
+    Act("here", "keep both versions of", merge.Result,
+        "changed on both sides: " + named + (fits ? "; the server's in the comments" : ""));
+    return Keep(card.Text,
+                "changed on both sides (" + named + "): the server's card before the sync");
+  }
+
+  bool Keep(const std::string& card, const std::string& why) {
+    ++report_.Counts.KeptAside;
+    if (settings_.DryRun) return true;
+    const std::string file = settings_.KeepAside ? settings_.KeepAside(card, why) : "";
+    if (file.empty())
+      return Fail({StorageError::Refused,
+                   "a card could not be kept aside (" + why + "), so nothing of it was changed"});
+    report_.Notices.push_back("kept aside in " + file + ": " + why);
+    return true;
+  }
+
+  // Rewrites the card's fields that merged differently; nothing when
+  // there is nothing to write, or on a dry run.
+  std::optional<WriteOutcome> Rewrite(const StoredCard& card, const Merge& merge) {
+    if (merge.Upload.empty()) return std::nullopt;
+    std::string names;
+    for (Field field : merge.Upload)
+      names += std::string(names.empty() ? "" : ", ") + interchange::FieldName(field);
+    Act("there", "change", merge.Result, names);
+    if (settings_.DryRun) return WriteOutcome{{}, card.Href, card.ETag};
+    const std::string text =
+        EditedCard(card.Text, merge.Result, merge.Upload, settings_.FileCharset);
+    WriteOutcome outcome = storage_.Update(card.Href, card.ETag, text);
+    if (!outcome.Result.Ok()) report_.Actions.pop_back();
+    if (outcome.Result.Ok()) sent_[card.Href] = text;
+    return outcome;
+  }
+
+  // Links the merged person to the card, as written or as it was read.
+  void Link(LinkedCard link, const Merge& merge, const std::optional<WriteOutcome>& written,
+            std::size_t place) {
+    if (written) {
+      ++report_.Counts.ChangedThere;
+      if (!Written(link, *written, sent_[link.Href])) return;
+    }
+    if (merge.Result != *persons_[place]) {
+      std::string names;
+      for (Field field : FileOrder)
+        if (merge.Result.FieldText(field) != persons_[place]->FieldText(field))
+          names += std::string(names.empty() ? "" : ", ") + interchange::FieldName(field);
+      Act("here", "change", merge.Result, names);
+      ++report_.Counts.ChangedHere;
+      persons_[place] = merge.Result;
+    }
+    linked_.push_back(std::move(link));
+  }
+
+  // The link's version and fields after a write: as sent when the server
+  // named the new ETag, else as read back.
+  bool Written(LinkedCard& link, const WriteOutcome& written, const std::string& text) {
+    link.Href = written.Href;
+    if (settings_.DryRun) return true;
+    if (!written.ETag.empty()) {
+      link.ETag = written.ETag;
+      link.Server = ReadCard(text, settings_.FileCharset).Fields;
+      return true;
+    }
+    if (!ReadAgain(written.Href)) {
+      if (report_.Ok())
+        Fail({StorageError::Refused, written.Href + ": gone right after it was written"});
+      return false;
+    }
+    link.ETag = read_[written.Href].ETag;
+    link.Server = ReadCard(read_[written.Href].Text, settings_.FileCharset).Fields;
+    return true;
+  }
+
+  void Unreadable(const StoredCard& card, const CardReading& reading) {
+    report_.Notices.push_back(storage_.Where() + " " + card.Href + ": cannot be read (" +
+                              interchange::Printable(reading.Problem) + "); left as it is there");
+  }
+
+  // Cards there that no person is linked to: linked to an equal person
+  // not yet linked, else added here.
+  void TakeNewCards() {
+    std::set<std::string> known;
+    for (const LinkedCard& card : state_.Cards) known.insert(card.Href);
+    std::multimap<std::string, std::size_t> unlinked;
+    for (std::size_t place = 0; place < persons_.size(); ++place)
+      if (persons_[place] && !linkedHere_[place])
+        unlinked.emplace(AllFieldsKey(*persons_[place]), place);
+    for (const auto& [href, etag] : remote_) {
+      if (known.count(href) != 0 || !report_.Ok()) continue;
+      const StoredCard& card = read_[href];
+      CardReading reading = ReadCard(card.Text, settings_.FileCharset);
+      if (!reading.Readable) {
+        Unreadable(card, reading);
+        continue;
+      }
+      auto equal = unlinked.find(AllFieldsKey(reading.Fields));
+      if (equal != unlinked.end()) {
+        linkedHere_[equal->second] = true;
+        unlinked.erase(equal);
+        linked_.push_back({href, card.ETag, reading.Uid, reading.Fields, reading.Fields});
+        continue;
+      }
+      AddHere(card, reading);
+    }
+  }
+
+  int Held() const {
+    return static_cast<int>(std::count_if(persons_.begin(), persons_.end(),
+                                          [](const auto& person) { return person.has_value(); }) +
+                            added_.size());
+  }
+
+  void AddHere(const StoredCard& card, const CardReading& reading) {
+    if (Held() >= DirectoryCapacity) {
+      Keep(card.Text, "the directory holds " + std::to_string(DirectoryCapacity) + " persons, so " +
+                          Named(reading.Fields) + " stays on the server only");
+      return;
+    }
+    if (!reading.Losses.empty() &&
+        !Keep(card.Text, Named(reading.Fields) + ": " + reading.Losses.front()))
+      return;
+    Act("here", "add", reading.Fields);
+    ++report_.Counts.AddedHere;
+    added_.push_back(reading.Fields);
+    linked_.push_back({card.Href, card.ETag, reading.Uid, reading.Fields, reading.Fields});
+  }
+
+  // Makes a card of a person, under a name made from its UID (so that a
+  // create repeated after a failure finds its card there), never over
+  // another card.
+  void Upload(const Person& person, const std::string& uid, const std::string& why = "") {
+    std::string text = NewCard(person, settings_.FileCharset, uid);
+    const std::string base = UidOfCard(text);
+    for (int attempt = 1; report_.Ok(); ++attempt) {
+      const std::string tried = attempt == 1 ? base : base + "-" + std::to_string(attempt);
+      if (attempt > 1) text = NewCard(person, settings_.FileCharset, tried);
+      const std::string name = CardName(tried);
+      if (names_.count(name) != 0 && attempt < 100) continue;
+      names_.insert(name);
+      if (TryCreate(person, tried, name, text, why)) return;
+    }
+  }
+
+  // False when the name was taken by another card.
+  bool TryCreate(const Person& person, const std::string& uid, const std::string& name,
+                 const std::string& text, const std::string& why) {
+    Act("there", "add", person, why);
+    LinkedCard link{name, "", uid, person, ReadCard(text, settings_.FileCharset).Fields};
+    if (settings_.DryRun) {
+      ++report_.Counts.AddedThere;
+      linked_.push_back(std::move(link));
+      return true;
+    }
+    WriteOutcome created = storage_.Create(name, text);
+    if (created.Result.Error == StorageError::Changed) {
+      report_.Actions.pop_back();
+      return false;
+    }
+    if (!created.Result.Ok()) return !Fail(created.Result);
+    ++report_.Counts.AddedThere;
+    if (Written(link, created, text)) linked_.push_back(std::move(link));
+    return true;
+  }
+
+  void Finish() {
+    std::vector<Person> persons;
+    for (std::size_t place = 0; place < persons_.size(); ++place) {
+      if (!persons_[place]) continue;
+      persons.push_back(std::move(*persons_[place]));
+      report_.Origins.push_back(static_cast<int>(place));
+    }
+    for (Person& person : added_) {
+      persons.push_back(std::move(person));
+      report_.Origins.push_back(-1);
+    }
+    directory_.Persons() = std::move(persons);
+    if (settings_.DryRun) return;
+    state_.Storage = storage_.Where();
+    state_.Token = token_;
+    state_.Cards = std::move(linked_);
+  }
+
+  Directory& directory_;
+  SyncState& state_;
+  CardStorage& storage_;
+  const SyncSettings& settings_;
+  SyncReport report_;
+  std::map<std::string, std::string> remote_;  // href, ETag
+  std::map<std::string, StoredCard> read_;
+  std::map<std::string, std::string> sent_;  // what each update sent
+  std::set<std::string> names_;              // the card names in use there
+  std::vector<int> matches_;                 // the person of each linked card
+  std::vector<std::optional<Person>> persons_;
+  std::vector<bool> linkedHere_;
+  std::vector<Person> added_;
+  std::vector<LinkedCard> linked_;
+  std::string token_;
+};
+
+}  // namespace
+
+SyncReport Synchronize(Directory& directory, SyncState& state, CardStorage& storage,
+                       const SyncSettings& settings) {
+  return Synchronizer(directory, state, storage, settings).Run();
+}
+
+}  // namespace tellora::sync

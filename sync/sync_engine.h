@@ -1,0 +1,67 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/directory.h"
+#include "sync/card_mapping.h"
+#include "sync/card_storage.h"
+#include "sync/sync_state.h"
+
+namespace tellora::sync {
+
+// How many contacts a sync added, changed and removed on each side, and
+// how many conflicts and cards it kept aside.
+struct SyncCounts {
+  int AddedHere = 0;
+  int ChangedHere = 0;
+  int RemovedHere = 0;
+  int AddedThere = 0;
+  int ChangedThere = 0;
+  int RemovedThere = 0;
+  int Conflicts = 0;
+  int KeptAside = 0;
+};
+
+// What a sync did, or would do: the counts, one line for each thing done
+// ("here: changed ADA BYRON: Phone"), notices (what a person could not
+// hold, where a card was kept aside), and what stopped it.
+struct SyncReport {
+  SyncCounts Counts;
+  std::vector<std::string> Actions;
+  std::vector<std::string> Notices;
+  StorageResult Failure;
+  // For each person of the directory after the sync, its place before,
+  // or -1 for one the sync added.
+  std::vector<int> Origins;
+
+  bool Ok() const { return Failure.Ok(); }
+};
+
+// KeepAside() keeps a whole card that the directory cannot hold, and
+// says why; it gives the file that keeps it, or "" when none could.
+using KeepAside = std::function<std::string(const std::string& card, const std::string& why)>;
+
+struct SyncSettings {
+  Charset FileCharset = Charset::Cp437;
+  bool DryRun = false;  // change nothing on either side, nor the state
+  tellora::sync::KeepAside KeepAside;
+};
+
+// Synchronize() makes the directory and the storage hold the same
+// contacts. Without a state (a first sync) it takes the union: a card
+// equal to a person is linked to it, every other card and person goes to
+// the other side. With one, it works three ways: a change on one side
+// goes to the other; a removal goes across unless the other side changed
+// the contact, which is then kept on both; where both changed a field, the
+// directory's value stays and the server's goes into the comments under a
+// label (or, without room, into the kept-aside file), and the server's
+// whole card is kept aside. Every write names the version it replaces. On
+// success the state is the new one; on failure, which stops the sync, the
+// directory and the state are not to be saved (what the storage took is
+// found again by the next sync).
+SyncReport Synchronize(Directory& directory, SyncState& state, CardStorage& storage,
+                       const SyncSettings& settings);
+
+}  // namespace tellora::sync

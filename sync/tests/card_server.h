@@ -1,0 +1,64 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "sync/card_storage.h"
+#include "sync/http_client.h"
+#include "tests/support/program_process.h"
+#include "tests/support/test_files.h"
+
+namespace tellora::sync::testing {
+
+enum class ServerKind { Radicale, Xandikos };
+
+inline constexpr const char* TestUser = "ada";
+inline constexpr const char* TestPassword = "lovelace-1815";
+
+// A real CardDAV server of its own, on a free loopback port with its own
+// storage folder and password file, behind the tests' proxy (which checks
+// the password for Xandikos, that has none, and can cut a request);
+// stopped when this ends.
+class CardServer {
+ public:
+  explicit CardServer(ServerKind kind);
+  ~CardServer();
+
+  // Url() is the server's address as a client gives it, through the proxy.
+  std::string Url() const;
+  // BookUrl() is the address of an address book of the test user's.
+  std::string BookUrl(const std::string& book) const;
+  // MakeBook() makes an address book with an extended MKCOL.
+  void MakeBook(const std::string& book);
+
+  // Another client's plain requests: a card put under a name of a book,
+  // and removed; and every card of a book.
+  void PutCard(const std::string& book, const std::string& name, const std::string& card);
+  void RemoveCard(const std::string& book, const std::string& name);
+  std::vector<StoredCard> Cards(const std::string& book);
+
+  // Requests() is how many requests came through the proxy so far.
+  int Requests() const;
+  // CutAt() cuts the connection at a request, counted as Requests() does,
+  // before the server sees it or after it has done it; NoCut() stops.
+  void CutAt(int request, bool afterServer);
+  void NoCut();
+  // HoldAt() keeps a request waiting, once it comes (WaitUntilHeld()),
+  // until Release().
+  void HoldAt(int request);
+  void WaitUntilHeld();
+  void Release();
+
+ private:
+  HttpClient& Client();
+
+  ServerKind kind_;
+  tellora::testing::TemporaryFolder folder_;
+  std::unique_ptr<tellora::testing::ProgramProcess> server_;
+  std::unique_ptr<tellora::testing::ProgramProcess> proxy_;
+  int port_ = 0;
+  std::unique_ptr<HttpClient> client_;
+};
+
+}  // namespace tellora::sync::testing

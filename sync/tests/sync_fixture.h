@@ -1,0 +1,56 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/person.h"
+#include "sync/tests/card_server.h"
+#include "tests/support/test_files.h"
+
+namespace tellora::sync::testing {
+
+// What one run of tlrcard gave.
+struct ProgramRun {
+  std::optional<int> ExitCode;
+  std::string Output;
+  std::string Errors;
+};
+
+// A directory file, a state folder of its own and a real server, for
+// tlrcard sync run as a user runs it.
+class SyncTest : public ::testing::TestWithParam<ServerKind> {
+ protected:
+  SyncTest() : server_(GetParam()) {}
+
+  // Sync() runs `tlrcard --file FILE sync --user ada [extra...] URL`.
+  ProgramRun Sync(const std::vector<std::string>& extra = {}, const std::string& url = "");
+  // RunCard() runs tlrcard with these arguments and the test's variables.
+  ProgramRun RunCard(const std::vector<std::string>& arguments,
+                     const std::optional<std::string>& password = TestPassword);
+
+  void WriteDirectory(const std::vector<Person>& persons);
+  std::vector<Person> Directory() const;
+  // ServerPersons() are the book's cards as persons, in surname order.
+  std::vector<Person> ServerPersons(const std::string& book = "book");
+  // Sorted() is the persons in surname order, to compare the two sides.
+  static std::vector<Person> Sorted(std::vector<Person> persons);
+
+  std::string BookUrl() const { return server_.BookUrl("book"); }
+
+  CardServer server_;
+  tellora::testing::TemporaryFolder folder_;
+};
+
+// A card of a person with these names, telephone and e-mail, as another
+// client would write it (vCard 3.0, its own UID).
+std::string CardOf(const std::string& surname, const std::string& firstNames,
+                   const std::string& phone, const std::string& email, const std::string& uid);
+
+// PersonOf() is a person with these fields, empty address and comments.
+Person PersonOf(const std::string& surname, const std::string& firstNames, const std::string& phone,
+                const std::string& email);
+
+}  // namespace tellora::sync::testing

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "sync/card_storage.h"
+
+namespace tellora::sync {
+
+// A folder of .vcf files, one card each, as khard and vdirsyncer keep
+// them. A card's href is its file name; its ETag tells the file's inode,
+// size and modification time apart, so that any change by another
+// program shows.
+class VdirStorage : public CardStorage {
+ public:
+  explicit VdirStorage(std::filesystem::path folder);
+
+  std::string Where() const override { return folder_.string(); }
+  CardListing List(const std::string& token) override;
+  StorageResult Read(const std::vector<std::string>& hrefs,
+                     std::vector<StoredCard>& cards) override;
+  WriteOutcome Create(const std::string& name, const std::string& text) override;
+  WriteOutcome Update(const std::string& href, const std::string& etag,
+                      const std::string& text) override;
+  StorageResult Remove(const std::string& href, const std::string& etag) override;
+
+ private:
+  // Writes a new file of its own in the folder, synced; its name, or "".
+  std::string WriteAside(const std::string& text, StorageResult& result);
+  StorageResult CheckVersion(const std::string& href, const std::string& etag);
+
+  std::filesystem::path folder_;
+};
+
+}  // namespace tellora::sync
