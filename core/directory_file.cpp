@@ -129,7 +129,11 @@ LoadResult DirectoryFile::Load() {
 bool DirectoryFile::HoldsWhatWasRead(const FoundFile& found) const {
   // Missing at start: created only where it is still missing.
   if (state_ != FileState::Read) return !found.Exists;
-  if (!found.File.IsOpen() || IdentityOf(found.Status) != read_) return false;
+  // The time is not asked: what the file holds is, through its digest.
+  const FileIdentity now = IdentityOf(found.Status);
+  if (!found.File.IsOpen() || now.Device != read_.Device || now.Inode != read_.Inode ||
+      now.Size != read_.Size)
+    return false;
   std::uint64_t digest = 0;
   return DigestOfFile(found.File.Get(), digest) == 0 && digest == read_bytes_;
 }

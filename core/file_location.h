@@ -33,13 +33,14 @@ struct FilePlace {
   bool operator==(const FilePlace&) const = default;
 };
 
-// Which file a name led to and how long it was: device and inode, and
-// size. Another program's save gives another inode, most changes in place
-// another size; the digest of what it holds tells the rest.
+// Which file a name led to and how it was then: device and inode, size
+// and modification time. Another program's save gives another inode, a
+// change in place most often another size or time.
 struct FileIdentity {
   dev_t Device = 0;
   ino_t Inode = 0;
   off_t Size = 0;
+  std::int64_t ModifiedNanoseconds = 0;
 
   bool operator==(const FileIdentity&) const = default;
 };
