@@ -17,6 +17,10 @@ Home, End and a letter move through the list; Escape, or Enter outside the
 address and comments boxes, saves and ends. F10 or Alt opens the menu
 bar, whose Book menu adds, removes and sorts.
 
+The file's letters beyond ASCII are shown and written in Windows-1252;
+--charset cp437 (or TELLORA_CHARSET=cp437 in the environment) shows them
+as the text program does, for a file both programs work on.
+
 Exit codes: 0 when the file holds the directory at the end, 1 when it does
 not, 2 for a mistaken command line.
 More in the manual page tlrgui(1).

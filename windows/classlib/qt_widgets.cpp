@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QStyleOptionFrame>
+#include <QTextBoundaryFinder>
 #include <algorithm>
 
 #include "classlib/application.h"
@@ -27,10 +28,7 @@ std::string BytesOfText(const QString& text, Lines lines) {
 }
 
 QString ResourceText(std::string_view bytes) {
-  QString text;
-  text.reserve(static_cast<qsizetype>(bytes.size()));
-  for (char byte : bytes) text.append(QChar(CharacterOfByte(static_cast<unsigned char>(byte))));
-  return text;
+  return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
 }
 
 Qt::WindowFlags TopLevelFlags(Qt::WindowType kind, StyleBits style) {
@@ -181,26 +179,40 @@ EditBox::Insertion EditBox::InsertionIn(const QString& text, int cursor) const {
 }
 
 QString EditBox::Takeable(const QString& inserted, bool& refused) const {
+  // Composed, so that a letter pasted as a base and its marks is one
+  // character; each character as the user sees it becomes one of the box.
+  const QString composed = inserted.normalized(QString::NormalizationForm_C);
   QString kept;
-  kept.reserve(inserted.size());
-  for (qsizetype i = 0; i < inserted.size(); ++i) {
-    QChar character = inserted[i];
-    if (LineKind() == Lines::Single && IsPastedBlank(character.unicode())) {
-      // A pasted line break, CR LF or either alone, and a tab are one blank.
-      if (character == u'\r' && i + 1 < inserted.size() && inserted[i + 1] == u'\n') ++i;
-      character = u' ';
-    }
-    if (!IsTakeable(character.unicode(), LineKind())) {
-      refused = true;
-      continue;
-    }
-    if ((style_ & ES_UPPERCASE) != 0) {
-      if (auto byte = ByteOfCharacter(character.unicode()))
-        character = QChar(CharacterOfByte(CapitalOf(*byte)));
-    }
-    kept.append(character);
+  kept.reserve(composed.size());
+  QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, composed);
+  qsizetype start = 0;
+  for (qsizetype end = characters.toNextBoundary(); end != -1;
+       start = end, end = characters.toNextBoundary()) {
+    kept.append(TakenCharacter(QStringView(composed).mid(start, end - start), refused));
   }
   return kept;
+}
+
+QChar EditBox::TakenCharacter(QStringView seen, bool& refused) const {
+  // A pasted line break, CR LF or either alone, and a tab are one blank.
+  if (LineKind() == Lines::Single && IsPastedBlank(seen[0].unicode())) return u' ';
+  const char32_t first = QChar::isHighSurrogate(seen[0].unicode()) && seen.size() > 1
+                             ? QChar::surrogateToUcs4(seen[0], seen[1])
+                             : seen[0].unicode();
+  QChar character;
+  if (first <= 0xFFFF && IsTakeable(static_cast<char16_t>(first), LineKind())) {
+    character = QChar(static_cast<char16_t>(first));
+    // Marks the letter has no character with: the letter alone is closest.
+    if (seen.size() > 1) refused = true;
+  } else {
+    character = QChar(CharacterOfByte(TypedByteOf(first).Byte));
+    refused = true;
+  }
+  if ((style_ & ES_UPPERCASE) != 0) {
+    if (auto byte = ByteOfCharacter(character.unicode()))
+      character = QChar(CharacterOfByte(CapitalOf(*byte)));
+  }
+  return character;
 }
 
 QString EditBox::KeepWhatFits(const Insertion& insertion, QString inserted, bool& refused) const {

@@ -17,9 +17,9 @@
 #include <string_view>
 #include <vector>
 
+#include "classlib/code_page.h"
 #include "classlib/resource_types.h"
 #include "classlib/window_styles.h"
-#include "classlib/windows_charset.h"
 
 namespace tellora::classlib {
 
@@ -29,8 +29,8 @@ class TFrameWindow;
 // Text of field bytes for a box, and back.
 QString TextOfBytes(std::string_view bytes, Lines lines);
 std::string BytesOfText(const QString& text, Lines lines);
-// ResourceText() is a text of the program's own (a caption, a message): each
-// byte as its character, a line feed as a line break, '&' left in place.
+// ResourceText() is a text of the program's own (a caption, a message, a
+// path it names) in UTF-8, a line feed as a line break, '&' left in place.
 QString ResourceText(std::string_view bytes);
 
 // IconImage() is the picture of an icon, transparent where it has no colour.
@@ -95,11 +95,11 @@ class FrameRectWidget : public QFrame {
 };
 
 // What both kinds of edit box do with what the user types or pastes: a
-// line break or a tab pasted into a single-line box becomes a blank,
-// characters the character set lacks are not taken, ES_UPPERCASE makes
-// capitals, a limit bounds the length in field bytes, a box without
-// ES_AUTOHSCROLL stops when full; what the box cannot take as it came is
-// refused with a beep. Then the change is reported.
+// line break or a tab pasted into a single-line box becomes a blank, a
+// character the code page lacks becomes its closest letter or '?',
+// ES_UPPERCASE makes capitals, a limit bounds the length in field bytes,
+// a box without ES_AUTOHSCROLL stops when full; whatever the box cannot
+// take as it came sounds a beep. Then the change is reported.
 class EditBox {
  public:
   EditBox(StyleBits style, std::function<void()> changed)
@@ -135,6 +135,10 @@ class EditBox {
   // Takeable() is what the box makes of inserted characters; `refused`
   // is set when one could not be taken as it came.
   QString Takeable(const QString& inserted, bool& refused) const;
+  // TakenCharacter() is the box's character for one character as the
+  // user sees it (a letter and its marks, an emoji, CR LF): the
+  // character itself, else the code page's closest letter, else '?'.
+  QChar TakenCharacter(QStringView seen, bool& refused) const;
   // KeepWhatFits() cuts the inserted text until the box can hold it.
   QString KeepWhatFits(const Insertion& insertion, QString inserted, bool& refused) const;
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "classlib/message_box.h"
+#include "classlib/qt_widgets.h"
 #include "core/directory_file.h"
 #include "gui_test_support.h"
 #include "resources/ids.h"
@@ -23,10 +24,12 @@ QString Letters(int count) {
   return letters;
 }
 
-// The field bytes of what a box shows, for ASCII texts.
+// The field bytes of what a box shows.
 std::string Shown(QWidget* box) {
-  QString text = box->property(qobject_cast<QLineEdit*>(box) ? "text" : "plainText").toString();
-  return text.replace('\n', "\r\n").toStdString();
+  if (auto* line = qobject_cast<QLineEdit*>(box))
+    return classlib::BytesOfText(line->text(), classlib::Lines::Single);
+  return classlib::BytesOfText(qobject_cast<QPlainTextEdit*>(box)->toPlainText(),
+                               classlib::Lines::Multi);
 }
 
 void PutCaretAt(QWidget* box, int position) {
@@ -41,7 +44,8 @@ void PutCaretAt(QWidget* box, int position) {
 }
 
 // Text put into a box of the first person, typed or pasted at a caret
-// position, over what the file gave the field.
+// position, over what the file gave the field, with the file's bytes in
+// a charset.
 struct BoxInput {
   const char* Name;
   Field Box;
@@ -51,12 +55,15 @@ struct BoxInput {
   QString Input;
   std::string Kept;
   bool Beeps;
+  FileCharset Charset = WindowedProgramCharset;
 };
 
 std::ostream& operator<<(std::ostream& out, const BoxInput& input) { return out << input.Name; }
 
 class BoxInputTest : public ::testing::TestWithParam<BoxInput> {
  protected:
+  void SetUp() override { classlib::SetCodePage(GetParam().Charset); }
+  void TearDown() override { classlib::SetCodePage(WindowedProgramCharset); }
   QWidget* Box(RunningProgram& program, Field field) {
     switch (field) {
       case Field::Address: return program.Address();
@@ -81,7 +88,7 @@ TEST_P(BoxInputTest, TheBoxAndThePersonKeepTheSameAndARefusalBeeps) {
   if (input.Pasted) {
     Paste(box, input.Input);
   } else {
-    QTest::keyClicks(box, input.Input);
+    TypeText(box, input.Input);
   }
   EXPECT_EQ(classlib::BeepLog().size() > beepsBefore, input.Beeps);
   EXPECT_EQ(Shown(box), input.Kept);
@@ -129,6 +136,44 @@ INSTANTIATE_TEST_SUITE_P(
                                "line1\nline2\ttab", "line1\r\nline2\ttab", false},
                       BoxInput{"CapitalsOnlyOfWhatIsTyped", Field::EMail, false, "ann@x.org", 0,
                                "b", "Bann@x.org", false}),
+    [](const auto& testInfo) { return std::string(testInfo.param.Name); });
+
+// A character the file's charset has no byte for becomes its closest
+// letter, or '?' where there is none, with a beep: never nothing. A
+// letter pasted as a base and its mark counts as the letter, an emoji
+// made of several characters as one.
+INSTANTIATE_TEST_SUITE_P(
+    Characters, BoxInputTest,
+    ::testing::Values(
+        BoxInput{"PastedDvorak", Field::Comments, true, "", 0,
+                 QString::fromUtf16(u"Dvo\u0159\u00e1k"), "Dvor\xE1k", true},
+        BoxInput{"PastedLodz", Field::Comments, true, "", 0,
+                 QString::fromUtf16(u"\u0141\u00f3d\u017a"),
+                 "L\xF3"
+                 "dz",
+                 true},
+        BoxInput{"TypedLodz", Field::Address, false, "", 0,
+                 QString::fromUtf16(u"\u0141\u00f3d\u017a"),
+                 "L\xF3"
+                 "dz",
+                 true},
+        BoxInput{"OmegaAndEmojiAreQuestionMarks", Field::Comments, true, "", 0,
+                 QString::fromUtf16(u"\u03a9 \U0001F600 \U0001F44D\U0001F3FD."), "? ? ?.", true},
+        BoxInput{"ALetterAndItsMarkAsOne", Field::Comments, true, "", 0,
+                 QString::fromUtf16(u"Dvor\u030Ca\u0301k"), "Dvor\xE1k", true},
+        BoxInput{"CapitalsOfTheClosestLetters", Field::EMail, true, "", 0,
+                 QString::fromUtf16(u"\u0142\u00f3d\u017a"),
+                 "L\xD3"
+                 "DZ",
+                 true},
+        BoxInput{"TheFilesOwnCharactersAsTheyAre", Field::Comments, true, "", 0,
+                 QString::fromUtf16(u"\u20ac \u00e9 \u0160"), "\x80 \xE9 \x8A", false},
+        // In code page 437 Omega has a byte of its own and the euro none.
+        BoxInput{"Cp437HasOmega", Field::Comments, true, "", 0,
+                 QString::fromUtf16(u"\u03a9 \u00fc \u20ac"), "\xEA \x81 ?", true,
+                 FileCharset::Cp437},
+        BoxInput{"Cp437ShowsAndKeepsItsBytes", Field::Comments, false, "M\x81ller \xEA", 8, "!",
+                 "M\x81ller \xEA!", false, FileCharset::Cp437}),
     [](const auto& testInfo) { return std::string(testInfo.param.Name); });
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -41,15 +42,45 @@ class EndToEndTest : public ::testing::Test {
     display_.reset();
   }
 
-  // StartProgram() starts the program and gives its main window's id,
-  // empty when it did not appear.
-  std::string StartProgram() {
+  // StartProgram() starts the program with these arguments and variables
+  // and gives its main window's id, empty when it did not appear.
+  std::string StartProgram(
+      const std::vector<std::string>& arguments = {},
+      const std::map<std::string, std::optional<std::string>>& variables = {}) {
+    std::vector<std::string> line{(folder_ / "tlrgui").string()};
+    line.insert(line.end(), arguments.begin(), arguments.end());
+    std::map<std::string, std::optional<std::string>> environment = variables;
+    environment["DISPLAY"] = display_->Name();
+    environment["QT_QPA_PLATFORM"] = "xcb";
     // Started from elsewhere: the file must still land beside the program.
-    program_.emplace(
-        std::vector<std::string>{(folder_ / "tlrgui").string()},
-        ProgramStart{.Folder = "/",
-                     .Environment = {{"DISPLAY", display_->Name()}, {"QT_QPA_PLATFORM", "xcb"}}});
+    program_.emplace(line, ProgramStart{.Folder = "/", .Environment = environment});
     return display_->WaitForWindow("Tellora");
+  }
+
+  // PasteInto() puts a text on the desktop's clipboard, as another program
+  // does, and pastes it with Ctrl+V into the box the Alt key goes to.
+  bool PasteInto(const std::string& altKey, const std::string& text) {
+    testing::TemporaryFolder clip;
+    testing::WriteFile(clip / "text", text);
+    // xclip stays behind to hand the text out; its output must not keep
+    // the command waiting.
+    display_->Run("xclip -selection clipboard -i " + (clip / "text").string() + " >/dev/null");
+    bool offered = false;
+    for (int wait = 0; wait < 200 && !offered; ++wait) {
+      offered = display_->Run("xclip -selection clipboard -o") + "\n" == text + "\n";
+      if (!offered) Pause(50);
+    }
+    if (!offered) return false;
+    display_->Keys(altKey + " ctrl+v");
+    return true;
+  }
+
+  // EndWithEscape() ends the program with Escape in the main window and
+  // gives the directory it wrote, or nothing when it did not end well.
+  std::optional<Directory> EndWithEscape() {
+    display_->Keys("Escape");
+    if (program_->Wait(std::chrono::seconds(10)) != 0) return std::nullopt;
+    return ParseDirectory(testing::ReadFile(folder_.File()), LoadRules::Windows);
   }
 
   // ShowMainWindow() starts the program and focuses its main window; it
@@ -199,6 +230,65 @@ TEST_F(EndToEndTest, WithoutAWindowManagerTheKeyboardStaysWithTheProgram) {
   EXPECT_EQ(directory[0].Phone, "");
   EXPECT_EQ(directory[1].Phone, "42") << "Down did not reach the name list";
 }
+
+// Pasted from another program through the desktop's clipboard: a letter
+// the file's charset lacks comes as its closest letter or '?', a line
+// break and a tab into a one-line box as blanks, and no box takes more
+// than a field keeps.
+TEST_F(EndToEndTest, WhatAnotherProgramPastesIsTakenAsTheFileCanKeepIt) {
+  if (!OnPath("xclip")) GTEST_SKIP() << "xclip is not installed (make setup installs it)";
+  const std::string main = StartProgram();
+  ASSERT_FALSE(main.empty()) << "the main window did not appear";
+  ASSERT_TRUE(display_->WaitForFocus(main));
+  ASSERT_TRUE(PasteInto("alt+c", "Dvo\u0159\u00e1k, \u0141\u00f3d\u017a: \u03a9 \U0001F600"));
+  ASSERT_TRUE(PasteInto("alt+e", "line1\nline2\ttab"));
+  ASSERT_TRUE(PasteInto("alt+d", std::string(300, 'a')));
+  const std::optional<Directory> written = EndWithEscape();
+  ASSERT_TRUE(written) << program_->Errors();
+  EXPECT_EQ((*written)[0].Comments,
+            "Dvor\xE1k, L\xF3"
+            "dz: ? ?");
+  EXPECT_EQ((*written)[0].EMail, "LINE1 LINE2 TAB");
+  EXPECT_EQ((*written)[0].Address, std::string(255, 'a'));
+}
+
+// The charset the file's bytes are written in: Windows-1252, unless the
+// option or else the environment names code page 437.
+struct CharsetChoice {
+  const char* Name;
+  std::vector<std::string> Arguments;
+  std::optional<std::string> Variable;
+  const char* Written;  // "ü" as the file keeps it
+};
+
+std::ostream& operator<<(std::ostream& out, const CharsetChoice& choice) {
+  return out << choice.Name;
+}
+
+class EndToEndCharsetTest : public EndToEndTest,
+                            public ::testing::WithParamInterface<CharsetChoice> {};
+
+TEST_P(EndToEndCharsetTest, ALetterTypedIsWrittenInTheChosenCharset) {
+  const CharsetChoice& choice = GetParam();
+  const std::string main = StartProgram(choice.Arguments, {{"TELLORA_CHARSET", choice.Variable}});
+  ASSERT_FALSE(main.empty()) << "the main window did not appear";
+  ASSERT_TRUE(display_->WaitForFocus(main));
+  display_->Keys("alt+c");
+  display_->Type("M\u00fcller");
+  const std::optional<Directory> written = EndWithEscape();
+  ASSERT_TRUE(written) << program_->Errors();
+  EXPECT_EQ((*written)[0].Comments, std::string("M") + choice.Written + "ller");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Choices, EndToEndCharsetTest,
+    ::testing::Values(
+        CharsetChoice{"Windows1252ByDefault", {}, std::nullopt, "\xFC"},
+        CharsetChoice{"Cp437ByTheVariable", {}, "cp437", "\x81"},
+        CharsetChoice{"Cp437ByTheOption", {"--charset", "cp437"}, std::nullopt, "\x81"},
+        CharsetChoice{
+            "TheOptionBeforeTheVariable", {"--charset", "windows-1252"}, "cp437", "\xFC"}),
+    [](const auto& testInfo) { return std::string(testInfo.param.Name); });
 
 }  // namespace
 }  // namespace tellora

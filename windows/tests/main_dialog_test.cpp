@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "classlib/code_page.h"
 #include "classlib/frame_window.h"
 #include "classlib/message_box.h"
 #include "core/directory_file.h"
@@ -248,21 +249,53 @@ TEST_F(MainDialogTest, AnAddressOnTwoLinesIsStoredWithCarriageReturnAndLineFeed)
   EXPECT_EQ(program.Address()->document()->blockCount(), 2);
 }
 
-TEST_F(MainDialogTest, WindowsCharacterSetBytesAreShownAndKept) {
-  Directory directory = NamesDirectory({{"M\xFCller", "J\xFCrgen"}});
-  directory[0].Comments = std::string("\x80 5, \x81 kept", 11);
+// The file's bytes in the charset the program uses: the names and a box
+// as they show, and a letter typed after them as it is kept.
+struct ShownBytes {
+  FileCharset Charset;
+  const char* Surname;
+  std::string Comments;
+  std::string ListText;
+  QString CommentsText;
+  std::string Typed;  // " é" in the file's bytes
+};
+
+void PrintTo(const ShownBytes& shown, std::ostream* out) { *out << CharsetName(shown.Charset); }
+
+class FileCharsetTest : public MainDialogTest, public ::testing::WithParamInterface<ShownBytes> {
+ protected:
+  void SetUp() override { classlib::SetCodePage(GetParam().Charset); }
+  void TearDown() override { classlib::SetCodePage(WindowedProgramCharset); }
+};
+
+TEST_P(FileCharsetTest, BytesAreShownInTheCharsetAndKept) {
+  const ShownBytes& c = GetParam();
+  Directory directory = NamesDirectory({{c.Surname, "Ann"}});
+  directory[0].Comments = c.Comments;
   WriteDirectory(directory);
   RunningProgram program(folder_.Path());
-  EXPECT_EQ(program.ListTexts(), std::vector<std::string>{"M\u00fcLLER, J\u00fcrgen"});
-  EXPECT_EQ(program.Comments()->toPlainText(), QString::fromUtf8("\u20ac 5, \u0081 kept"));
+  EXPECT_EQ(program.ListTexts(), std::vector<std::string>{c.ListText});
+  EXPECT_EQ(program.Comments()->toPlainText(), c.CommentsText);
   QTest::keyClick(program.Comments(), Qt::Key_End, Qt::ControlModifier);
-  TypeText(program.Comments(), QString::fromUtf8(" \u00e9\u4e2d"));
-  EXPECT_EQ(program.App().GetDirectory()[0].Comments, std::string("\x80 5, \x81 kept \xE9", 13));
+  TypeText(program.Comments(), QString::fromUtf8(" \u00e9"));
+  EXPECT_EQ(program.App().GetDirectory()[0].Comments, c.Comments + c.Typed);
 }
 
+INSTANTIATE_TEST_SUITE_P(
+    Charsets, FileCharsetTest,
+    ::testing::Values(ShownBytes{WindowedProgramCharset, "M\xFCller", "\x80 5, \x81",
+                                 "M\u00fcLLER, Ann", QString::fromUtf8("\u20ac 5, \u0081"),
+                                 " \xE9"},
+                      ShownBytes{FileCharset::Cp437, "M\x81ller", "\xEA \x9C \xFC",
+                                 "M\u00fcLLER, Ann", QString::fromUtf8("\u03a9 \u00a3 \u207f"),
+                                 " \x82"}),
+    [](const auto& testInfo) {
+      return std::string(testInfo.param.Charset == FileCharset::Cp437 ? "Cp437" : "Windows1252");
+    });
+
 // Showing a person writes each box back into it, so a box must give back
-// every byte it was given, the no-break space 0xA0 among them.
-TEST_F(MainDialogTest, EveryByteOfAFieldSurvivesBeingShownInItsBox) {
+// every byte it was given, the no-break space among them, in either charset.
+TEST_P(FileCharsetTest, EveryByteOfAFieldSurvivesBeingShownInItsBox) {
   std::string everyByte;
   for (int byte = 1; byte < 256; ++byte) everyByte.push_back(static_cast<char>(byte));
   const Field fields[] = {Field::Address, Field::Phone, Field::EMail, Field::Comments};

@@ -1,16 +1,12 @@
-#include "classlib/windows_charset.h"
+#include "classlib/code_page.h"
 
-#include <array>
+#include <QChar>
 
 namespace tellora::classlib {
 
 namespace {
 
-// Code page 1252 from 0x80 to 0x9F; the rest of the page is Latin-1.
-constexpr std::array<char16_t, 32> HighControlRange = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+FileCharset CurrentCodePage = WindowedProgramCharset;
 
 constexpr char16_t CarriageReturnPicture = 0x240D;
 constexpr char16_t LineFeedPicture = 0x240A;
@@ -23,32 +19,31 @@ bool IsLineBreak(char16_t character) {
 
 }  // namespace
 
+void SetCodePage(FileCharset charset) { CurrentCodePage = charset; }
+
+FileCharset CodePage() { return CurrentCodePage; }
+
 char16_t CharacterOfByte(unsigned char byte) {
-  if (byte >= 0x80 && byte <= 0x9F) return HighControlRange[byte - 0x80];
-  return byte;
+  // Both code pages have their characters below U+2600.
+  return static_cast<char16_t>(CharacterOfFileByte(byte, CurrentCodePage).value_or(byte));
 }
 
 std::optional<unsigned char> ByteOfCharacter(char16_t character) {
   if (character == 0) return std::nullopt;
-  if (character < 0x80 || (character >= 0xA0 && character <= 0xFF))
+  if (std::optional<unsigned char> byte = ExactFileByte(character, CurrentCodePage)) return byte;
+  // The control character that stands for an unused byte.
+  if (character >= 0x80 && character <= 0xFF &&
+      !CharacterOfFileByte(static_cast<unsigned char>(character), CurrentCodePage))
     return static_cast<unsigned char>(character);
-  for (std::size_t i = 0; i < HighControlRange.size(); ++i)
-    if (HighControlRange[i] == character) return static_cast<unsigned char>(0x80 + i);
   return std::nullopt;
 }
 
+FileByte TypedByteOf(char32_t character) { return FileByteOf(character, CurrentCodePage); }
+
 unsigned char CapitalOf(unsigned char byte) {
-  if (byte >= 'a' && byte <= 'z') return byte - 32;
-  // Latin-1's small letters stand 32 above their capitals; the division
-  // sign among them and the y with diaeresis, whose capital is 0x9F, do not.
-  if (byte >= 0xE0 && byte <= 0xFE && byte != 0xF7) return byte - 32;
-  switch (byte) {
-    case 0x9A: return 0x8A;
-    case 0x9C: return 0x8C;
-    case 0x9E: return 0x8E;
-    case 0xFF: return 0x9F;
-    default: return byte;
-  }
+  const char32_t capital = QChar::toUpper(static_cast<char32_t>(CharacterOfByte(byte)));
+  if (capital > 0xFFFF) return byte;
+  return ByteOfCharacter(static_cast<char16_t>(capital)).value_or(byte);
 }
 
 bool IsTakeable(char16_t character, Lines lines) {

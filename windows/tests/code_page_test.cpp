@@ -1,4 +1,4 @@
-#include "classlib/windows_charset.h"
+#include "classlib/code_page.h"
 
 #include <gtest/gtest.h>
 #include <iconv.h>
@@ -52,11 +52,19 @@ TEST(CharsetTest, CharactersWithoutAByteAreNotTaken) {
   EXPECT_EQ(TextToBytes(u"a\u4e2db\u2029c", Lines::Multi), "ab\r\nc");
 }
 
+// Every byte in each code page the program may use.
+class CodePageTest : public ::testing::TestWithParam<FileCharset> {
+ protected:
+  void SetUp() override { SetCodePage(GetParam()); }
+  void TearDown() override { SetCodePage(WindowedProgramCharset); }
+};
+
 // glibc's own table of the code page, through iconv, is the judge; it
-// leaves the five unused values undefined.
-TEST(CharsetTest, EveryByteShowsAsTheCharacterIconvGivesIt) {
-  iconv_t toUnicode = iconv_open("UTF-16LE", "CP1252");
-  if (toUnicode == reinterpret_cast<iconv_t>(-1)) GTEST_SKIP() << "iconv has no CP1252 here";
+// leaves Windows-1252's five unused values undefined.
+TEST_P(CodePageTest, EveryByteShowsAsTheCharacterIconvGivesIt) {
+  const char* name = GetParam() == FileCharset::Cp437 ? "CP437" : "CP1252";
+  iconv_t toUnicode = iconv_open("UTF-16LE", name);
+  if (toUnicode == reinterpret_cast<iconv_t>(-1)) GTEST_SKIP() << "iconv has no " << name;
   for (int byte = 1; byte < 256; ++byte) {
     char in = static_cast<char>(byte);
     unsigned char out[2] = {};
@@ -73,20 +81,29 @@ TEST(CharsetTest, EveryByteShowsAsTheCharacterIconvGivesIt) {
 }
 
 // Qt's Unicode tables know the capital of every letter.
-TEST(CharsetTest, TheCapitalOfEveryByteIsItsCharactersCapital) {
+TEST_P(CodePageTest, TheCapitalOfEveryByteIsItsCharactersCapital) {
   for (int byte = 1; byte < 256; ++byte) {
     const QChar upper = QChar(CharacterOfByte(static_cast<unsigned char>(byte))).toUpper();
     const unsigned char expected = ByteOfCharacter(upper.unicode()).value_or(byte);
     EXPECT_EQ(CapitalOf(static_cast<unsigned char>(byte)), expected) << byte;
   }
+  const bool cp437 = GetParam() == FileCharset::Cp437;
+  EXPECT_EQ(CapitalOf(cp437 ? 0x81 : 0xFC), cp437 ? 0x9A : 0xDC);  // ü
 }
 
-TEST(CharsetTest, EveryByteButZeroSurvivesARoundTrip) {
+TEST_P(CodePageTest, EveryByteButZeroSurvivesARoundTrip) {
   for (int byte = 1; byte < 256; ++byte) {
     auto character = CharacterOfByte(static_cast<unsigned char>(byte));
     ASSERT_EQ(ByteOfCharacter(character), byte) << byte;
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(BothCharsets, CodePageTest,
+                         ::testing::Values(FileCharset::Cp437, FileCharset::Windows1252),
+                         [](const auto& testInfo) {
+                           return std::string(testInfo.param == FileCharset::Cp437 ? "Cp437"
+                                                                                   : "Windows1252");
+                         });
 
 }  // namespace
 }  // namespace tellora::classlib

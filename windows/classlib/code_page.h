@@ -5,10 +5,13 @@
 #include <string>
 #include <string_view>
 
-// Field bytes are shown in the Windows character set (code page 1252) and
-// typed text is turned back into those bytes. The five values that code
-// page leaves unused (0x81, 0x8D, 0x8F, 0x90, 0x9D) stand for the control
-// characters of the same number, so every byte survives a round trip.
+#include "core/file_charset.h"
+
+// The code page the boxes and lists show field bytes in, and turn typed
+// text back into: Windows-1252 unless the program sets the other charset
+// of the file. A byte that has no character in the code page (Windows-1252
+// leaves 0x81, 0x8D, 0x8F, 0x90 and 0x9D unused) stands for the control
+// character of the same number, so every byte survives a round trip.
 namespace tellora::classlib {
 
 // How line breaks are shown. In a multi-line box the bytes 13, 10 are a
@@ -17,18 +20,31 @@ namespace tellora::classlib {
 // they were.
 enum class Lines { Single, Multi };
 
+// SetCodePage() makes every box and list show bytes in this charset from
+// now on.
+void SetCodePage(FileCharset charset);
+
+// CodePage() is the charset boxes and lists show bytes in.
+FileCharset CodePage();
+
 // CharacterOfByte() is the character a byte shows as.
 char16_t CharacterOfByte(unsigned char byte);
 
-// ByteOfCharacter() is the byte of a character, or nothing when the
-// character set has no byte for it (the byte 0 included).
+// ByteOfCharacter() is the byte a character shows, or nothing when the
+// code page has no byte for it (the byte 0 included).
 std::optional<unsigned char> ByteOfCharacter(char16_t character);
 
-// CapitalOf() is the capital of a letter of the character set, as a byte;
-// every other byte stays as it is.
+// TypedByteOf() is the byte a character typed or pasted into a box is
+// taken as: its own, else its closest letter's, else '?'; and which.
+FileByte TypedByteOf(char32_t character);
+
+// CapitalOf() is the capital of a letter of the code page, as a byte;
+// every other byte, and a letter whose capital the code page lacks,
+// stays as it is.
 unsigned char CapitalOf(unsigned char byte);
 
-// IsTakeable() tells whether a box of these lines can take a character.
+// IsTakeable() tells whether a box of these lines takes a character as it
+// comes.
 bool IsTakeable(char16_t character, Lines lines);
 
 // IsPastedBlank() tells whether a character pasted into a single-line box
