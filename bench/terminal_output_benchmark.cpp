@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/directory_file.h"
+#include "textmode/program/file_text_charset.h"
 #include "textmode/program/text_program.h"
 #include "textmode/screen/text_screen.h"
 #include "textmode/terminal/terminal_console.h"
@@ -27,7 +28,7 @@ namespace fs = std::filesystem;
 class RecordingConsole : public Console {
  public:
   explicit RecordingConsole(std::deque<KeyPress> keys) : keys_(std::move(keys)) {}
-  void Show(const ScreenCells& cells, const CursorState& cursor) override {
+  void Show(const ScreenCells& cells, const FileTextCells&, const CursorState& cursor) override {
     Shown.push_back(cells);
     Cursors.push_back(cursor);
   }
@@ -95,7 +96,9 @@ struct FileTerminal {
     int keyboard = -1;
     openpty(&typist, &keyboard, nullptr, nullptr, nullptr);
     input = fdopen(keyboard, "r");
-    console = TerminalConsole::Open(output, input, "xterm-256color").Console;
+    console =
+        TerminalConsole::Open(FileTextCharset(FileCharset::Cp437), output, input, "xterm-256color")
+            .Console;
   }
   ~FileTerminal() {
     console.reset();
@@ -118,14 +121,14 @@ struct FileTerminal {
 void BM_DownKeyOnTheMainScreen(benchmark::State& state) {
   const DownKeyScreens& screens = Screens();
   FileTerminal terminal;
-  terminal.console->Show(screens.Before, screens.Cursor);
+  terminal.console->Show(screens.Before, {}, screens.Cursor);
   long sent = 0;
   long shows = 0;
   for (auto _ : state) {
     long before = terminal.Sent();
-    terminal.console->Show(screens.After, screens.Cursor);
+    terminal.console->Show(screens.After, {}, screens.Cursor);
     sent += terminal.Sent() - before;
-    terminal.console->Show(screens.Before, screens.Cursor);  // Up, to go again
+    terminal.console->Show(screens.Before, {}, screens.Cursor);  // Up, to go again
     ++shows;
   }
   state.counters["bytes_per_key"] = static_cast<double>(sent) / static_cast<double>(shows);
@@ -141,7 +144,7 @@ void BM_FullRedrawOfTheMainScreen(benchmark::State& state) {
     FileTerminal terminal;
     long before = terminal.Sent();
     state.ResumeTiming();
-    terminal.console->Show(screens.Before, screens.Cursor);
+    terminal.console->Show(screens.Before, {}, screens.Cursor);
     state.PauseTiming();
     sent += terminal.Sent() - before;
     ++shows;

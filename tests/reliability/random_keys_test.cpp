@@ -26,8 +26,9 @@ constexpr std::array<std::string_view, 4> ScreenTitles = {"MAIN  MENU", "ADD PER
 // A scripted console that notes every screen title it is shown.
 class WatchingConsole : public ScriptedConsole {
  public:
-  void Show(const ScreenCells& cells, const CursorState& cursor) override {
-    ScriptedConsole::Show(cells, cursor);
+  void Show(const ScreenCells& cells, const textmode::FileTextCells& fileText,
+            const CursorState& cursor) override {
+    ScriptedConsole::Show(cells, fileText, cursor);
     std::string text;
     for (std::size_t i = 0; i < cells.size(); i += 2) text.push_back(static_cast<char>(cells[i]));
     for (std::size_t t = 0; t < ScreenTitles.size(); ++t)

@@ -56,7 +56,7 @@ void ClearCommentsArea(TextScreen& screen) { ClearArea(screen, CommentsPlace.Are
 void WriteStoredText(TextScreen& screen, std::string_view text) {
   for (char c : text) {
     auto byte = static_cast<std::uint8_t>(c);
-    screen.WriteChar(DrawnAsBlank(byte) ? ' ' : byte);
+    screen.WriteFileChar(DrawnAsBlank(byte) ? ' ' : byte);
   }
 }
 

@@ -298,15 +298,4 @@ GlyphFallback Cp437Fallback(std::uint8_t byte) {
   return {Glyphs[byte].AlternateSet, Glyphs[byte].Ascii};
 }
 
-std::optional<std::uint8_t> Cp437FromUnicode(char32_t character) {
-  // Only the upper half: a typed picture character must not become one of
-  // the control codes 1 to 31 that share its byte.
-  for (int byte = 0x80; byte <= 0xFF; ++byte) {
-    if (Glyphs[static_cast<std::size_t>(byte)].Unicode == character) {
-      return static_cast<std::uint8_t>(byte);
-    }
-  }
-  return std::nullopt;
-}
-
 }  // namespace tellora::textmode

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 
 namespace tellora::textmode {
 
@@ -19,9 +18,5 @@ char32_t Cp437Glyph(std::uint8_t byte);
 
 // Cp437Fallback() is how a byte is drawn where the locale is not UTF-8.
 GlyphFallback Cp437Fallback(std::uint8_t byte);
-
-// Cp437FromUnicode() is the byte 128 to 255 that shows a typed character
-// outside ASCII, or nothing when code page 437 has none.
-std::optional<std::uint8_t> Cp437FromUnicode(char32_t character);
 
 }  // namespace tellora::textmode

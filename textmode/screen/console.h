@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <bitset>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -16,6 +17,11 @@ inline constexpr int ScreenBytes = ScreenColumns * ScreenRows * 2;
 // The whole screen as the PC holds it: rows top to bottom, columns left to
 // right, each cell its character byte (code page 437) then its attribute.
 using ScreenCells = std::array<std::uint8_t, ScreenBytes>;
+
+// Which cells, numbered as CellOffset() / 2, hold the file's own text
+// (names, addresses, comments), shown in the charset the file is read in;
+// the others are the screen's own code page 437.
+using FileTextCells = std::bitset<ScreenColumns * ScreenRows>;
 
 // CellOffset() is where the character byte of the cell at (column, row),
 // from (1, 1), stands in the cells; its attribute byte follows it.
@@ -39,7 +45,8 @@ class Console {
   // Show() makes the device show these cells and this cursor; the screen
   // calls it before every wait, so the device may send only what changed,
   // and may skip a screen that keys typed already are about to change.
-  virtual void Show(const ScreenCells& cells, const CursorState& cursor) = 0;
+  virtual void Show(const ScreenCells& cells, const FileTextCells& fileText,
+                    const CursorState& cursor) = 0;
   // Beep() sounds the bell.
   virtual void Beep() = 0;
   // ReadKey() waits for the next key; nothing when the terminal has gone or

@@ -17,8 +17,10 @@ ScriptedConsole& ScriptedConsole::AskToEnd() {
   return *this;
 }
 
-void ScriptedConsole::Show(const ScreenCells& cells, const CursorState& cursor) {
+void ScriptedConsole::Show(const ScreenCells& cells, const FileTextCells& fileText,
+                           const CursorState& cursor) {
   shown_ = cells;
+  shown_file_text_ = fileText;
   shown_cursor_ = cursor;
   ++shows_;
 }

@@ -24,7 +24,8 @@ class ScriptedConsole : public Console {
   // AskToEnd() queues one read that gives nothing, the keyboard staying.
   ScriptedConsole& AskToEnd();
 
-  void Show(const ScreenCells& cells, const CursorState& cursor) override;
+  void Show(const ScreenCells& cells, const FileTextCells& fileText,
+            const CursorState& cursor) override;
   void Beep() override { ++beeps_; }
   std::optional<KeyPress> ReadKey() override;
   bool KeyboardGone() const override { return ran_out_; }
@@ -37,12 +38,14 @@ class ScriptedConsole : public Console {
   int KeysLeft() const { return static_cast<int>(keys_.size()); }
   int Shows() const { return shows_; }
   const ScreenCells& Shown() const { return shown_; }
+  const FileTextCells& ShownFileText() const { return shown_file_text_; }
   const CursorState& ShownCursor() const { return shown_cursor_; }
 
  private:
   std::deque<std::optional<KeyPress>> keys_;  // nothing: an end asked for
   std::vector<long> key_read_times_;
   ScreenCells shown_{};
+  FileTextCells shown_file_text_;
   CursorState shown_cursor_;
   bool ran_out_ = false;  // a read found the script used up
   int beeps_ = 0;

@@ -6,13 +6,14 @@ namespace tellora::textmode {
 
 TextScreen::TextScreen(Console& console) : console_(console) {
   ClearScreen();
-  save_buffer_ = cells_;
+  SaveScreen();
 }
 
 void TextScreen::Blank(std::size_t from, std::size_t to) {
   for (std::size_t at = from; at < to; at += 2) {
     cells_[at] = ' ';
     cells_[at + 1] = attribute_;
+    file_text_.reset(at / 2);
   }
 }
 
@@ -33,14 +34,17 @@ void TextScreen::WriteChar(std::uint8_t c) {
       return;
     case 10: LineFeed(); return;
     case 13: cursor_.Column = 1; return;
-    default: Put(c);
+    default: Put(c, false);
   }
 }
 
-void TextScreen::Put(std::uint8_t c) {
+void TextScreen::WriteFileChar(std::uint8_t c) { Put(c, true); }
+
+void TextScreen::Put(std::uint8_t c, bool fileText) {
   std::size_t at = CellOffset(cursor_.Column, cursor_.Row);
   cells_[at] = c;
   cells_[at + 1] = attribute_;
+  file_text_.set(at / 2, fileText);
   if (++cursor_.Column > ScreenColumns) {
     cursor_.Column = 1;
     LineFeed();
@@ -55,6 +59,7 @@ void TextScreen::LineFeed() {
   }
   std::size_t rowBytes = ScreenColumns * 2;
   std::copy(cells_.begin() + static_cast<std::ptrdiff_t>(rowBytes), cells_.end(), cells_.begin());
+  file_text_ >>= ScreenColumns;
   Blank(cells_.size() - rowBytes, cells_.size());
 }
 
@@ -102,9 +107,15 @@ void TextScreen::Delay(int milliseconds) {
   console_.Delay(milliseconds);
 }
 
-void TextScreen::SaveScreen() { save_buffer_ = cells_; }
+void TextScreen::SaveScreen() {
+  save_buffer_ = cells_;
+  saved_file_text_ = file_text_;
+}
 
-void TextScreen::RestoreScreen() { cells_ = save_buffer_; }
+void TextScreen::RestoreScreen() {
+  cells_ = save_buffer_;
+  file_text_ = saved_file_text_;
+}
 
 std::uint8_t TextScreen::CharacterAt(int column, int row) const {
   return cells_[CellOffset(column, row)];
@@ -114,6 +125,6 @@ std::uint8_t TextScreen::AttributeAt(int column, int row) const {
   return cells_[CellOffset(column, row) + 1];
 }
 
-void TextScreen::Present() { console_.Show(cells_, cursor_); }
+void TextScreen::Present() { console_.Show(cells_, file_text_, cursor_); }
 
 }  // namespace tellora::textmode

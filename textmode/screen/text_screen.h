@@ -31,6 +31,10 @@ class TextScreen {
   // 8 moves back, 10 moves down and 13 moves to column 1 instead.
   void WriteChar(std::uint8_t c);
   void WriteText(std::string_view text);
+  // WriteFileChar() puts a byte of the file's own text, other than 7, 8,
+  // 10 and 13, as WriteChar() does; the console shows it in the file's
+  // charset.
+  void WriteFileChar(std::uint8_t c);
 
   // SetForeground() sets 0 to 15 with blink off, or c mod 16 with blink on
   // for c above 15. SetBackground() sets c mod 8.
@@ -61,6 +65,7 @@ class TextScreen {
   void RestoreScreen();
 
   const ScreenCells& Cells() const { return cells_; }
+  const FileTextCells& FileText() const { return file_text_; }
   std::uint8_t CharacterAt(int column, int row) const;
   std::uint8_t AttributeAt(int column, int row) const;
 
@@ -68,13 +73,15 @@ class TextScreen {
   // Blank() makes the cells from byte `from` up to `to` blanks of the
   // current attribute.
   void Blank(std::size_t from, std::size_t to);
-  void Put(std::uint8_t c);
+  void Put(std::uint8_t c, bool fileText);
   void LineFeed();
   void Present();
 
   Console& console_;
   ScreenCells cells_{};
+  FileTextCells file_text_;
   ScreenCells save_buffer_{};
+  FileTextCells saved_file_text_;
   CursorState cursor_;
   std::uint8_t attribute_ = 0x07;
   int pending_scan_code_ = -1;

@@ -7,8 +7,6 @@
 #include <span>
 #include <string_view>
 
-#include "textmode/screen/code_page_437.h"
-
 namespace tellora::textmode {
 
 namespace {
@@ -206,20 +204,15 @@ std::optional<KeyPress> LibraryKey(int code) {
   return std::nullopt;
 }
 
-// PlainCharacter() is the key of a typed character outside an escape
+// AsciiKey() is the key of a typed ASCII character outside an escape
 // sequence, or nothing when the program has no use for it.
-std::vector<KeyPress> PlainCharacter(char32_t character) {
+std::optional<KeyPress> AsciiKey(char32_t character) {
   switch (character) {
-    case 0: return {};  // Ctrl-Space: the PC gives no character for it
-    case 10: return {KeyPress::Char(KeyEnter)};
-    case 127: return {KeyPress::Char(KeyBackspace)};
-    default: break;
+    case 0: return std::nullopt;  // Ctrl-Space: the PC gives no character for it
+    case 10: return KeyPress::Char(KeyEnter);
+    case 127: return KeyPress::Char(KeyBackspace);
+    default: return KeyPress::Char(static_cast<std::uint8_t>(character));
   }
-  if (character < 0x80) return {KeyPress::Char(static_cast<std::uint8_t>(character))};
-  if (std::optional<std::uint8_t> byte = Cp437FromUnicode(character)) {
-    return {KeyPress::Char(*byte)};
-  }
-  return {};
 }
 
 }  // namespace
@@ -231,7 +224,10 @@ std::vector<std::string> KeypadSequences() {
   return sequences;
 }
 
+KeyDecoder::KeyDecoder(std::function<TypedByte(char32_t)> byteOf) : byte_of_(std::move(byteOf)) {}
+
 std::vector<KeyPress> KeyDecoder::Character(char32_t character) {
+  typed_stand_in_ = false;
   if (in_escape_) return Escaped(character);
   if (character == KeyEsc) {
     in_escape_ = true;
@@ -239,7 +235,20 @@ std::vector<KeyPress> KeyDecoder::Character(char32_t character) {
     sequence_.clear();
     return {};
   }
-  return PlainCharacter(character);
+  return Typed(character);
+}
+
+// Outside ASCII a character is typed as its byte in the file's charset,
+// or as a stand-in for one the charset lacks.
+std::vector<KeyPress> KeyDecoder::Typed(char32_t character) {
+  if (character < 0x80) {
+    std::optional<KeyPress> key = AsciiKey(character);
+    if (!key) return {};
+    return {*key};
+  }
+  const TypedByte typed = byte_of_(character);
+  typed_stand_in_ = typed.StandIn;
+  return {KeyPress::Char(typed.Byte)};
 }
 
 void KeyDecoder::EndEscape() {
@@ -269,8 +278,8 @@ std::vector<KeyPress> KeyDecoder::Escaped(char32_t character) {
       return keys;
     }
     EndEscape();
-    std::vector<KeyPress> typed = PlainCharacter(character);
-    return {AltKey(typed.empty() ? KeyPress{} : typed.front())};
+    const std::optional<KeyPress> typed = character < 0x80 ? AsciiKey(character) : std::nullopt;
+    return {AltKey(typed.value_or(KeyPress{}))};
   }
   if (character < 0x20 || character > 0x7E) {
     // Not part of any sequence: drop the unfinished one, take the key.

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "textmode/screen/keys.h"
+#include "textmode/screen/text_charset.h"
 
 namespace tellora::textmode {
 
@@ -17,8 +19,14 @@ namespace tellora::textmode {
 // itself. No terminal calls: the caller reads, the decoder only decides.
 class KeyDecoder {
  public:
+  // The decoder types a character outside ASCII as `byteOf` gives it.
+  explicit KeyDecoder(std::function<TypedByte(char32_t)> byteOf);
+
   // Character() takes one typed character (a Unicode code point).
   std::vector<KeyPress> Character(char32_t character);
+  // TypedStandIn() is true when the character the last Character() took
+  // is one the file's charset lacks, typed as its closest letter or '?'.
+  bool TypedStandIn() const { return typed_stand_in_; }
   // KeyCode() takes a key code of the terminal library (KEY_HOME, ...).
   std::vector<KeyPress> KeyCode(int code);
   // Pause() says that nothing more came within the escape wait.
@@ -30,11 +38,14 @@ class KeyDecoder {
 
  private:
   std::vector<KeyPress> Escaped(char32_t character);
+  std::vector<KeyPress> Typed(char32_t character);
   void EndEscape();
   // WithEscAhead() is the key an escape decoded, held with Alt when a
   // second Esc began it (Esc Esc [ A is Alt-Up).
   KeyPress WithEscAhead(KeyPress key) const;
 
+  std::function<TypedByte(char32_t)> byte_of_;
+  bool typed_stand_in_ = false;
   bool in_escape_ = false;
   bool after_esc_ = false;  // the escape began with Esc Esc
   std::string sequence_;    // what followed the Esc so far

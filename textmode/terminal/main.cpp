@@ -13,6 +13,7 @@
 #include "core/command_line.h"
 #include "core/directory_file.h"
 #include "core/directory_location.h"
+#include "textmode/program/file_text_charset.h"
 #include "textmode/program/text_program.h"
 #include "textmode/screen/text_screen.h"
 #include "textmode/terminal/terminal_console.h"
@@ -33,7 +34,8 @@ int main(int argc, char* argv[]) {
     std::fputs("tlrtext: runs only in a terminal\n", stderr);
     return 1;
   }
-  OpenedTerminal terminal = TerminalConsole::Open();
+  OpenedTerminal terminal = TerminalConsole::Open(
+      FileTextCharset(tellora::ProgramCharset(line, tellora::TextProgramCharset)));
   if (!terminal.Console) {
     std::fprintf(stderr, "tlrtext: %s\n", terminal.Problem.c_str());
     return 1;

@@ -74,6 +74,13 @@ std::string WhyUnusable(const char* terminalType, int descriptor) {
   return "";
 }
 
+// The character a byte from 128 up of the file's text shows: the
+// replacement character for one its charset leaves unused.
+char32_t TextGlyph(const TextCharset& charset, std::size_t upper) {
+  const char32_t character = charset.Characters[upper];
+  return character != 0 ? character : U'\uFFFD';
+}
+
 // $ESCDELAY in milliseconds, or the console's own when unset or not a
 // number.
 int EscapeDelay() {
@@ -87,7 +94,7 @@ int EscapeDelay() {
 
 }  // namespace
 
-OpenedTerminal TerminalConsole::Open(std::FILE* output, std::FILE* input,
+OpenedTerminal TerminalConsole::Open(TextCharset charset, std::FILE* output, std::FILE* input,
                                      const char* terminalType) {
   if (terminalType == nullptr) terminalType = std::getenv("TERM");
   if (std::string problem = WhyUnusable(terminalType, fileno(output)); !problem.empty())
@@ -98,14 +105,19 @@ OpenedTerminal TerminalConsole::Open(std::FILE* output, std::FILE* input,
   SCREEN* terminal = newterm(terminalType, output, input);
   if (terminal == nullptr) return {nullptr, "the terminal could not be set up"};
   terminal_taken = true;
-  return {std::unique_ptr<TerminalConsole>(new TerminalConsole(terminal, output, input)), ""};
+  return {std::unique_ptr<TerminalConsole>(
+              new TerminalConsole(terminal, std::move(charset), output, input)),
+          ""};
 }
 
-TerminalConsole::TerminalConsole(screen* terminal, std::FILE* output, std::FILE* input)
+TerminalConsole::TerminalConsole(screen* terminal, TextCharset charset, std::FILE* output,
+                                 std::FILE* input)
     : terminal_(terminal),
       output_(output),
       output_descriptor_(fileno(output)),
-      input_descriptor_(fileno(input)) {
+      input_descriptor_(fileno(input)),
+      charset_(std::move(charset)),
+      decoder_(charset_.ByteOf) {
   set_term(terminal_);
   raw();  // Ctrl-C and Ctrl-Break are keys, not signals
   noecho();
@@ -124,6 +136,8 @@ TerminalConsole::TerminalConsole(screen* terminal, std::FILE* output, std::FILE*
     wide_glyph_ok_[static_cast<std::size_t>(byte)] =
         wcwidth(static_cast<wchar_t>(Cp437Glyph(static_cast<std::uint8_t>(byte)))) == 1;
   }
+  for (std::size_t i = 0; i < text_glyph_ok_.size(); ++i)
+    text_glyph_ok_[i] = wcwidth(static_cast<wchar_t>(TextGlyph(charset_, i))) == 1;
   SetUpColours();
   // Until it has once given the terminal back and taken it again, the
   // terminal library sends each cursor move as it goes, some twenty writes
@@ -207,8 +221,10 @@ bool TerminalConsole::WindowTooSmall() const {
   return size.ws_row < LeastRows || size.ws_col < ScreenColumns;
 }
 
-void TerminalConsole::Show(const ScreenCells& cells, const CursorState& cursor) {
+void TerminalConsole::Show(const ScreenCells& cells, const FileTextCells& fileText,
+                           const CursorState& cursor) {
   wanted_ = cells;
+  wanted_file_text_ = fileText;
   wanted_cursor_ = cursor;
   has_wanted_ = true;
   painted_ = false;
@@ -239,13 +255,16 @@ void TerminalConsole::Paint() {
     if (row == spared_row_) continue;
     for (int column = 1; column <= ScreenColumns; ++column) {
       std::size_t at = CellOffset(column, row);
-      if (shown_valid_ && shown_[at] == wanted_[at] && shown_[at + 1] == wanted_[at + 1]) {
+      const bool fileText = wanted_file_text_[at / 2];
+      if (shown_valid_ && shown_[at] == wanted_[at] && shown_[at + 1] == wanted_[at + 1] &&
+          shown_file_text_[at / 2] == fileText) {
         continue;
       }
-      PaintCell(column, row, wanted_[at], wanted_[at + 1]);
+      PaintCell(column, row, wanted_[at], wanted_[at + 1], fileText);
     }
   }
   shown_ = wanted_;
+  shown_file_text_ = wanted_file_text_;
   shown_valid_ = true;
   PaintCursor();
   wnoutrefresh(stdscr);
@@ -253,19 +272,24 @@ void TerminalConsole::Paint() {
   ShapeCursor();
 }
 
-void TerminalConsole::PaintCell(int column, int row, std::uint8_t character,
-                                std::uint8_t attribute) {
+// The file's text from byte 128 up is shown in its charset, everything
+// else as code page 437.
+void TerminalConsole::PaintCell(int column, int row, std::uint8_t character, std::uint8_t attribute,
+                                bool fileText) {
   CellStyle style = StyleFor(attribute, depth_);
   attr_t video = (style.Bold ? A_BOLD : A_NORMAL) | (style.Blink ? A_BLINK : A_NORMAL) |
                  (style.Reverse ? A_REVERSE : A_NORMAL);
-  if (utf8_ && wide_glyph_ok_[character]) {
-    wchar_t glyph[2] = {static_cast<wchar_t>(Cp437Glyph(character)), L'\0'};
+  const bool inCharset = fileText && character >= 0x80;
+  const std::size_t upper = character & 0x7Fu;
+  if (utf8_ && (inCharset ? text_glyph_ok_[upper] : wide_glyph_ok_[character])) {
+    const char32_t shown = inCharset ? TextGlyph(charset_, upper) : Cp437Glyph(character);
+    wchar_t glyph[2] = {static_cast<wchar_t>(shown), L'\0'};
     cchar_t cell;
     setcchar(&cell, glyph, video, style.Pair, nullptr);
     mvwadd_wch(stdscr, TerminalLine(row), column - 1, &cell);
     return;
   }
-  GlyphFallback fallback = Cp437Fallback(character);
+  GlyphFallback fallback = Cp437Fallback(inCharset ? charset_.LookAlikes[upper] : character);
   chtype glyph = fallback.AlternateSet != 0
                      ? NCURSES_ACS(fallback.AlternateSet)
                      : static_cast<chtype>(static_cast<unsigned char>(fallback.Ascii));
@@ -402,6 +426,7 @@ void TerminalConsole::Take(Input input, int value) {
 void TerminalConsole::TakeCharacter(char32_t character) {
   const bool inEscape = decoder_.InEscape();
   Queue(decoder_.Character(character));
+  if (decoder_.TypedStandIn()) Beep();
   if (!inEscape && decoder_.InEscape())
     escape_ends_ = std::chrono::steady_clock::now() + std::chrono::milliseconds(escape_wait_);
 }

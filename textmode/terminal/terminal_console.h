@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "textmode/screen/console.h"
+#include "textmode/screen/text_charset.h"
 #include "textmode/terminal/cell_style.h"
 #include "textmode/terminal/key_decoder.h"
 #include "textmode/terminal/locale_characters.h"
@@ -31,7 +32,9 @@ struct OpenedTerminal {
 
 // The text screen shown in a real terminal through ncursesw: the cells at
 // the top left, code page 437 as Unicode glyphs (or line-drawing and ASCII
-// look-alikes outside a UTF-8 locale), the PC's colours, blink and cursor.
+// look-alikes outside a UTF-8 locale) and the file's own text in its
+// charset, the PC's colours, blink and cursor. A typed character the
+// file's charset lacks is typed as its closest letter or '?', with a beep.
 // Only the cells that changed since the last Show() are sent, each update
 // in one write, and not while keys typed ahead are waiting: a burst of keys
 // shows the screen after its last one. A terminal of 24 rows leaves out a
@@ -42,15 +45,17 @@ struct OpenedTerminal {
 class TerminalConsole : public Console {
  public:
   // Open() takes over the terminal on these streams, of the given type (or
-  // $TERM); none, and why, when the terminal is unknown or cannot move its
-  // cursor, and then the terminal is left untouched.
-  static OpenedTerminal Open(std::FILE* output = stdout, std::FILE* input = stdin,
-                             const char* terminalType = nullptr);
+  // $TERM), for the file's text in `charset`; none, and why, when the
+  // terminal is unknown or cannot move its cursor, and then the terminal is
+  // left untouched.
+  static OpenedTerminal Open(TextCharset charset, std::FILE* output = stdout,
+                             std::FILE* input = stdin, const char* terminalType = nullptr);
   ~TerminalConsole() override;
   TerminalConsole(const TerminalConsole&) = delete;
   TerminalConsole& operator=(const TerminalConsole&) = delete;
 
-  void Show(const ScreenCells& cells, const CursorState& cursor) override;
+  void Show(const ScreenCells& cells, const FileTextCells& fileText,
+            const CursorState& cursor) override;
   void Beep() override;
   // ReadKey() gives nothing once a hang-up or terminate signal has come or
   // the terminal has gone.
@@ -66,7 +71,7 @@ class TerminalConsole : public Console {
   bool TerminalGone() const;
 
  private:
-  TerminalConsole(screen* terminal, std::FILE* output, std::FILE* input);
+  TerminalConsole(screen* terminal, TextCharset charset, std::FILE* output, std::FILE* input);
 
   enum class Input { Nothing, Byte, KeyCode, Resize };
   bool Closing() const;
@@ -77,7 +82,8 @@ class TerminalConsole : public Console {
   void SetUpColours();
   void Paint();
   void PaintIfBehind();
-  void PaintCell(int column, int row, std::uint8_t character, std::uint8_t attribute);
+  void PaintCell(int column, int row, std::uint8_t character, std::uint8_t attribute,
+                 bool fileText);
   void PaintCursor();
   void ShowSizeNotice();
   void Resized();
@@ -96,7 +102,9 @@ class TerminalConsole : public Console {
   int input_descriptor_;
   bool utf8_ = false;
   ColourDepth depth_ = ColourDepth::None;
+  TextCharset charset_;
   std::array<bool, 256> wide_glyph_ok_{};
+  std::array<bool, 128> text_glyph_ok_{};  // of the file's text from byte 128 up
   LocaleCharacters characters_;
   KeyDecoder decoder_;
   int escape_wait_ = DefaultEscapeDelay;
@@ -104,10 +112,12 @@ class TerminalConsole : public Console {
   std::deque<KeyPress> keys_;
   bool end_asked_ = false;  // Alt-X on the size notice, not yet read
   ScreenCells wanted_{};
+  FileTextCells wanted_file_text_;
   CursorState wanted_cursor_;
   bool has_wanted_ = false;
   bool painted_ = false;  // the wanted cells are what the terminal shows
   ScreenCells shown_{};
+  FileTextCells shown_file_text_;
   bool shown_valid_ = false;
   int spared_row_ = 0;  // the row of the cells left out of what is shown, or 0
   bool notice_shown_ = false;

@@ -17,6 +17,9 @@ person, Del removes one; F1 shows the help, F10 the main menu; Alt-X saves
 and quits, and so does Esc then x within $ESCDELAY milliseconds (300
 unless set; a lone Esc acts once that time is up).
 
+The file's text is code page 437; --charset windows-1252 (or
+TELLORA_CHARSET=windows-1252) shows and types it as tlrgui does.
+
 Exit codes: 0 when the file holds the directory at the end, 1 when it does
 not or there is no terminal, 2 for a mistaken command line.
 More in the manual page tlrtext(1).

@@ -56,14 +56,5 @@ TEST(Cp437Table, EveryByteHasItsOwnGlyphAndAnAsciiLookAlike) {
   EXPECT_EQ(glyphs.size(), 254U);
 }
 
-TEST(Cp437Table, TypedCharactersFindTheirByteInTheUpperHalf) {
-  for (int byte = 0x80; byte < 256; ++byte) {
-    auto b = static_cast<std::uint8_t>(byte);
-    EXPECT_EQ(Cp437FromUnicode(Cp437Glyph(b)), std::optional<std::uint8_t>(b)) << byte;
-  }
-  EXPECT_EQ(Cp437FromUnicode(U'\u263A'), std::nullopt);  // byte 1, a control code
-  EXPECT_EQ(Cp437FromUnicode(U'\u20AC'), std::nullopt);  // the euro sign is not there
-}
-
 }  // namespace
 }  // namespace tellora::textmode

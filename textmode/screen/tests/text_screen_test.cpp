@@ -236,6 +236,34 @@ TEST_F(TextScreenTest, RestoreScreenPutsBackTheSavedCellsButNotCursorOrAttribute
   EXPECT_EQ(RowText(20), "                   again");
 }
 
+// The console is told which cells hold the file's text, so that it shows
+// them in the file's charset: they stay so until written over, blanked or
+// scrolled, and a popup's save and restore keep them.
+TEST_F(TextScreenTest, KnowsWhichCellsHoldTheFilesText) {
+  const auto cell = [](int column, int row) { return CellOffset(column, row) / 2; };
+  screen.GoTo(5, 4);
+  screen.WriteFileChar(0x82);
+  screen.WriteFileChar('x');
+  screen.WriteChar(0xC9);
+  EXPECT_TRUE(screen.FileText()[cell(5, 4)]);
+  EXPECT_TRUE(screen.FileText()[cell(6, 4)]);
+  EXPECT_FALSE(screen.FileText()[cell(7, 4)]) << "a frame's corner is the screen's own";
+  screen.SaveScreen();
+  screen.GoTo(5, 4);
+  screen.WriteChar(' ');
+  EXPECT_FALSE(screen.FileText()[cell(5, 4)]);
+  screen.RestoreScreen();
+  EXPECT_TRUE(screen.FileText()[cell(5, 4)]);
+  screen.Delay(0);
+  EXPECT_EQ(console.ShownFileText(), screen.FileText());
+  screen.GoTo(80, 25);
+  screen.WriteChar('\n');  // scrolls up one row
+  EXPECT_TRUE(screen.FileText()[cell(5, 3)]);
+  EXPECT_FALSE(screen.FileText()[cell(5, 4)]);
+  screen.ClearScreen();
+  EXPECT_TRUE(screen.FileText().none());
+}
+
 TEST_F(TextScreenTest, ReadKeyGivesZeroThenTheScanCodeWithoutWaitingAgain) {
   console.Type("a").PressExtended(ScanAltX).Press(KeyEsc).PressExtended(ScanF10);
   EXPECT_EQ(screen.ReadKey(), 'a');

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "textmode/program/file_text_charset.h"
+
 namespace tellora::textmode {
 
 void PrintTo(const KeyPress& key, std::ostream* out) {
@@ -41,8 +43,11 @@ std::vector<Input> Then(std::vector<Input> first, std::vector<Input> second) {
   return first;
 }
 
+// The decoder as tlrtext makes it for a file in code page 437.
+KeyDecoder Cp437Decoder() { return KeyDecoder(FileTextCharset(FileCharset::Cp437).ByteOf); }
+
 std::vector<KeyPress> Decode(const std::vector<Input>& inputs) {
-  KeyDecoder decoder;
+  KeyDecoder decoder = Cp437Decoder();
   std::vector<KeyPress> keys;
   for (const Input& input : inputs) {
     std::vector<KeyPress> got;
@@ -113,12 +118,49 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{"accented letters become code page 437",
                    {C(U'\u00E9'), C(U'\u00DC'), C(U'\u00F1'), C(U'\u00DF')},
                    {Ch(0x82), Ch(0x9A), Ch(0xA4), Ch(0xE1)}},
-        DecodeCase{"no-break space", {C(U'\u00A0')}, {Ch(0xFF)}},
-        DecodeCase{"characters outside code page 437 are ignored",
-                   {C(U'\u20AC'), C(U'\u4E2D'), C(U'\u0153'), C('b')},
-                   {Ch('b')}},
-        DecodeCase{
-            "a picture character never becomes a control code", {C(U'\u263A'), C(U'\u2022')}, {}}));
+        DecodeCase{"no-break space", {C(U'\u00A0')}, {Ch(0xFF)}}));
+
+struct TypedCase {
+  const char* Name;
+  FileCharset Charset;
+  char32_t Typed;
+  std::uint8_t Byte;
+  bool StandIn;
+};
+
+std::ostream& operator<<(std::ostream& out, const TypedCase& c) { return out << c.Name; }
+
+class TypedCharacterTest : public testing::TestWithParam<TypedCase> {};
+
+// A character outside ASCII is its byte in the file's charset; one the
+// charset lacks is its closest letter, or '?', and is told so (the console
+// beeps). A character right after it is told apart again.
+TEST_P(TypedCharacterTest, IsItsByteOrAStandIn) {
+  const TypedCase& c = GetParam();
+  KeyDecoder decoder(FileTextCharset(c.Charset).ByteOf);
+  EXPECT_EQ(decoder.Character(c.Typed), std::vector<KeyPress>{Ch(c.Byte)});
+  EXPECT_EQ(decoder.TypedStandIn(), c.StandIn);
+  EXPECT_EQ(decoder.Character('b'), std::vector<KeyPress>{Ch('b')});
+  EXPECT_FALSE(decoder.TypedStandIn());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BothCharsets, TypedCharacterTest,
+    testing::Values(
+        TypedCase{"Cp437Accent", FileCharset::Cp437, U'\u00E9', 0x82, false},
+        TypedCase{"Windows1252Accent", FileCharset::Windows1252, U'\u00E9', 0xE9, false},
+        TypedCase{"Cp437Greek", FileCharset::Cp437, U'\u03A9', 0xEA, false},
+        TypedCase{"Windows1252Euro", FileCharset::Windows1252, U'\u20AC', 0x80, false},
+        TypedCase{"RCaronAsR", FileCharset::Cp437, U'\u0159', 'r', true},
+        TypedCase{"LStrokeAsL", FileCharset::Windows1252, U'\u0141', 'L', true},
+        TypedCase{"ZAcuteAsZ", FileCharset::Cp437, U'\u017A', 'z', true},
+        TypedCase{"Cp437SCaronAsS", FileCharset::Cp437, U'\u0160', 'S', true},
+        TypedCase{"EmojiAsQuestionMark", FileCharset::Cp437, U'\U0001F600', '?', true},
+        TypedCase{"Windows1252GreekAsQuestionMark", FileCharset::Windows1252, U'\u03A9', '?', true},
+        // Code page 437 shows a face at byte 1, but a control byte is
+        // never typed for it.
+        TypedCase{"PictureNeverAControlByte", FileCharset::Cp437, U'\u263A', '?', true}),
+    [](const auto& test) { return std::string(test.param.Name); });
 
 INSTANTIATE_TEST_SUITE_P(
     Escapes, KeyDecoderTest,
@@ -224,7 +266,7 @@ TEST(AltKeys, EveryCharacterWithAltIsOneExtendedKeyAndOnlyAltXActs) {
 }
 
 TEST(KeyDecoderState, SaysWhileItWaitsForTheRestOfASequence) {
-  KeyDecoder decoder;
+  KeyDecoder decoder = Cp437Decoder();
   EXPECT_FALSE(decoder.InEscape());
   decoder.Character(27);
   EXPECT_TRUE(decoder.InEscape());

@@ -15,6 +15,7 @@
 #include <string>
 #include <thread>
 
+#include "textmode/program/file_text_charset.h"
 #include "textmode/screen/scripted_console.h"
 #include "textmode/screen/text_screen.h"
 #include "textmode/terminal/terminal_signals.h"
@@ -48,7 +49,9 @@ class TerminalConsoleTest : public ::testing::Test {
   // now is.
   void Reopen() {
     console_.reset();
-    console_ = TerminalConsole::Open(output_, input_, "xterm-256color").Console;
+    console_ = TerminalConsole::Open(FileTextCharset(FileCharset::Cp437), output_, input_,
+                                     "xterm-256color")
+                   .Console;
     ASSERT_NE(console_, nullptr);
     Sent();
   }
@@ -190,13 +193,13 @@ TEST_F(TerminalConsoleTest, AClosedTerminalClosesTheKeyboardWithoutSpinning) {
 
 TEST_F(TerminalConsoleTest, SendsOnlyTheCellsThatChanged) {
   ScreenCells cells = Blank();
-  console_->Show(cells, {});
+  console_->Show(cells, {}, {});
   std::string full = Sent();
-  console_->Show(cells, {});
+  console_->Show(cells, {}, {});
   EXPECT_EQ(Sent(), "") << "nothing changed";
   cells[CellOffset(41, 11)] = 'Q';
   cells[CellOffset(41, 11) + 1] = 0x4F;
-  console_->Show(cells, {});
+  console_->Show(cells, {}, {});
   std::string one = Sent();
   EXPECT_NE(one.find('Q'), std::string::npos);
   EXPECT_LT(one.size(), 64U) << "one cell, its position and colours: " << one;
@@ -205,7 +208,7 @@ TEST_F(TerminalConsoleTest, SendsOnlyTheCellsThatChanged) {
 
 TEST_F(TerminalConsoleTest, KeysTypedAheadAreDrawnAsTheScreenAfterTheLastOfThem) {
   ScreenCells cells = Blank();
-  console_->Show(cells, {});
+  console_->Show(cells, {}, {});
   Sent();
   Type("xyz");
   pollfd typed{slave_, POLLIN, 0};
@@ -213,7 +216,7 @@ TEST_F(TerminalConsoleTest, KeysTypedAheadAreDrawnAsTheScreenAfterTheLastOfThem)
   for (char key : std::string("xyz")) {
     EXPECT_EQ(ReadKey(), KeyPress::Char(static_cast<std::uint8_t>(key)));
     cells[CellOffset(41, 11)] = static_cast<std::uint8_t>(key - 'a' + 'A');  // as a program would
-    console_->Show(cells, {});
+    console_->Show(cells, {}, {});
   }
   std::string sent = Sent();
   EXPECT_EQ(sent.find('X'), std::string::npos) << "the screens of keys read ahead are skipped";
@@ -224,11 +227,11 @@ TEST_F(TerminalConsoleTest, KeysTypedAheadAreDrawnAsTheScreenAfterTheLastOfThem)
 TEST_F(TerminalConsoleTest, AWindowTooSmallShowsANoticeAndDropsKeysUntilLargeEnough) {
   ScreenCells cells = Blank();
   cells[0] = 'T';
-  console_->Show(cells, {});
+  console_->Show(cells, {}, {});
   Sent();
   Resize(40, 10);
   console_->Delay(100);  // takes in the resize
-  console_->Show(cells, {});
+  console_->Show(cells, {}, {});
   EXPECT_NE(Sent().find("Tellora needs a window"), std::string::npos);
   Type("x");
   console_->Delay(100);
@@ -242,7 +245,7 @@ TEST_F(TerminalConsoleTest, AWindowTooSmallShowsANoticeAndDropsKeysUntilLargeEno
 // Alt-X on the notice ends the keyboard once, as when a program is asked
 // to end, and the keyboard is still there afterwards.
 TEST_F(TerminalConsoleTest, AltXOnTheSizeNoticeAsksOnceToEnd) {
-  console_->Show(Blank(), {});
+  console_->Show(Blank(), {}, {});
   Resize(80, 23);
   console_->Delay(100);
   Type("a\x1bx");
@@ -254,7 +257,7 @@ TEST_F(TerminalConsoleTest, AltXOnTheSizeNoticeAsksOnceToEnd) {
 }
 
 TEST_F(TerminalConsoleTest, BeepRingsTheTerminalsBell) {
-  console_->Show(Blank(), {});
+  console_->Show(Blank(), {}, {});
   Sent();
   console_->Beep();
   EXPECT_NE(Sent().find('\a'), std::string::npos);
@@ -265,19 +268,19 @@ TEST_F(TerminalConsoleTest, BeepRingsTheTerminalsBell) {
 }
 
 TEST_F(TerminalConsoleTest, TheCursorIsAnUnderlineAtItsPositionOrHidden) {
-  console_->Show(Blank(), {5, 7, true});
+  console_->Show(Blank(), {}, {5, 7, true});
   std::string shown = Sent();
   EXPECT_NE(shown.find("\x1b[?25h"), std::string::npos) << "visible";
   EXPECT_NE(shown.find("\x1b[3 q"), std::string::npos) << "a blinking underline";
   EXPECT_NE(shown.rfind("\x1b[7;5H"), std::string::npos) << "at column 5, row 7";
-  console_->Show(Blank(), {5, 7, false});
+  console_->Show(Blank(), {}, {5, 7, false});
   EXPECT_NE(Sent().find("\x1b[?25l"), std::string::npos) << "hidden";
   console_->Restore();
   EXPECT_NE(Sent().find("\x1b[2 q"), std::string::npos) << "the terminal's usual shape again";
 }
 
 TEST_F(TerminalConsoleTest, RestoreGivesTheTerminalBackAndShowsNothingAfterwards) {
-  console_->Show(Blank(), {1, 1, false});
+  console_->Show(Blank(), {}, {1, 1, false});
   Sent();
   console_->Restore();
   std::string restored = Sent();
@@ -285,7 +288,7 @@ TEST_F(TerminalConsoleTest, RestoreGivesTheTerminalBackAndShowsNothingAfterwards
   EXPECT_NE(restored.find("\x1b[?25h"), std::string::npos) << "the cursor shows again";
   ScreenCells cells = Blank();
   cells[0] = 'Z';
-  console_->Show(cells, {});
+  console_->Show(cells, {}, {});
   EXPECT_EQ(Sent(), "");
   EXPECT_EQ(console_->ReadKey(), std::nullopt);
 }

@@ -516,6 +516,52 @@ TEST_F(TlrtextInTmux, ATerminalWithoutCursorAddressingIsRefusedBeforeTheFile) {
   EXPECT_FALSE(fs::exists(File()));
 }
 
+// The file's text in the charset the program is told of, by the variable
+// or by its option: Windows-1252's Š and é where code page 437 would show
+// Š's byte as è; the frame stays code page 437. What is typed goes into the
+// file as that charset's bytes, and a letter it lacks as its closest one,
+// with a beep.
+TEST_F(TlrtextInTmux, ShowsAndTypesTheFilesTextInTheCharsetItIsToldOf) {
+  for (const RunOptions& options : {RunOptions{.Variables = "TELLORA_CHARSET=windows-1252"},
+                                    RunOptions{.Arguments = "--charset windows-1252"}}) {
+    WriteFile(FileImage({Named("\x8Akoda", "Ji\xE9")}));
+    Start(options);
+    ASSERT_TRUE(session->WaitForText("\u2551  \u0160KODA, Ji\u00E9")) << session->ScreenText();
+    session->SendKeys({"Tab"});
+    session->SendText("\u00FC");
+    ASSERT_TRUE(session->WaitForText("\u00FC")) << session->ScreenText();
+    EXPECT_EQ(session->Format("#{window_bell_flag}"), "0") << "ü is a letter of windows-1252";
+    session->SendText("\u0159");  // ř, which it lacks
+    ASSERT_TRUE(session->WaitForText("\u00FCr")) << session->ScreenText();
+    EXPECT_EQ(session->Format("#{window_bell_flag}"), "1") << "a beep for the r in its place";
+    session->SendKeys({"M-x"});
+    EXPECT_EQ(session->WaitForExit(), 0) << session->ScreenText();
+    Person typed = Named("\x8Akoda", "Ji\xE9");
+    typed.Address = "\xFCr";
+    EXPECT_EQ(FileBytes(), FileImage({typed})) << options.Variables << options.Arguments;
+  }
+}
+
+// In code page 437, the program's own charset: ü is byte 129, and Ł, which
+// it lacks, is typed as L, an emoji as ?, each with a beep.
+TEST_F(TlrtextInTmux, TypesACharacterCodePage437LacksAsItsClosestLetterWithABeep) {
+  WriteFile(FileImage({Named("Turing", "Alan")}));
+  Start();
+  ASSERT_TRUE(session->WaitForText("TURING, Alan")) << session->ScreenText();
+  session->SendKeys({"Tab"});
+  session->SendText("\u00FC");
+  ASSERT_TRUE(session->WaitForText("\u00FC")) << session->ScreenText();
+  EXPECT_EQ(session->Format("#{window_bell_flag}"), "0");
+  session->SendText("\u0141\U0001F600");
+  ASSERT_TRUE(session->WaitForText("\u00FCL?")) << session->ScreenText();
+  EXPECT_EQ(session->Format("#{window_bell_flag}"), "1");
+  session->SendKeys({"M-x"});
+  EXPECT_EQ(session->WaitForExit(), 0) << session->ScreenText();
+  Person alan = Named("Turing", "Alan");
+  alan.Address = "\x81L?";
+  EXPECT_EQ(FileBytes(), FileImage({alan}));
+}
+
 class TlrtextKeysTest : public TlrtextInTmux, public ::testing::WithParamInterface<std::string> {};
 
 // Every key of the program, under the terminal descriptions of xterm, tmux,
