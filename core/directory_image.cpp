@@ -72,13 +72,18 @@ class ByteReader {
 
 Directory ReadDirectory(ByteReader& in, LoadRules rules) {
   Directory directory;
-  int high = in.Next();
-  int low = high < 0 ? -1 : in.Next();
-  // Read unsigned: a high byte of 128 or more is a large count, capped
-  // below, not a negative one that would drop every person.
-  int count = low < 0 ? 0 : std::min(256 * high + low, DirectoryCapacity);
-  for (int i = 0; i < count; ++i) {
-    if (rules == LoadRules::TextMode && in.AtEnd()) break;
+  const int high = in.Next();
+  const int low = high < 0 ? -1 : in.Next();
+  // Read unsigned: a high byte of 128 or more is a large count, not a
+  // negative one that would drop every person.
+  const int written = low < 0 ? 0 : 256 * high + low;
+  // No program writes more than a directory holds: such a count is no
+  // writer's, and only the persons that are there are read, as many as
+  // fit, without the empty ones the windowed rules would add for it.
+  const bool nobodysCount = written > DirectoryCapacity;
+  const bool upToTheEnd = rules == LoadRules::TextMode || nobodysCount;
+  for (int i = 0; i < std::min(written, DirectoryCapacity); ++i) {
+    if (upToTheEnd && in.AtEnd()) break;
     Person person;
     for (Field field : FileOrder) in.ReadField(person.FieldText(field));
     directory.Append(std::move(person));
