@@ -61,41 +61,6 @@ bool ReturnsWithin(unsigned seconds, const std::function<bool()>& action) {
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-// A process of its own that opens a file with `open` and holds its lock
-// until this ends, as a save still running in another program does.
-class LockHolder {
- public:
-  explicit LockHolder(const std::function<int()>& open) {
-    if (::pipe(held_) != 0 || ::pipe(release_) != 0) return;
-    id_ = ::fork();
-    if (id_ == 0) {
-      const int fd = open();
-      char locked = fd >= 0 && ::flock(fd, LOCK_EX) == 0;
-      if (::write(held_[1], &locked, 1) != 1 || ::read(release_[0], &locked, 1) != 1) ::_exit(1);
-      ::_exit(0);
-    }
-    char locked = 0;
-    holds_ = id_ > 0 && ::read(held_[0], &locked, 1) == 1 && locked == 1;
-  }
-  ~LockHolder() {
-    const char release = 1;
-    if (id_ > 0 && ::write(release_[1], &release, 1) == 1) ::waitpid(id_, nullptr, 0);
-    for (int fd : {held_[0], held_[1], release_[0], release_[1]}) ::close(fd);
-  }
-  LockHolder(const LockHolder&) = delete;
-  LockHolder& operator=(const LockHolder&) = delete;
-
-  // Holds() is true once the process holds the lock.
-  bool Holds() const { return holds_; }
-  pid_t Id() const { return id_; }
-
- private:
-  int held_[2] = {-1, -1};
-  int release_[2] = {-1, -1};
-  pid_t id_ = -1;
-  bool holds_ = false;
-};
-
 // Root's folder with, in it, a sticky folder that every user may write
 // (as /tmp is), a plain folder that every user may write, and a folder
 // of root's own holding a file only root may read.
