@@ -15,7 +15,7 @@ PROGRAMS = -DTELLORA_TEXTMODE=ON -DTELLORA_WINDOWS=ON
 MAKEFLAGS += --no-print-directory
 
 .PHONY: all setup configure build run run-gui test bench compare format check-format clean \
-	asan fuzz crash-trials check-reliability install deb
+	asan fuzz crash-trials check-reliability install uninstall built deb
 
 all: build
 
@@ -42,12 +42,20 @@ run-gui: configure
 test: build check-format
 	@tools/run-ctest --test-dir $(BUILD_DIR) --output-on-failure --timeout 300 -j $(JOBS)
 
-# Installs what `make` built under PREFIX (inside DESTDIR when set). It
-# builds nothing itself, so that `sudo make install` leaves the build
-# folder its user's.
-install:
+# Installs what `make` built under PREFIX (inside DESTDIR when set), the
+# programs stripped. It builds nothing itself, and takes away the list of
+# installed files that cmake leaves in the build folder, so that `sudo make
+# install` leaves that folder its user's.
+install: built
+	@DESTDIR="$(DESTDIR)" cmake --install $(BUILD_DIR) --prefix "$(PREFIX)" --strip
+	@rm -f $(BUILD_DIR)/install_manifest.txt
+
+# Removes what `make install` put there, with the same PREFIX and DESTDIR.
+uninstall: built
+	@tools/uninstall $(BUILD_DIR) "$(PREFIX)" "$(DESTDIR)"
+
+built:
 	@test -f $(BUILD_DIR)/cmake_install.cmake || { echo "Nothing built yet: run make first." >&2; exit 1; }
-	@DESTDIR="$(DESTDIR)" cmake --install $(BUILD_DIR) --prefix "$(PREFIX)"
 
 # The Debian package of the same tree, in $(BUILD_DIR)/package.
 deb: build

@@ -14,10 +14,12 @@ const std::array<char32_t, 128>& UpperHalf(FileCharset charset) {
                                        : charset_tables::Windows1252Upper;
 }
 
-// Every character of both upper halves lies below this one.
-constexpr char32_t BeyondUpperHalves = 0x2600;
+static_assert(*std::max_element(charset_tables::Cp437Upper.begin(),
+                                charset_tables::Cp437Upper.end()) < BeyondFileCharacters &&
+              *std::max_element(charset_tables::Windows1252Upper.begin(),
+                                charset_tables::Windows1252Upper.end()) < BeyondFileCharacters);
 
-using ByteOfCharacter = std::array<unsigned char, BeyondUpperHalves>;  // 0: none
+using ByteOfCharacter = std::array<unsigned char, BeyondFileCharacters>;  // 0: none
 
 constexpr ByteOfCharacter ReverseOf(const std::array<char32_t, 128>& upper) {
   ByteOfCharacter bytes{};
@@ -29,23 +31,6 @@ constexpr ByteOfCharacter ReverseOf(const std::array<char32_t, 128>& upper) {
 
 constexpr ByteOfCharacter Cp437Bytes = ReverseOf(charset_tables::Cp437Upper);
 constexpr ByteOfCharacter Windows1252Bytes = ReverseOf(charset_tables::Windows1252Upper);
-
-static_assert(std::is_sorted(charset_tables::Closest.begin(), charset_tables::Closest.end(),
-                             [](const auto& a, const auto& b) {
-                               return a.Character < b.Character;
-                             }),
-              "ClosestFileByte() searches the table by character");
-
-std::optional<unsigned char> ClosestFileByte(char32_t character, FileCharset charset) {
-  const auto& table = charset_tables::Closest;
-  const auto found = std::lower_bound(
-      table.begin(), table.end(), character,
-      [](const charset_tables::ClosestBytes& row, char32_t c) { return row.Character < c; });
-  if (found == table.end() || found->Character != character) return std::nullopt;
-  const unsigned char byte = charset == FileCharset::Cp437 ? found->Cp437 : found->Windows1252;
-  if (byte == 0) return std::nullopt;
-  return byte;
-}
 
 }  // namespace
 
@@ -71,9 +56,26 @@ std::optional<char32_t> CharacterOfFileByte(unsigned char byte, FileCharset char
 }
 
 std::optional<unsigned char> ExactFileByte(char32_t character, FileCharset charset) {
-  if (character >= BeyondUpperHalves) return std::nullopt;
+  if (character >= BeyondFileCharacters) return std::nullopt;
   const unsigned char byte =
       (charset == FileCharset::Cp437 ? Cp437Bytes : Windows1252Bytes)[character];
+  if (byte == 0) return std::nullopt;
+  return byte;
+}
+
+static_assert(std::is_sorted(charset_tables::Closest.begin(), charset_tables::Closest.end(),
+                             [](const auto& a, const auto& b) {
+                               return a.Character < b.Character;
+                             }),
+              "ClosestFileByte() searches the table by character");
+
+std::optional<unsigned char> ClosestFileByte(char32_t character, FileCharset charset) {
+  const auto& table = charset_tables::Closest;
+  const auto found = std::lower_bound(
+      table.begin(), table.end(), character,
+      [](const charset_tables::ClosestBytes& row, char32_t c) { return row.Character < c; });
+  if (found == table.end() || found->Character != character) return std::nullopt;
+  const unsigned char byte = charset == FileCharset::Cp437 ? found->Cp437 : found->Windows1252;
   if (byte == 0) return std::nullopt;
   return byte;
 }

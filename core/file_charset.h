@@ -44,9 +44,17 @@ struct FileByte {
   ByteMatch Match = ByteMatch::QuestionMark;
 };
 
+// Every character of both charsets lies below this one.
+inline constexpr char32_t BeyondFileCharacters = 0x2600;
+
 // ExactFileByte() is the character's own byte in the charset, if it has
 // one; never 0.
 std::optional<unsigned char> ExactFileByte(char32_t character, FileCharset charset);
+
+// ClosestFileByte() is the byte of the character's closest letter in the
+// charset, other than the character itself (é as e, “ as "), if it has
+// one there.
+std::optional<unsigned char> ClosestFileByte(char32_t character, FileCharset charset);
 
 // FileByteOf() is the byte of a character in the charset, else the byte
 // of its closest letter there, else '?', and which of the three it is.

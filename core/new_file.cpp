@@ -93,4 +93,30 @@ WrittenFile WriteNewFile(FileSystem& fileSystem, int folder, const std::string& 
   return written;
 }
 
+WrittenFile WriteNewBytes(FileSystem& fileSystem, int folder, const std::string& target,
+                          std::string_view bytes, mode_t mode) {
+  WrittenFile written;
+  int fd = -1;
+  if (int error = CreateTemporary(fileSystem, folder, target, mode, written.Name, fd)) {
+    written.Error = SaveError::Create;
+    written.SystemError = error;
+    return written;
+  }
+  auto abandon = [&](SaveError error, int systemError, bool open) {
+    if (open) fileSystem.Close(fd);
+    fileSystem.Remove(folder, written.Name);
+    written.Error = error;
+    written.SystemError = systemError;
+    return written;
+  };
+  // The umask may have taken some of the mode away.
+  if (int error = fileSystem.SetMode(fd, mode)) return abandon(SaveError::Create, error, true);
+  if (int error = WriteAll(fileSystem, fd, bytes)) return abandon(SaveError::Write, error, true);
+  if (int error = fileSystem.Sync(fd)) return abandon(SaveError::Sync, error, true);
+  struct stat status {};
+  if (::fstat(fd, &status) == 0) written.Identity = IdentityOf(status);
+  if (int error = fileSystem.Close(fd)) return abandon(SaveError::Close, error, false);
+  return written;
+}
+
 }  // namespace tellora

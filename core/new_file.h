@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "directory.h"
 #include "file_location.h"
@@ -35,5 +36,11 @@ struct WrittenFile {
 // step, or attributes that cannot be kept, leave nothing behind.
 WrittenFile WriteNewFile(FileSystem& fileSystem, int folder, const std::string& target,
                          const Directory& directory, mode_t mode, const Forerunner* forerunner);
+
+// WriteNewBytes() writes bytes to a new file of its own beside `target`,
+// under a name of its own, with exactly `mode`, synced and closed; a
+// failed step leaves nothing behind.
+WrittenFile WriteNewBytes(FileSystem& fileSystem, int folder, const std::string& target,
+                          std::string_view bytes, mode_t mode);
 
 }  // namespace tellora

@@ -1,12 +1,8 @@
 #include "utf8.h"
 
-#include <bit>
-#include <cstdint>
-#include <cstring>
+#include "core/eight_bytes.h"
 
 namespace tellora {
-
-static_assert(std::endian::native == std::endian::little);
 
 void AppendUtf8(std::string& text, char32_t c) {
   auto put = [&text](unsigned value) { text.push_back(static_cast<char>(value)); };
@@ -31,12 +27,8 @@ std::size_t FirstInvalidUtf8(std::string_view text) {
   std::size_t at = 0;
   while (at < text.size()) {
     if (text.size() - at >= 8) {
-      // The ASCII bytes of eight at once (the first is the lowest): a
-      // whole directory is megabytes of them.
-      std::uint64_t eight;
-      std::memcpy(&eight, text.data() + at, sizeof eight);
-      const std::size_t ascii =
-          static_cast<std::size_t>(std::countr_zero(eight & 0x8080808080808080ull)) / 8;
+      // The ASCII bytes of eight at once: most of a directory is ASCII.
+      const std::size_t ascii = LeadingUnmarked(EightBytes(text.data() + at) & HighBits);
       at += ascii;
       if (ascii == 8) continue;
     }

@@ -5,9 +5,8 @@
 #include <array>
 #include <cstdio>
 #include <cstring>
-#include <stdexcept>
-#include <vector>
 
+#include "core/file_charset_rule.h"
 #include "core/utf8.h"
 #include "interchange/byte_scan.h"
 
@@ -15,81 +14,44 @@ namespace tellora::interchange {
 
 namespace {
 
-constexpr char32_t NoCharacter = 0xFFFFFFFF;
-
-// A byte's character in UTF-8; no bytes for one that has no character or
-// is a control.
-struct Utf8Character {
-  char Bytes[4] = {};
-  unsigned char Length = 0;
-};
-
-// Both directions of one charset, read once from the C library's iconv.
-// Every character of both charsets lies below U+10000.
-struct CharsetTable {
-  std::array<char32_t, 256> CharacterOf{};
-  std::array<Utf8Character, 256> Utf8Of{};
-  std::vector<unsigned char> ByteOf = std::vector<unsigned char>(0x10000);  // 0: none
-};
-
-const char* IconvName(Charset charset) {
-  return charset == Charset::Cp437 ? "CP437" : "WINDOWS-1252";
-}
-
-char32_t IconvCharacter(iconv_t converter, unsigned char byte) {
-  char in = static_cast<char>(byte);
-  char32_t out = 0;
-  char* from = &in;
-  auto* to = reinterpret_cast<char*>(&out);
-  std::size_t fromLeft = 1;
-  std::size_t toLeft = sizeof out;
-  iconv(converter, nullptr, nullptr, nullptr, nullptr);
-  if (iconv(converter, &from, &fromLeft, &to, &toLeft) == static_cast<std::size_t>(-1))
-    return NoCharacter;  // one of the values Windows-1252 leaves unused
-  return toLeft == 0 ? out : NoCharacter;
-}
-
 // Control characters have no place in a contact's text, but the tab does.
 bool IsControl(char32_t c) { return c != U'\t' && (c < 0x20 || (c >= 0x7F && c <= 0x9F)); }
 
-CharsetTable ReadTable(Charset charset) {
-  iconv_t converter = iconv_open("UTF-32LE", IconvName(charset));
-  if (converter == reinterpret_cast<iconv_t>(-1))
-    throw std::runtime_error(std::string("the C library has no ") + IconvName(charset));
-  CharsetTable table;
-  table.CharacterOf[0] = NoCharacter;
-  for (int byte = 1; byte < 256; ++byte) {
-    const char32_t c = IconvCharacter(converter, static_cast<unsigned char>(byte));
-    table.CharacterOf[byte] = c;
-    if (c == NoCharacter || c >= 0x10000 || IsControl(c)) continue;
-    std::string utf8;
-    AppendUtf8(utf8, c);
-    std::memcpy(table.Utf8Of[byte].Bytes, utf8.data(), utf8.size());
-    table.Utf8Of[byte].Length = static_cast<unsigned char>(utf8.size());
-    table.ByteOf[c] = static_cast<unsigned char>(byte);
+// Both directions of a charset as the loops below want them: the core's
+// tables, laid out once for a lookup each.
+struct CharsetTables {
+  using Bytes = std::array<unsigned char, BeyondFileCharacters>;  // 0: none
+
+  std::array<Piece<4>, 256> Utf8Of;  // none for a control
+  Bytes ByteOf;
+  Bytes ByteNotSpeakingForTheOther;  // SpeaksForTheOther() taken as none
+
+  const Bytes& ByteOfFor(OtherLetters others) const {
+    return others == OtherLetters::Allowed ? ByteOf : ByteNotSpeakingForTheOther;
   }
-  iconv_close(converter);
-  return table;
+};
+
+CharsetTables TablesFor(Charset charset) {
+  CharsetTables tables{};
+  for (int byte = 1; byte < 256; ++byte) {
+    const std::optional<char32_t> c =
+        CharacterOfFileByte(static_cast<unsigned char>(byte), charset);
+    if (!c) continue;
+    tables.ByteOf[*c] = static_cast<unsigned char>(byte);
+    if (!SpeaksForTheOther(static_cast<unsigned char>(byte), charset))
+      tables.ByteNotSpeakingForTheOther[*c] = static_cast<unsigned char>(byte);
+    if (IsControl(*c)) continue;
+    std::string utf8;
+    AppendUtf8(utf8, *c);
+    tables.Utf8Of[byte] = Piece<4>(utf8);
+  }
+  return tables;
 }
 
-const CharsetTable& TableOf(Charset charset) {
-  static const CharsetTable cp437 = ReadTable(Charset::Cp437);
-  static const CharsetTable windows1252 = ReadTable(Charset::Windows1252);
+const CharsetTables& TablesOf(Charset charset) {
+  static const CharsetTables cp437 = TablesFor(Charset::Cp437);
+  static const CharsetTables windows1252 = TablesFor(Charset::Windows1252);
   return charset == Charset::Cp437 ? cp437 : windows1252;
-}
-
-bool IsLatinLetter(char32_t c) { return c >= 0xC0 && c <= 0x24F && c != 0xD7 && c != 0xF7; }
-
-// The bytes 128 to 255 of the directory's fields that read as Latin
-// letters in the charset.
-int LettersUnder(const Directory& directory, Charset charset) {
-  const CharsetTable& table = TableOf(charset);
-  int letters = 0;
-  for (const Person& person : directory.Persons())
-    for (Field field : FileOrder)
-      for (char byte : person.FieldText(field))
-        if (IsLatinLetter(table.CharacterOf[static_cast<unsigned char>(byte)])) ++letters;
-  return letters;
 }
 
 std::string Hex(unsigned value, int digits) {
@@ -98,105 +60,128 @@ std::string Hex(unsigned value, int digits) {
   return text;
 }
 
-}  // namespace
-
-const char* CharsetName(Charset charset) {
-  return charset == Charset::Cp437 ? "cp437" : "windows-1252";
+std::string WrittenAs(unsigned char byte, Charset charset) {
+  const Piece<4>& character = TablesOf(charset).Utf8Of[byte];
+  return ", written as " + std::string(character.Bytes, character.Length);
 }
 
-std::optional<Charset> CharsetNamed(std::string_view name) {
-  if (name == "cp437") return Charset::Cp437;
-  if (name == "windows-1252") return Charset::Windows1252;
-  return std::nullopt;
-}
-
-namespace {
-
-std::string NoCharacterFor(unsigned char byte, Charset charset) {
-  return "byte 0x" + Hex(byte, 2) + ", which " + CharsetName(charset) + " has no character for";
-}
-
-// Writes the character of the byte at `at`, or of the CR LF pair there,
-// and moves past it.
-void PutCharacter(const CharsetTable& table, Charset charset, std::string_view bytes,
-                  std::size_t& at, char*& out, std::vector<std::string>& lost) {
+// The character of a byte that has no UTF-8 of its own and is not the CR
+// LF pair, moving past it: "?".
+[[gnu::noinline]] const Piece<4>& OtherCharacter(Charset charset, std::string_view bytes,
+                                                 std::size_t& at, std::vector<std::string>& lost) {
   const auto byte = static_cast<unsigned char>(bytes[at++]);
-  const Utf8Character& character = table.Utf8Of[byte];
-  if (character.Length != 0) {
-    std::memcpy(out, character.Bytes, 4);
-    out += character.Length;
-  } else if (byte == '\r' && at < bytes.size() && bytes[at] == '\n') {
-    *out++ = '\n';
-    ++at;
-  } else {
-    *out++ = '?';
-    lost.push_back(table.CharacterOf[byte] == NoCharacter ? NoCharacterFor(byte, charset)
-                                                          : "the control byte 0x" + Hex(byte, 2));
-  }
+  lost.push_back((CharacterOfFileByte(byte, charset)
+                      ? "the control byte 0x" + Hex(byte, 2)
+                      : "byte 0x" + Hex(byte, 2) + ", which " + CharsetName(charset) +
+                            " has no character for") +
+                 ", written as ?");
+  return OneByte<4>('?');
 }
 
-// Writes the byte of the character at `at`, or CR LF for "\n", and moves
-// past it.
-void PutByte(const CharsetTable& table, Charset charset, std::string_view text, std::size_t& at,
-             char*& out, std::vector<std::string>& lost) {
+// The character of the byte at `at`, moving past it.
+const Piece<4>& CharacterAt(const CharsetTables& tables, Charset charset, std::string_view bytes,
+                            std::size_t& at, std::vector<std::string>& lost) {
+  const Piece<4>& character = tables.Utf8Of[static_cast<unsigned char>(bytes[at])];
+  if (character.Length != 0) {
+    ++at;
+    return character;
+  }
+  if (bytes[at] == '\r' && at + 1 < bytes.size() && bytes[at + 1] == '\n') {
+    at += 2;
+    return OneByte<4>('\n');
+  }
+  return OtherCharacter(charset, bytes, at, lost);
+}
+
+// UTF-8 text on its way to the file's bytes, and what it lost there.
+struct Conversion {
+  Charset To;
+  const CharsetTables::Bytes& ByteOf;  // of the charset, as far as Others allows
+  OtherLetters Others;
+  std::vector<std::string>& Lost;
+
+  bool Keeps(unsigned char byte) const {
+    return Others == OtherLetters::Allowed || !SpeaksForTheOther(byte, To);
+  }
+};
+
+// The byte the file keeps for a character (`written` in the text); what
+// is not the character's own byte is described in the conversion's losses.
+unsigned char ByteFor(char32_t c, std::string_view written, const Conversion& conversion) {
+  auto character = [&] { return std::string(written) + " (U+" + Hex(c, 4) + ")"; };
+  if (IsControl(c)) {
+    conversion.Lost.push_back("the control character U+" + Hex(c, 4) + ", written as ?");
+    return '?';
+  }
+  const FileByte byte = FileByteOf(c, conversion.To);
+  if (byte.Match == ByteMatch::Exact && conversion.Keeps(byte.Byte)) return byte.Byte;
+  const std::string otherwise = ", as its byte would make the file's bytes read as " +
+                                std::string(CharsetName(TheOtherCharset(conversion.To)));
+  if (byte.Match == ByteMatch::Exact) {
+    const std::optional<unsigned char> closest = ClosestFileByte(c, conversion.To);
+    const unsigned char kept = closest && conversion.Keeps(*closest) ? *closest : '?';
+    conversion.Lost.push_back(character() + WrittenAs(kept, conversion.To) + otherwise);
+    return kept;
+  }
+  const bool keeps = conversion.Keeps(byte.Byte);
+  conversion.Lost.push_back(character() + ", which " + CharsetName(conversion.To) +
+                            " has no byte for" + WrittenAs(keeps ? byte.Byte : '?', conversion.To) +
+                            (keeps ? "" : otherwise));
+  return keeps ? byte.Byte : '?';
+}
+
+// The byte of the character at `at`, moving past it: the characters that
+// are not ASCII, a line break or a letter of two bytes.
+[[gnu::noinline]] const Piece<2>& OtherBytes(std::string_view text, std::size_t& at,
+                                             const Conversion& conversion) {
+  const std::size_t start = at;
+  const std::optional<char32_t> c = NextCharacter(text, at);
+  if (c) return OneByte<2>(ByteFor(*c, text.substr(start, at - start), conversion));
+  conversion.Lost.push_back("a byte that is not UTF-8, written as ?");
+  return OneByte<2>('?');
+}
+
+// The byte of the character at `at`, moving past it.
+const Piece<2>& BytesAt(std::string_view text, std::size_t& at, const Conversion& conversion) {
+  static constexpr Piece<2> LineBreak('\r', '\n');
   const auto lead = static_cast<unsigned char>(text[at]);
   if (lead >= 0x20 && lead < 0x7F) {
-    *out++ = static_cast<char>(lead);
     ++at;
-    return;
+    return OneByte<2>(lead);
+  }
+  if (lead == '\n') {
+    ++at;
+    return LineBreak;
   }
   // Most letters outside ASCII are two bytes of UTF-8.
   if (lead >= 0xC2 && lead <= 0xDF && at + 1 < text.size()) {
     const auto next = static_cast<unsigned char>(text[at + 1]);
-    const unsigned char byte = table.ByteOf[(lead & 0x1Fu) << 6 | (next & 0x3Fu)];
+    const unsigned char byte = conversion.ByteOf[(lead & 0x1Fu) << 6 | (next & 0x3Fu)];
     if ((next & 0xC0) == 0x80 && byte != 0) {
-      *out++ = static_cast<char>(byte);
       at += 2;
-      return;
+      return OneByte<2>(byte);
     }
   }
-  const std::size_t start = at;
-  const std::optional<char32_t> c = NextCharacter(text, at);
-  if (c == U'\n') {
-    *out++ = '\r';
-    *out++ = '\n';
-  } else if (c && *c < 0x10000 && table.ByteOf[*c] != 0) {
-    *out++ = static_cast<char>(table.ByteOf[*c]);
-  } else {
-    *out++ = '?';
-    if (!c)
-      lost.push_back("a byte that is not UTF-8");
-    else if (IsControl(*c))
-      lost.push_back("the control character U+" + Hex(*c, 4));
-    else
-      lost.push_back(std::string(text.substr(start, at - start)) + " (U+" + Hex(*c, 4) +
-                     "), which " + CharsetName(charset) + " has no byte for");
-  }
+  return OtherBytes(text, at, conversion);
 }
 
 }  // namespace
 
 std::string TextOfBytes(std::string_view bytes, Charset charset, std::vector<std::string>& lost) {
-  const CharsetTable& table = TableOf(charset);
-  // A byte's character is at most three bytes of UTF-8.
-  return RewrittenBytes(
-      bytes, bytes.size() * 3, NotPrintableAscii,
-      [&](std::size_t& at, char*& out) { PutCharacter(table, charset, bytes, at, out, lost); });
-}
-
-std::string BytesOfText(std::string_view text, Charset charset, std::vector<std::string>& lost) {
-  const CharsetTable& table = TableOf(charset);
-  // Each "\n" becomes two bytes.
-  return RewrittenBytes(text, text.size() * 2, NotPrintableAscii, [&](std::size_t& at, char*& out) {
-    PutByte(table, charset, text, at, out, lost);
+  const CharsetTables& tables = TablesOf(charset);
+  // A byte's character is at most three bytes of UTF-8, in a piece of four.
+  return RewrittenBytes<4>(bytes, NotPrintableAscii, [&](std::size_t& at, std::size_t) {
+    return CharacterAt(tables, charset, bytes, at, lost);
   });
 }
 
-std::optional<Charset> CharsetOfDirectory(const Directory& directory) {
-  const int cp437 = LettersUnder(directory, Charset::Cp437);
-  const int windows1252 = LettersUnder(directory, Charset::Windows1252);
-  if (cp437 == windows1252) return std::nullopt;
-  return cp437 > windows1252 ? Charset::Cp437 : Charset::Windows1252;
+std::string BytesOfText(std::string_view text, Charset charset, std::vector<std::string>& lost,
+                        OtherLetters others) {
+  const Conversion conversion{charset, TablesOf(charset).ByteOfFor(others), others, lost};
+  // Each "\n" becomes two bytes.
+  return RewrittenBytes<2>(text, NotPrintableAscii, [&](std::size_t& at, std::size_t) {
+    return BytesAt(text, at, conversion);
+  });
 }
 
 std::optional<std::string> Utf8From(std::string_view text, const std::string& name) {

@@ -5,20 +5,18 @@
 #include <string_view>
 #include <vector>
 
-#include "core/directory.h"
+#include "core/file_charset.h"
 
-// The file keeps one byte a character and no mark of which character set:
-// the text program shows the bytes as code page 437, the windowed program
-// as Windows-1252. Text outside the file is UTF-8.
+// The file's bytes as the UTF-8 text of vCards and CSV files, and back,
+// in one of the file's two charsets.
 namespace tellora::interchange {
 
-enum class Charset { Cp437, Windows1252 };
+using Charset = FileCharset;
 
-// CharsetName() is the charset's name on the command line and in messages.
-const char* CharsetName(Charset charset);
-
-// CharsetNamed() is the charset of a command-line name, if it is one.
-std::optional<Charset> CharsetNamed(std::string_view name);
+// Whether text may become bytes that read as letters only in the other
+// charset (SpeaksForTheOther()): each one moves the file's bytes towards
+// reading in that charset.
+enum class OtherLetters { Allowed, Avoided };
 
 // TextOfBytes() is field bytes as UTF-8, each CR LF pair as "\n". A byte
 // with no character in the charset, and a control byte other than tab and
@@ -26,13 +24,12 @@ std::optional<Charset> CharsetNamed(std::string_view name);
 std::string TextOfBytes(std::string_view bytes, Charset charset, std::vector<std::string>& lost);
 
 // BytesOfText() is UTF-8 text as field bytes, each "\n" as CR LF. A
-// character with no byte in the charset, and a control character other
-// than tab, becomes "?" and is described in `lost`.
-std::string BytesOfText(std::string_view text, Charset charset, std::vector<std::string>& lost);
-
-// CharsetOfDirectory() is the charset under which more of the directory's
-// bytes 128 to 255 read as letters; nothing when neither reads more.
-std::optional<Charset> CharsetOfDirectory(const Directory& directory);
+// character with no byte in the charset becomes its closest letter's, or
+// "?" where there is none; so does a control character other than tab,
+// and with OtherLetters::Avoided, one whose byte reads as a letter only
+// in the other charset. Each is described in `lost`.
+std::string BytesOfText(std::string_view text, Charset charset, std::vector<std::string>& lost,
+                        OtherLetters others = OtherLetters::Allowed);
 
 // Utf8From() is text in a charset the C library knows by `name`, as
 // UTF-8; nothing when the C library does not know it or the text is not

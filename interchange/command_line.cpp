@@ -4,6 +4,7 @@
 #include <array>
 #include <string_view>
 
+#include "core/charset_setting.h"
 #include "core/command_line.h"
 
 namespace tellora::interchange {
@@ -31,13 +32,15 @@ struct OptionRule {
   std::array<bool, 5> For;  // export, import, list, query, sync
 };
 
-constexpr std::array<OptionRule, 10> Options = {{
+constexpr std::array<OptionRule, 12> Options = {{
     {"--file", true, {true, true, true, true, true}},
     {"--charset", true, {true, true, true, true, true}},
     {"--format", true, {true, false, false, false, false}},
     {"--vcard-version", true, {true, false, false, false, false}},
     {"--dry-run", false, {false, true, false, false, true}},
     {"--cut", false, {false, true, false, false, false}},
+    {"--strict", false, {false, true, false, false, false}},
+    {"--input-charset", true, {false, true, false, false, false}},
     {"--user", true, {false, false, false, false, true}},
     {"--password-command", true, {false, false, false, false, true}},
     {"--ca-file", true, {false, false, false, false, true}},
@@ -50,9 +53,10 @@ std::optional<UsageError> Apply(CardCommandLine& line, std::string_view name,
     if (value.empty()) return UsageError{"the file name is empty"};
     line.File = value;
   } else if (name == "--charset") {
-    line.FileCharset = CharsetNamed(value);
     if (value == "auto") return std::nullopt;
-    if (!line.FileCharset) return UsageError{"unknown charset '" + value + "'"};
+    const CharsetSetting setting = CharsetOfOption(value);
+    if (!setting.Mistake.empty()) return UsageError{setting.Mistake};
+    line.FileCharset = setting.Charset;
   } else if (name == "--format") {
     line.Format = FormatNamed(value);
     if (line.Format == nullptr) return UsageError{"unknown format '" + value + "'"};
@@ -61,8 +65,12 @@ std::optional<UsageError> Apply(CardCommandLine& line, std::string_view name,
     line.Written.Version = value == "4.0" ? VCardVersion::V40 : VCardVersion::V30;
   } else if (name == "--dry-run") {
     line.DryRun = true;
-  } else if (name == "--cut") {
-    line.Cut = true;
+  } else if (name == "--strict") {
+    line.Strict = true;
+  } else if (name == "--input-charset") {
+    if (!Utf8From("", value))
+      return UsageError{"unknown input charset '" + value + "' (iconv --list names them)"};
+    line.InputCharset = value;
   } else if (name == "--user" || name == "--password-command" || name == "--ca-file" ||
              name == "--vdir") {
     if (value.empty()) return UsageError{std::string(name) + " needs a value"};
@@ -120,6 +128,31 @@ std::optional<UsageError> CheckOperands(const CommandWord& word, std::size_t cou
   return std::nullopt;
 }
 
+// Applies the options given with the command, and without --charset the
+// charset TELLORA_CHARSET sets for all three programs.
+std::optional<UsageError> ApplyOptions(CardCommandLine& line, const CommandWord& command,
+                                       const std::vector<Option>& options) {
+  bool versionGiven = false;
+  bool charsetGiven = false;
+  const std::size_t commandIndex = static_cast<std::size_t>(&command - CommandWords.data());
+  for (const Option& option : options) {
+    if (!option.Rule->For[commandIndex])
+      return UsageError{std::string(option.Rule->Name) + " does not go with " +
+                        std::string(command.Word)};
+    if (auto error = Apply(line, option.Rule->Name, option.Value)) return *error;
+    if (option.Rule->Name == "--vcard-version") versionGiven = true;
+    if (option.Rule->Name == "--charset") charsetGiven = true;
+  }
+  if (!charsetGiven) {
+    const CharsetSetting setting = CharsetOfEnvironment();
+    if (!setting.Mistake.empty()) return UsageError{setting.Mistake};
+    line.FileCharset = setting.Charset;
+  }
+  if (versionGiven && line.Format != &VCardFormat())
+    return UsageError{"--vcard-version goes with --format vcard only"};
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::variant<CardCommandLine, UsageError> ReadCardCommandLine(
@@ -148,17 +181,7 @@ std::variant<CardCommandLine, UsageError> ReadCardCommandLine(
     }
   }
   if (command == nullptr) return UsageError{"no command given"};
-  bool versionGiven = false;
-  const std::size_t commandIndex = static_cast<std::size_t>(command - CommandWords.data());
-  for (const Option& option : options) {
-    if (!option.Rule->For[commandIndex])
-      return UsageError{std::string(option.Rule->Name) + " does not go with " +
-                        std::string(command->Word)};
-    if (auto error = Apply(line, option.Rule->Name, option.Value)) return *error;
-    if (option.Rule->Name == "--vcard-version") versionGiven = true;
-  }
-  if (versionGiven && line.Format != &VCardFormat())
-    return UsageError{"--vcard-version goes with --format vcard only"};
+  if (auto error = ApplyOptions(line, *command, options)) return *error;
   if (auto error = CheckOperands(*command, line.Operands.size())) return *error;
   if (line.Command == Command::Sync)
     if (auto error = CheckSync(line)) return *error;
@@ -215,9 +238,10 @@ OPTIONS
 // The rest of the help, after a line for each format.
 constexpr std::string_view HelpAfterFormats = R"(    --vcard-version V  3.0 (the default) or 4.0
     --charset C        how the file's bytes read: cp437 (as tlrtext shows
-                       them), windows-1252 (as tlrgui shows them), or auto
-                       (the default): the one under which more of the file's
-                       bytes 128 to 255 read as letters
+                       them), windows-1252 (as tlrgui shows them), or auto:
+                       the one under which more of the file's bytes 128 to
+                       255 read as letters. The default is $TELLORA_CHARSET,
+                       else auto. An import keeps the file reading as it did.
     --dry-run          import, sync: say what would be done; change nothing
     --cut              import: cut a field longer than 255 bytes to 255,
                        listing each cut, instead of refusing the import
@@ -230,8 +254,10 @@ constexpr std::string_view HelpAfterFormats = R"(    --vcard-version V  3.0 (the
     --vdir DIR         sync: with a folder of .vcf files, one card each
     --help, --version  this text, or the release
 
-    A character the charset has no byte for, and a byte it has no character
-    for, is written as "?" and reported with its contact.
+    A character the charset has no byte for is written as its closest
+    letter (r for r with caron, L for L with stroke), or as "?" where there
+    is none; a byte the charset has no character for is written as "?".
+    Each is reported with its contact.
 
 EXIT STATUS
     0  done
@@ -241,6 +267,8 @@ EXIT STATUS
 
 ENVIRONMENT
     TELLORA_FILE      the directory file when --file is not given
+    TELLORA_CHARSET   cp437 or windows-1252: the charset of all three
+                      programs, when --charset is not given
     TELLORA_PASSWORD  sync: the password, without --password-command
     XDG_STATE_HOME    sync: the state is kept in $XDG_STATE_HOME/tellora
 

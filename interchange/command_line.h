@@ -18,10 +18,13 @@ struct CardCommandLine {
   std::optional<std::string> File;
   const ContactFormat* Format = &VCardFormat();
   WriteOptions Written;
-  std::optional<Charset> FileCharset;  // nothing: chosen by the file's bytes
+  // --charset, else $TELLORA_CHARSET; nothing (--charset auto): as the
+  // file's bytes tell.
+  std::optional<Charset> FileCharset;
   bool DryRun = false;
-  bool Cut = false;
-  std::vector<std::string> Operands;  // the inputs, the pattern, or the address book's URL
+  bool Strict = false;                      // refuse the import unless every contact comes in whole
+  std::optional<std::string> InputCharset;  // the inputs' charset, an iconv name
+  std::vector<std::string> Operands;        // the inputs, the pattern, or the address book's URL
   // Of sync alone: who logs in, what prints the password, whose
   // certificates to trust, and a folder of cards instead of a URL.
   std::optional<std::string> User;

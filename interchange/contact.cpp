@@ -4,37 +4,6 @@
 
 namespace tellora::interchange {
 
-namespace {
-
-std::string ChooseValue(std::vector<Candidate> candidates, std::string_view kind,
-                        std::vector<std::string>& otherLines) {
-  Candidate* best = nullptr;
-  for (Candidate& candidate : candidates)
-    if (!candidate.Value.empty() && (best == nullptr || candidate.Rank < best->Rank))
-      best = &candidate;
-  if (best == nullptr) return "";
-  for (const Candidate& other : candidates) {
-    if (&other == best || other.Value.empty()) continue;
-    std::string value = other.Value;
-    for (std::size_t at; (at = value.find('\n')) != std::string::npos;) value.replace(at, 1, ", ");
-    otherLines.push_back(std::string(kind) + (other.Label.empty() ? "" : " (" + other.Label + ")") +
-                         ": " + value);
-  }
-  return std::move(best->Value);
-}
-
-}  // namespace
-
-void FillDetails(ContactDetails details, ContactText& text) {
-  std::vector<std::string> otherLines;
-  text.Phone = ChooseValue(std::move(details.Phones), "Phone", otherLines);
-  text.EMail = ChooseValue(std::move(details.EMails), "E-mail", otherLines);
-  text.Address = ChooseValue(std::move(details.Addresses), "Address", otherLines);
-  text.Comments = std::move(details.Notes);
-  for (const std::string& line : otherLines) AppendLine(text.Comments, line);
-  for (const std::string& line : details.ExtraLines) AppendLine(text.Comments, line);
-}
-
 std::string FullName(const ContactText& text) {
   std::string name = text.FirstNames;
   if (!name.empty() && !text.Surname.empty()) name += ' ';
@@ -79,20 +48,6 @@ const char* FieldName(Field field) {
     case Field::Comments: break;
   }
   return "comments";
-}
-
-void NamesOfFullName(const std::string& fullName, ContactText& text) {
-  const std::size_t first = fullName.find_first_not_of(' ');
-  const std::size_t last = fullName.find_last_not_of(' ');
-  if (first == std::string::npos) return;
-  const std::string name = fullName.substr(first, last - first + 1);
-  const std::size_t blank = name.rfind(' ');
-  if (blank == std::string::npos) {
-    text.Surname = name;
-    return;
-  }
-  text.Surname = name.substr(blank + 1);
-  text.FirstNames = name.substr(0, name.find_last_not_of(' ', blank) + 1);
 }
 
 std::string NormalizedLines(std::string text) {

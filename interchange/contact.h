@@ -11,12 +11,37 @@
 namespace tellora::interchange {
 
 // One contact read from an input, before it becomes a person of the
-// directory: the six fields as UTF-8 text with "\n" line breaks, and where
-// it stands in its input.
+// directory: its six fields as text, where it stands in its input, and
+// the whole of it as the input gave it, to be kept aside should the
+// directory not take all of it.
 struct Contact {
   ContactText Text;
+  // Where the notes begin in the comments: they come last, after the
+  // lines of the other telephones, e-mails, addresses and the rest, so
+  // they are what a field too long for the file loses first. npos: none.
+  std::size_t NotesAt = std::string::npos;
+  // It gave no name, and is named by its e-mail address or the like: a
+  // person with the same fields but no name is the same person.
+  bool NamedByFallback = false;
   std::string Input;
   int Line = 0;
+  // The card as the input holds it, or a card made of a CSV record.
+  std::string Original;
+  // The kinds of data it holds that have no place in a person ("PHOTO"),
+  // told for each input as a whole, and what the reading passed over
+  // ("line 7, which is no property"), told for the contact: the original
+  // keeps both.
+  std::vector<std::string> NotKept;
+  std::vector<std::string> PassedOver;
+};
+
+// A card or record that holds no contact one could find in a directory
+// (no name, e-mail or telephone), kept whole.
+struct UnreadContact {
+  std::string Input;
+  int Line = 0;
+  std::string Reason;
+  std::string Original;
 };
 
 // What is wrong with an input, and on which line.
@@ -25,37 +50,17 @@ struct InputProblem {
   std::string Message;
 };
 
-// What one input gave: its contacts, the kinds of data it held that have
-// no place in a person (property or column names, with how often), or
-// the problem that stopped the reading.
+// What one input gave: its contacts, the cards or records that held none,
+// the kinds of data it held that have no place in a person (property or
+// column names, with how often), and lines that belong to no card; or the
+// problem that kept it from being read at all.
 struct ContactsRead {
   std::vector<Contact> Contacts;
+  std::vector<UnreadContact> Unread;
   std::map<std::string, int> NotKept;
+  std::vector<std::string> PassedOver;
   std::optional<InputProblem> Problem;
 };
-
-// One of several values of a kind (telephones, e-mail or postal
-// addresses) that a contact offers.
-struct Candidate {
-  std::string Value;
-  std::string Label;  // "home, cell", or the address book's own label
-  int Rank = 100;     // lower is preferred
-};
-
-// What a contact offers beside its names, as an input gives it.
-struct ContactDetails {
-  std::vector<Candidate> Phones;
-  std::vector<Candidate> EMails;
-  std::vector<Candidate> Addresses;
-  std::string Notes;
-  std::vector<std::string> ExtraLines;  // "Organisation: ...", for the comments
-};
-
-// FillDetails() fills the telephone, e-mail and address each with its
-// preferred candidate (the lowest rank, the first of equals), and the
-// comments with the notes, then a line "Kind (label): value" for each
-// other non-empty candidate, its line breaks as ", ", then the extra lines.
-void FillDetails(ContactDetails details, ContactText& text);
 
 // FullName() is the first names, a blank and the surname.
 std::string FullName(const ContactText& text);
@@ -70,10 +75,6 @@ std::string Printable(std::string_view text);
 
 // FieldName() is how messages name a field.
 const char* FieldName(Field field);
-
-// NamesOfFullName() splits a full name at its last blank into first names
-// and surname; a single word is the surname.
-void NamesOfFullName(const std::string& fullName, ContactText& text);
 
 // NormalizedLines() turns CR LF and lone CR line breaks into "\n".
 std::string NormalizedLines(std::string text);

@@ -23,10 +23,10 @@ void WriteCsvRecord(const ContactText& contact, const WriteOptions&, std::string
 // A vCard is told by its first line; a CSV by a header that names at
 // least one of a contact's fields, so it comes after.
 constexpr std::array<ContactFormat, 2> Formats = {{
-    {"vcard", "vCard: 2.1, 3.0, 4.0 in; 3.0 or 4.0 out", StartsVCard, ReadVCards, NothingFirst,
-     WriteVCard},
-    {"csv", "CSV with a header line (RFC 4180)", LooksLikeContactsCsv, ReadCsvContacts, CsvHeader,
-     WriteCsvRecord},
+    {"vcard", "vCard: 2.1, 3.0, 4.0 in; 3.0 or 4.0 out", true, StartsVCard, ReadVCards,
+     NothingFirst, WriteVCard},
+    {"csv", "CSV with a header line (RFC 4180)", false, LooksLikeContactsCsv, ReadCsvContacts,
+     CsvHeader, WriteCsvRecord},
 }};
 
 }  // namespace

@@ -20,7 +20,11 @@ struct WriteOptions {
 struct ContactFormat {
   std::string_view Name;         // as --format names it
   std::string_view Description;  // for the help
-  // Detect() tells whether a text, in UTF-8, is in this format.
+  // Whether the format may name the charset of each value, so that its
+  // text is read as it comes; else a text that is not UTF-8 is read as
+  // Windows-1252 before it is read.
+  bool NamesCharsets;
+  // Detect() tells whether a text is in this format.
   bool (*Detect)(std::string_view text);
   // Read() reads the contacts of a text that Detect() took.
   ContactsRead (*Read)(std::string_view text, const std::string& inputName);

@@ -2,11 +2,9 @@
 
 #include <algorithm>
 
-#include "core/person.h"
 #include "core/utf8.h"
 #include "interchange/charset.h"
 #include "interchange/contact_format.h"
-#include "interchange/vcard_reader.h"
 
 namespace tellora::interchange {
 
@@ -16,39 +14,69 @@ constexpr std::string_view Utf8Mark = "\xEF\xBB\xBF";
 constexpr std::string_view Utf16LittleMark = "\xFF\xFE";
 constexpr std::string_view Utf16BigMark = "\xFE\xFF";
 
-// The number, from 1, of the line that holds the byte at `offset`.
-int LineAt(std::string_view text, std::size_t offset) {
-  const std::string_view before = text.substr(0, std::min(offset, text.size()));
-  return 1 + static_cast<int>(std::count(before.begin(), before.end(), '\n'));
-}
-
 ContactsRead Problem(int line, std::string message) {
   ContactsRead read;
   read.Problem = InputProblem{line, std::move(message)};
   return read;
 }
 
-ContactsRead ReadUtf8(std::string_view text, const std::string& inputName) {
-  if (StartsVCard(text)) return ReadVCards(text, inputName);
-  if (text.find_first_not_of(" \t\r\n") == std::string_view::npos) return {};
-  if (std::size_t invalid = FirstInvalidUtf8(text); invalid != std::string_view::npos)
-    return Problem(LineAt(text, invalid), "not valid UTF-8");
-  const ContactFormat* format = FormatOfText(text);
-  if (format == nullptr)
-    return Problem(1, "neither a vCard nor a CSV whose header names a contact's fields");
-  return format->Read(text, inputName);
+// The UTF-16 that a text without a byte order mark is in, if it looks
+// like UTF-16: the zero bytes that ASCII characters have as their other
+// half, all on one side of each pair of its first bytes.
+std::optional<std::string> Utf16Without(std::string_view bytes) {
+  const std::size_t pairs = std::min<std::size_t>(bytes.size(), 512) / 2;
+  std::size_t zeroFirst = 0;
+  std::size_t zeroSecond = 0;
+  for (std::size_t i = 0; i < pairs; ++i) {
+    zeroFirst += bytes[2 * i] == '\0';
+    zeroSecond += bytes[2 * i + 1] == '\0';
+  }
+  if (pairs < 2) return std::nullopt;
+  if (zeroSecond * 2 >= pairs && zeroFirst == 0) return "UTF-16LE";
+  if (zeroFirst * 2 >= pairs && zeroSecond == 0) return "UTF-16BE";
+  return std::nullopt;
+}
+
+// The input as text: converted from the charset given or told by its
+// bytes, without a byte order mark; nothing when it is not in that
+// charset (`problem` then says so).
+std::optional<std::string> TextOf(std::string_view bytes, const InputOptions& options,
+                                  std::string& problem) {
+  std::optional<std::string> charset = options.Charset;
+  if (!charset && (bytes.starts_with(Utf16LittleMark) || bytes.starts_with(Utf16BigMark)))
+    charset = "UTF-16";
+  if (!charset) charset = Utf16Without(bytes);
+  if (!charset) {
+    if (bytes.starts_with(Utf8Mark)) bytes.remove_prefix(Utf8Mark.size());
+    return std::string(bytes);
+  }
+  std::optional<std::string> text = Utf8From(bytes, *charset);
+  if (!text) {
+    problem = "not valid " + *charset + ", or the C library has no such charset";
+    return std::nullopt;
+  }
+  if (text->starts_with(Utf8Mark)) text->erase(0, Utf8Mark.size());
+  return text;
 }
 
 }  // namespace
 
-ContactsRead ReadContacts(std::string_view bytes, const std::string& inputName) {
-  if (bytes.starts_with(Utf16LittleMark) || bytes.starts_with(Utf16BigMark)) {
-    std::optional<std::string> text = Utf8From(bytes, "UTF-16");
-    if (!text) return Problem(1, "not valid UTF-16");
-    return ReadUtf8(*text, inputName);
+ContactsRead ReadContacts(std::string_view bytes, const std::string& inputName,
+                          const InputOptions& options) {
+  std::string problem;
+  std::optional<std::string> text = TextOf(bytes, options, problem);
+  if (!text) return Problem(1, problem);
+  if (text->find_first_not_of(" \t\r\n") == std::string::npos) return {};
+  const ContactFormat* format = FormatOfText(*text);
+  if (format == nullptr)
+    return Problem(1, "neither a vCard nor a CSV whose header names a contact's fields");
+  if (!format->NamesCharsets && FirstInvalidUtf8(*text) != std::string::npos) {
+    std::optional<std::string> windows = Utf8From(*text, "WINDOWS-1252");
+    if (!windows)
+      return Problem(1, "neither UTF-8 nor Windows-1252: name its charset with --input-charset");
+    text = std::move(windows);
   }
-  if (bytes.starts_with(Utf8Mark)) bytes.remove_prefix(Utf8Mark.size());
-  return ReadUtf8(bytes, inputName);
+  return format->Read(*text, inputName);
 }
 
 }  // namespace tellora::interchange

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -7,9 +8,20 @@
 
 namespace tellora::interchange {
 
-// ReadContacts() reads the contacts of one input, vCard or CSV as its
-// content shows, in UTF-8 with or without a byte order mark, or in UTF-16
-// with one.
-ContactsRead ReadContacts(std::string_view bytes, const std::string& inputName);
+// How an input's bytes are to be read.
+struct InputOptions {
+  // The input's charset, any name the C library's iconv knows; nothing:
+  // told by the bytes.
+  std::optional<std::string> Charset;
+};
+
+// ReadContacts() reads the contacts of one input, in the format its
+// content shows (a vCard, a CSV with a header line). Its charset is the
+// one given, else UTF-8 with or without a byte order mark, or UTF-16 with
+// or without one; a CSV in neither is read as Windows-1252, what the
+// Windows address books write, and a vCard's values name their own
+// charset or are read one by one the same way.
+ContactsRead ReadContacts(std::string_view bytes, const std::string& inputName,
+                          const InputOptions& options = {});
 
 }  // namespace tellora::interchange

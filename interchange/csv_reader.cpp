@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <map>
-#include <variant>
+#include <unordered_map>
 
+#include "interchange/card_builder.h"
+#include "interchange/contact_details.h"
+#include "interchange/contact_names.h"
 #include "interchange/csv_columns.h"
 #include "interchange/csv_rows.h"
 
@@ -21,6 +24,9 @@ constexpr std::string_view PreferredMark = "* ";
 // Outlook writes an unknown birthday as a date of zeros.
 constexpr std::string_view NoDate = "0/0/00";
 
+// The groups Google puts every contact in, which say nothing of it.
+constexpr std::array<std::string_view, 2> EveryonesGroups = {"* myContacts", "* starred"};
+
 std::vector<std::string> SeparateValues(const std::string& field) {
   std::vector<std::string> values;
   std::size_t start = 0;
@@ -32,83 +38,50 @@ std::vector<std::string> SeparateValues(const std::string& field) {
   return values;
 }
 
+// The groups a contact is in, but those every contact is in.
+std::string GroupsOf(const std::string& field) {
+  std::vector<std::string> groups = SeparateValues(field);
+  std::erase_if(groups, [](const std::string& group) {
+    return std::find(EveryonesGroups.begin(), EveryonesGroups.end(), group) !=
+           EveryonesGroups.end();
+  });
+  return Joined(groups, ", ");
+}
+
+// The parts of a date given in columns of its own, as "1815-12-10".
+std::string DateOf(std::map<int, std::string> parts) {
+  std::vector<std::string> written;
+  for (auto& [order, part] : parts) {
+    if (order > 0 && part.size() == 1) part.insert(part.begin(), '0');
+    written.push_back(part);
+  }
+  return Joined(written, "-");
+}
+
 // The labels of the numbered groups in one row ("phone 1" -> "Mobile").
-std::map<std::string, std::string> GroupLabels(const std::vector<Column>& columns,
-                                               const std::vector<std::string>& fields) {
-  std::map<std::string, std::string> labels;
-  for (std::size_t i = 0; i < fields.size(); ++i)
+std::unordered_map<std::string, std::string> GroupLabels(const std::vector<Column>& columns,
+                                                         const std::vector<std::string>& fields) {
+  std::unordered_map<std::string, std::string> labels;
+  for (std::size_t i = 0; i < fields.size() && i < columns.size(); ++i)
     if (columns[i].Role == ColumnRole::Label) labels[columns[i].Group] = fields[i];
   return labels;
 }
 
-// The candidates of one kind in a row, in column order.
-class RowCandidates {
- public:
-  explicit RowCandidates(std::map<std::string, std::string> labels) : labels_(std::move(labels)) {}
+// A split address, or one written out, being gathered from its columns.
+struct RowAddress {
+  std::string Whole;
+  std::vector<std::pair<int, std::string>> Parts;
+  std::string Label;
 
-  void Add(const Column& column, const std::string& field) {
-    std::string label = column.Label;
-    int rank = column.Preferred ? 1 : 100;
-    if (auto found = labels_.find(column.Group); found != labels_.end() && !column.Group.empty()) {
-      label = found->second;
-      if (label.starts_with(PreferredMark)) {
-        label.erase(0, PreferredMark.size());
-        rank = 1;
-      }
-    }
-    const bool numbered = !column.Group.empty();
-    for (std::string& value : numbered ? SeparateValues(field) : std::vector<std::string>{field})
-      candidates_.push_back({value, label, rank});
-  }
-  const std::vector<Candidate>& Candidates() const { return candidates_; }
-
- private:
-  std::map<std::string, std::string> labels_;
-  std::vector<Candidate> candidates_;
-};
-
-// The addresses of a row: each written out, or built from its parts.
-std::vector<Candidate> RowAddresses(const std::vector<Column>& columns,
-                                    const std::vector<std::string>& fields,
-                                    const std::map<std::string, std::string>& labels) {
-  struct Address {
-    std::string Whole;
-    std::vector<std::pair<int, std::string>> Parts;
-    std::string Label;
-  };
-  std::vector<std::pair<std::string, Address>> addresses;  // in column order
-  for (std::size_t i = 0; i < fields.size(); ++i) {
-    const Column& column = columns[i];
-    if (column.Role != ColumnRole::AddressWhole && column.Role != ColumnRole::AddressPart) continue;
-    if (fields[i].empty()) continue;
-    // Two addresses written out in one group ("Address" and "Home Address")
-    // are two addresses.
-    const bool whole = column.Role == ColumnRole::AddressWhole;
-    auto found = std::find_if(addresses.begin(), addresses.end(), [&](const auto& a) {
-      return a.first == column.Group && (!whole || a.second.Whole.empty());
-    });
-    if (found == addresses.end()) found = addresses.insert(addresses.end(), {column.Group, {}});
-    Address& address = found->second;
-    address.Label = column.Label;
-    if (auto label = labels.find(column.Group); label != labels.end())
-      address.Label = label->second;
-    if (whole)
-      address.Whole = fields[i];
-    else
-      address.Parts.emplace_back(column.Order, fields[i]);
-  }
-  std::vector<Candidate> candidates;
-  for (auto& [group, address] : addresses) {
-    std::stable_sort(address.Parts.begin(), address.Parts.end(),
+  std::string Written() {
+    if (!Whole.empty()) return Whole;
+    std::stable_sort(Parts.begin(), Parts.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
-    std::string written = address.Whole;
-    if (written.empty())
-      for (const auto& part : address.Parts)
-        if (!part.second.empty()) AppendLine(written, part.second);
-    candidates.push_back({written, address.Label});
+    std::string written;
+    for (const auto& part : Parts) AppendLine(written, part.second);
+    return written;
   }
-  return candidates;
-}
+};
 
 class RowReader {
  public:
@@ -116,68 +89,204 @@ class RowReader {
             ContactsRead& read)
       : columns_(columns), headers_(headers), read_(read) {}
 
-  Contact Read(CsvRow& row) {
-    for (std::string& field : row.Fields) field = NormalizedLines(std::move(field));
-    std::map<ColumnRole, std::vector<std::string>> names;
-    std::map<std::string, std::string> labels = GroupLabels(columns_, row.Fields);
-    RowCandidates phones(labels);
-    RowCandidates emails(labels);
-    ContactDetails details;
+  void Read(CsvRow& row, const std::string& inputName) {
+    Start(row);
     for (std::size_t i = 0; i < row.Fields.size(); ++i) {
-      const std::string& field = row.Fields[i];
-      const Column& column = columns_[i];
-      if (field.empty()) continue;
-      switch (column.Role) {
-        case ColumnRole::Phone: phones.Add(column, field); break;
-        case ColumnRole::EMail: emails.Add(column, field); break;
-        case ColumnRole::Notes: AppendLine(details.Notes, field); break;
-        case ColumnRole::Extra:
-          if (field != NoDate) details.ExtraLines.push_back(column.Label + ": " + field);
-          break;
-        case ColumnRole::Unknown: ++read_.NotKept[headers_[i]]; break;
-        case ColumnRole::Label:
-        case ColumnRole::AddressWhole:
-        case ColumnRole::AddressPart: break;  // read with their group
-        case ColumnRole::Surname:
-        case ColumnRole::FirstName:
-        case ColumnRole::MiddleName:
-        case ColumnRole::NamePrefix:
-        case ColumnRole::NameSuffix:
-        case ColumnRole::FullName: names[column.Role].push_back(field); break;
-      }
+      if (row.Fields[i].empty()) continue;
+      if (i < columns_.size())
+        Take(columns_[i], headers_[i], row.Fields[i]);
+      else
+        TakeBeyondTheHeader(i, row.Fields[i]);
     }
-    Contact contact;
-    contact.Line = row.Line;
-    FillNames(names, contact.Text);
-    details.Phones = phones.Candidates();
-    details.EMails = emails.Candidates();
-    details.Addresses = RowAddresses(columns_, row.Fields, labels);
-    FillDetails(std::move(details), contact.Text);
-    return contact;
+    Finish(row, inputName);
   }
 
  private:
+  void Start(CsvRow& row) {
+    for (std::string& field : row.Fields) field = NormalizedLines(std::move(field));
+    names_.clear();
+    names_parts_ = {};
+    details_ = {};
+    addresses_.clear();
+    address_of_group_.clear();
+    dates_.clear();
+    not_kept_.clear();
+    passed_over_.clear();
+    card_ = CardBuilder();
+    labels_ = GroupLabels(columns_, row.Fields);
+    if (!row.Problem.empty())
+      passed_over_.push_back("line " + std::to_string(row.Line) + ", " + row.Problem);
+    if (row.Fields.size() > headers_.size())
+      passed_over_.push_back("line " + std::to_string(row.Line) + ", " +
+                             std::to_string(row.Fields.size()) + " fields, but the header names " +
+                             std::to_string(headers_.size()));
+  }
+
+  std::string GroupLabel(const Column& column) const {
+    if (column.Group.empty()) return "";
+    auto found = labels_.find(column.Group);
+    return found == labels_.end() ? "" : found->second;
+  }
+
+  void Take(const Column& column, const std::string& header, const std::string& field) {
+    switch (column.Role) {
+      case ColumnRole::Surname:
+      case ColumnRole::FirstName:
+      case ColumnRole::MiddleName:
+      case ColumnRole::NamePrefix:
+      case ColumnRole::NameSuffix:
+      case ColumnRole::FullName: names_[column.Role].push_back(field); break;
+      case ColumnRole::Phone:
+      case ColumnRole::EMail: TakeCandidate(column, field); break;
+      case ColumnRole::AddressWhole:
+      case ColumnRole::AddressPart: TakeAddress(column, field); break;
+      case ColumnRole::Notes:
+        AppendLine(details_.Notes, field);
+        card_.Add("NOTE", field);
+        break;
+      case ColumnRole::Nickname:
+      case ColumnRole::Organisation: TakeNameLike(column, field); break;
+      case ColumnRole::DatePart: dates_[column.Group][column.Order] = field; break;
+      case ColumnRole::Groups: TakeExtra(column, GroupsOf(field)); break;
+      case ColumnRole::Extra:
+        if (field != NoDate) TakeExtra(column, field);
+        break;
+      case ColumnRole::Default:
+        if (LowerAscii(field) != column.DefaultValue) TakeExtra(column, field);
+        break;
+      case ColumnRole::Unknown: TakeExtra(column, field); break;
+      case ColumnRole::NotKept:
+        ++read_.NotKept[header];
+        not_kept_.push_back(header);
+        card_.AddLabelled("X-CSV-FIELD", field, header);
+        break;
+      case ColumnRole::Label:
+      case ColumnRole::Derived: break;
+    }
+  }
+
+  void TakeCandidate(const Column& column, const std::string& field) {
+    std::string label = column.Label;
+    int rank = column.Preferred ? 1 : 100;
+    if (std::string groupLabel = GroupLabel(column); !groupLabel.empty()) {
+      label = std::move(groupLabel);
+      if (label.starts_with(PreferredMark)) {
+        label.erase(0, PreferredMark.size());
+        rank = 1;
+      }
+    }
+    const bool phone = column.Role == ColumnRole::Phone;
+    std::vector<Candidate>& candidates = phone ? details_.Phones : details_.EMails;
+    const bool numbered = !column.Group.empty();
+    for (std::string& value : numbered ? SeparateValues(field) : std::vector<std::string>{field}) {
+      card_.AddLabelled(phone ? "TEL" : "EMAIL", value, label);
+      candidates.push_back({value, label, rank, phone && IsNotForCalls(label)});
+    }
+  }
+
+  void TakeAddress(const Column& column, const std::string& field) {
+    const bool whole = column.Role == ColumnRole::AddressWhole;
+    // Two addresses written out in one group ("Address" and "Home
+    // Address") are two addresses.
+    auto found = address_of_group_.find(column.Group);
+    if (found == address_of_group_.end() || (whole && !addresses_[found->second].Whole.empty())) {
+      found = address_of_group_.insert_or_assign(column.Group, addresses_.size()).first;
+      addresses_.emplace_back();
+    }
+    RowAddress& address = addresses_[found->second];
+    address.Label = column.Label;
+    if (std::string label = GroupLabel(column); !label.empty()) address.Label = label;
+    if (whole)
+      address.Whole = field;
+    else
+      address.Parts.emplace_back(column.Order, field);
+  }
+
+  void TakeNameLike(const Column& column, const std::string& field) {
+    std::string& name =
+        column.Role == ColumnRole::Nickname ? names_parts_.Nickname : names_parts_.Organisation;
+    if (name.empty()) name = field;
+    details_.ExtraLines.push_back({column.Kind, column.Label + ": " + field});
+    card_.Add(column.Role == ColumnRole::Nickname ? "NICKNAME" : "ORG", field);
+  }
+
+  void TakeExtra(const Column& column, const std::string& value) {
+    if (value.empty()) return;
+    const std::string groupLabel = GroupLabel(column);
+    const std::string label = column.Label + (groupLabel.empty() ? "" : " (" + groupLabel + ")");
+    details_.ExtraLines.push_back({column.Kind, label + ": " + value});
+    card_.AddLabelled("X-CSV-FIELD", value, label);
+  }
+
+  void TakeBeyondTheHeader(std::size_t place, const std::string& field) {
+    card_.AddLabelled("X-CSV-FIELD", field, "Column " + std::to_string(place + 1));
+  }
+
   // The surname with its suffix, the first names after their prefix and
-  // before the middle names; else both from the full name.
-  static void FillNames(std::map<ColumnRole, std::vector<std::string>>& names, ContactText& text) {
-    auto name = [&](ColumnRole role) { return Joined(names[role], " "); };
-    text.Surname = Joined({name(ColumnRole::Surname), name(ColumnRole::NameSuffix)}, " ");
-    text.FirstNames = Joined(
+  // before the middle names; the full name as given.
+  void GatherNames() {
+    auto name = [&](ColumnRole role) { return Joined(names_[role], " "); };
+    names_parts_.Surname = Joined({name(ColumnRole::Surname), name(ColumnRole::NameSuffix)}, " ");
+    names_parts_.FirstNames = Joined(
         {name(ColumnRole::NamePrefix), name(ColumnRole::FirstName), name(ColumnRole::MiddleName)},
         " ");
-    if (text.Surname.empty() && text.FirstNames.empty())
-      NamesOfFullName(name(ColumnRole::FullName), text);
+    names_parts_.FullName = name(ColumnRole::FullName);
+  }
+
+  // The card a record is kept aside as begins with its names and ends
+  // with its addresses; the other values went in as they came.
+  std::string OriginalCard() {
+    auto name = [&](ColumnRole role) { return Joined(names_[role], " "); };
+    CardBuilder card;
+    card.AddParts(
+        "N", {name(ColumnRole::Surname), name(ColumnRole::FirstName), name(ColumnRole::MiddleName),
+              name(ColumnRole::NamePrefix), name(ColumnRole::NameSuffix)});
+    card.Add("FN", names_parts_.FullName);
+    card.Append(std::move(card_));
+    return std::move(card).Card();
+  }
+
+  void Finish(const CsvRow& row, const std::string& inputName) {
+    GatherNames();
+    for (RowAddress& address : addresses_) {
+      std::string written = address.Written();
+      card_.AddParts("ADR", {"", "", written, "", "", "", ""}, address.Label);
+      details_.Addresses.push_back({std::move(written), address.Label});
+    }
+    for (auto& [date, parts] : dates_)
+      details_.ExtraLines.push_back({ExtraKind::Other, date + ": " + DateOf(parts)});
+    Contact contact;
+    contact.Input = inputName;
+    contact.Line = row.Line;
+    FillDetails(details_, contact);
+    const Naming naming = FillNames(names_parts_, contact.Text);
+    contact.NamedByFallback = naming == Naming::Fallback;
+    if (naming == Naming::None) {
+      read_.Unread.push_back({inputName, row.Line,
+                              "a record without a name, an e-mail address or a telephone",
+                              OriginalCard()});
+      return;
+    }
+    contact.Original = OriginalCard();
+    contact.NotKept = std::move(not_kept_);
+    contact.PassedOver = std::move(passed_over_);
+    read_.Contacts.push_back(std::move(contact));
   }
 
   const std::vector<Column>& columns_;
   const std::vector<std::string>& headers_;
   ContactsRead& read_;
+  std::map<ColumnRole, std::vector<std::string>> names_;
+  NameParts names_parts_;
+  ContactDetails details_;
+  std::vector<RowAddress> addresses_;
+  std::unordered_map<std::string, std::size_t> address_of_group_;
+  std::map<std::string, std::map<int, std::string>> dates_;
+  std::unordered_map<std::string, std::string> labels_;
+  std::vector<std::string> not_kept_;
+  std::vector<std::string> passed_over_;
+  CardBuilder card_;
 };
-
-bool NamesAField(const Column& column) {
-  return column.Role != ColumnRole::Unknown && column.Role != ColumnRole::Label &&
-         column.Role != ColumnRole::Extra;
-}
 
 // A spreadsheet writes the rows of empty cells below its contacts as
 // records of empty fields: they hold no contact.
@@ -186,46 +295,32 @@ bool IsEmpty(const CsvRow& record) {
                      [](const std::string& field) { return field.empty(); });
 }
 
-std::string FirstLine(std::string_view text) {
-  return std::string(text.substr(0, text.find('\n')));
+std::string_view FirstLine(std::string_view text) {
+  return text.substr(0, text.find_first_of("\r\n"));
 }
 
 }  // namespace
 
 bool LooksLikeContactsCsv(std::string_view text) {
-  auto rows = CsvRows(FirstLine(text));
-  auto* header = std::get_if<std::vector<CsvRow>>(&rows);
-  if (header == nullptr || header->empty()) return false;
-  const std::vector<std::string>& names = header->front().Fields;
+  const std::string_view header = FirstLine(text);
+  const char separator = CsvSeparatorOf(header, NamesAField);
+  const std::vector<CsvRow> rows = CsvRows(header, separator);
+  if (rows.empty()) return false;
+  const std::vector<std::string>& names = rows.front().Fields;
   return std::any_of(names.begin(), names.end(),
-                     [](const std::string& name) { return NamesAField(ColumnOf(name)); });
+                     [](const std::string& name) { return NamesAField(name); });
 }
 
 ContactsRead ReadCsvContacts(std::string_view text, const std::string& inputName) {
   ContactsRead read;
-  auto rows = CsvRows(text);
-  if (auto* problem = std::get_if<InputProblem>(&rows)) {
-    read.Problem = *problem;
-    return read;
-  }
-  std::vector<CsvRow>& records = std::get<std::vector<CsvRow>>(rows);
+  std::vector<CsvRow> records = CsvRows(text, CsvSeparatorOf(FirstLine(text), NamesAField));
   if (records.empty()) return read;
   const std::vector<std::string> headers = std::move(records.front().Fields);
   std::vector<Column> columns;
   for (const std::string& header : headers) columns.push_back(ColumnOf(header));
   RowReader reader(columns, headers, read);
-  for (std::size_t r = 1; r < records.size(); ++r) {
-    if (IsEmpty(records[r])) continue;
-    if (records[r].Fields.size() > headers.size()) {
-      read.Contacts.clear();
-      read.Problem = InputProblem{records[r].Line, std::to_string(records[r].Fields.size()) +
-                                                       " fields, but the header names only " +
-                                                       std::to_string(headers.size())};
-      return read;
-    }
-    read.Contacts.push_back(reader.Read(records[r]));
-    read.Contacts.back().Input = inputName;
-  }
+  for (std::size_t r = 1; r < records.size(); ++r)
+    if (!IsEmpty(records[r])) reader.Read(records[r], inputName);
   return read;
 }
 

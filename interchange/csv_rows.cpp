@@ -1,5 +1,6 @@
 #include "interchange/csv_rows.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace tellora::interchange {
@@ -9,29 +10,16 @@ namespace {
 // Reads the records of a text one field at a time, counting its lines.
 class CsvReader {
  public:
-  explicit CsvReader(std::string_view text) : text_(text) {}
+  CsvReader(std::string_view text, char separator) : text_(text), separator_(separator) {}
 
-  std::variant<std::vector<CsvRow>, InputProblem> Rows() {
+  std::vector<CsvRow> Rows() {
     std::vector<CsvRow> rows;
     while (at_ < text_.size()) {
       if (AtLineEnd()) {  // a blank line holds no record
         SkipLineEnd();
         continue;
       }
-      CsvRow row;
-      row.Line = line_;
-      for (;;) {
-        std::optional<std::string> field = Field(row.Line);
-        if (!field) return *problem_;
-        row.Fields.push_back(std::move(*field));
-        if (at_ == text_.size()) break;
-        if (text_[at_] != ',') {
-          SkipLineEnd();
-          break;
-        }
-        ++at_;
-      }
-      rows.push_back(std::move(row));
+      rows.push_back(Row());
     }
     return rows;
   }
@@ -39,33 +27,48 @@ class CsvReader {
  private:
   static bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
   bool AtLineEnd() const { return IsLineEnd(text_[at_]); }
+  bool AtFieldEnd() const { return at_ == text_.size() || text_[at_] == separator_ || AtLineEnd(); }
   void SkipLineEnd() {
     if (text_[at_] == '\r' && at_ + 1 < text_.size() && text_[at_ + 1] == '\n') ++at_;
     ++at_;
     ++line_;
   }
 
+  CsvRow Row() {
+    CsvRow row;
+    row.Line = line_;
+    row.Start = at_;
+    for (;;) {
+      row.Fields.push_back(Field(row));
+      if (at_ == text_.size()) break;
+      if (text_[at_] != separator_) {
+        SkipLineEnd();
+        break;
+      }
+      ++at_;
+    }
+    row.End = at_;
+    return row;
+  }
+
   // The field that starts here; the reader then stands on what ends it.
-  std::optional<std::string> Field(int rowLine) {
-    if (at_ < text_.size() && text_[at_] == '"') return QuotedField(rowLine);
+  std::string Field(CsvRow& row) {
+    if (at_ < text_.size() && text_[at_] == '"') return QuotedField(row);
     const std::size_t start = at_;
-    while (at_ < text_.size() && text_[at_] != ',' && !AtLineEnd()) {
-      if (text_[at_] == '"') return Fail("a quote out of place in a CSV field");
+    while (!AtFieldEnd()) {
+      if (text_[at_] == '"') Tell(row, "a quote out of place");
       ++at_;
     }
     return std::string(text_.substr(start, at_ - start));
   }
 
-  std::optional<std::string> QuotedField(int rowLine) {
+  std::string QuotedField(CsvRow& row) {
     std::string field;
     ++at_;
     for (;;) {
       const char* quote =
           static_cast<const char*>(std::memchr(text_.data() + at_, '"', text_.size() - at_));
-      if (quote == nullptr) {
-        line_ = rowLine;
-        return Fail("a quoted CSV field that is never closed");
-      }
+      if (quote == nullptr) return UnclosedField(row, std::move(field));
       const std::size_t end = static_cast<std::size_t>(quote - text_.data());
       const std::string_view part = text_.substr(at_, end - at_);
       for (std::size_t lf = part.find('\n'); lf != std::string_view::npos;
@@ -78,27 +81,63 @@ class CsvReader {
         ++at_;
         continue;
       }
-      if (at_ < text_.size() && text_[at_] != ',' && !AtLineEnd())
-        return Fail("a quote out of place in a CSV field");
-      return field;
+      if (AtFieldEnd()) return field;
+      Tell(row, "a quote out of place");
+      const std::size_t start = at_;
+      while (!AtFieldEnd()) ++at_;
+      return field + std::string(text_.substr(start, at_ - start));
     }
   }
 
-  std::optional<std::string> Fail(std::string message) {
-    problem_ = InputProblem{line_, std::move(message)};
-    return std::nullopt;
+  // A field whose quote is never closed: it ends with the line it starts
+  // on, which is all one can tell of it.
+  std::string UnclosedField(CsvRow& row, std::string field) {
+    Tell(row, "a quoted field that is never closed");
+    const std::size_t start = at_;
+    while (at_ < text_.size() && !AtLineEnd()) ++at_;
+    line_ = row.Line +
+            static_cast<int>(std::count(text_.begin() + static_cast<std::ptrdiff_t>(row.Start),
+                                        text_.begin() + static_cast<std::ptrdiff_t>(at_), '\n'));
+    return field + std::string(text_.substr(start, at_ - start));
+  }
+
+  static void Tell(CsvRow& row, const char* problem) {
+    if (row.Problem.empty()) row.Problem = problem;
   }
 
   std::string_view text_;
+  char separator_;
   std::size_t at_ = 0;
   int line_ = 1;
-  std::optional<InputProblem> problem_;
 };
+
+// The fields of one line parted by a separator, quotes respected.
+std::vector<std::string> HeaderFields(std::string_view line, char separator) {
+  std::vector<CsvRow> rows = CsvRows(line, separator);
+  return rows.empty() ? std::vector<std::string>{} : std::move(rows.front().Fields);
+}
 
 }  // namespace
 
-std::variant<std::vector<CsvRow>, InputProblem> CsvRows(std::string_view text) {
-  return CsvReader(text).Rows();
+std::vector<CsvRow> CsvRows(std::string_view text, char separator) {
+  return CsvReader(text, separator).Rows();
+}
+
+char CsvSeparatorOf(std::string_view headerLine, bool (*names)(std::string_view)) {
+  char best = ',';
+  std::size_t bestNamed = 0;
+  std::size_t bestFields = 0;
+  for (char separator : {',', ';', '\t'}) {
+    const std::vector<std::string> fields = HeaderFields(headerLine, separator);
+    const auto named = static_cast<std::size_t>(std::count_if(
+        fields.begin(), fields.end(), [&](const std::string& f) { return names(f); }));
+    if (named > bestNamed || (named == bestNamed && fields.size() > bestFields)) {
+      best = separator;
+      bestNamed = named;
+      bestFields = fields.size();
+    }
+  }
+  return best;
 }
 
 std::string CsvField(std::string_view text) {

@@ -11,8 +11,7 @@ ContactText PersonText(const Person& person, Charset charset, std::vector<std::s
     text.FieldText(FileOrder[f]) = TextOfBytes(person.FieldText(FileOrder[f]), charset, lost[f]);
   for (std::size_t f = 0; f < FileOrder.size(); ++f)
     for (const std::string& what : lost[f])
-      notices.push_back(ContactName(text) + ": " + FieldName(FileOrder[f]) + ": " + what +
-                        ", written as ?");
+      notices.push_back(ContactName(text) + ": " + FieldName(FileOrder[f]) + ": " + what);
   return text;
 }
 

@@ -4,6 +4,8 @@
 #include <functional>
 #include <unordered_map>
 
+#include "interchange/person_fitting.h"
+
 namespace tellora::interchange {
 
 namespace {
@@ -13,13 +15,6 @@ std::size_t PersonHash(const Person& person) {
   for (Field field : FileOrder)
     hash = hash * 31 + std::hash<std::string>()(person.FieldText(field));
   return hash;
-}
-
-// Cuts a field to what the file keeps, never between the CR and LF of a
-// line break.
-void CutField(std::string& bytes) {
-  bytes.resize(MaxFieldBytes);
-  if (bytes.back() == '\r') bytes.pop_back();
 }
 
 class Merger {
@@ -35,9 +30,9 @@ class Merger {
 
   void Take(const Contact& contact, std::size_t place) {
     ++outcome_.Read;
-    Person person = PersonOf(contact);
-    const std::size_t hash = PersonHash(person);
-    if (const KnownPerson* known = Known(person, hash)) {
+    FittedPerson fitted = FitPerson(contact, options_.FileCharset, options_.Others);
+    const std::size_t hash = PersonHash(fitted.Fields);
+    if (const KnownPerson* known = KnownAsIs(contact, fitted.Fields, hash)) {
       ++outcome_.Skipped;
       outcome_.Notices.push_back(ContactWhere(contact) + ": skipped, " +
                                  (known->AddedFrom != nullptr
@@ -45,8 +40,13 @@ class Merger {
                                       : std::string("already in the directory")));
       return;
     }
+    if (!fitted.TooLong.empty() && options_.Rule == ImportRule::Tolerant) ++outcome_.Cut;
+    Tell(contact, fitted);
+    if (!fitted.Characters.empty() || !fitted.Cuts.empty() || !contact.PassedOver.empty() ||
+        !contact.NotKept.empty())
+      outcome_.NotWhole.push_back(place);
     outcome_.Added.push_back(place);
-    persons_.push_back(std::move(person));
+    persons_.push_back(std::move(fitted.Fields));
     known_.emplace(hash, KnownPerson{&persons_.back(), &contact});
   }
 
@@ -63,31 +63,23 @@ class Merger {
   }
 
  private:
-  Person PersonOf(const Contact& contact) {
-    Person person;
-    bool cut = false;
-    for (Field field : FileOrder) {
-      std::vector<std::string> lost;
-      std::string& bytes = person.FieldText(field);
-      bytes = BytesOfText(contact.Text.FieldText(field), options_.FileCharset, lost);
-      for (const std::string& what : lost)
-        outcome_.Notices.push_back(ContactWhere(contact) + ": " + FieldName(field) + ": " + what +
-                                   ", written as ?");
-      if (bytes.size() <= MaxFieldBytes) continue;
-      const std::string length = std::to_string(bytes.size());
-      if (!options_.Cut) {
-        outcome_.Problems.push_back(ContactWhere(contact) + ": " + FieldName(field) + " is " +
-                                    length + " bytes, more than the " +
-                                    std::to_string(MaxFieldBytes) + " a field holds");
-        continue;
-      }
-      CutField(bytes);
-      cut = true;
-      outcome_.Notices.push_back(ContactWhere(contact) + ": " + FieldName(field) + " cut from " +
-                                 length + " to " + std::to_string(bytes.size()) + " bytes");
-    }
-    if (cut) ++outcome_.Cut;
-    return person;
+  // What the contact lost: notices, or under the strict rule problems.
+  void Tell(const Contact& contact, const FittedPerson& fitted) {
+    const std::string where = ContactWhere(contact) + ": ";
+    const bool strict = options_.Rule == ImportRule::Strict;
+    std::vector<std::string>& told = strict ? outcome_.Problems : outcome_.Notices;
+    if (strict)
+      for (const auto& [field, length] : fitted.TooLong)
+        told.push_back(where + FieldName(field) + " is " + std::to_string(length) +
+                       " bytes, more than the " + std::to_string(MaxFieldBytes) + " a field holds");
+    for (const std::string& loss : fitted.Characters) told.push_back(where + loss);
+    if (!strict)
+      for (const std::string& cut : fitted.Cuts) told.push_back(where + cut);
+    for (const std::string& what : contact.PassedOver)
+      told.push_back(where + what + (strict ? "" : ", not kept"));
+    if (strict)
+      for (const std::string& what : contact.NotKept)
+        told.push_back(where + what + " has no place in a person");
   }
 
   // A person of the directory, or one added from a contact before.
@@ -95,6 +87,18 @@ class Merger {
     const Person* Fields;
     const Contact* AddedFrom;  // nothing for one there already
   };
+
+  // The person known with these fields; for a contact that gave no name,
+  // also one with its fields but no name, as an export writes it.
+  const KnownPerson* KnownAsIs(const Contact& contact, const Person& person,
+                               std::size_t hash) const {
+    if (const KnownPerson* known = Known(person, hash)) return known;
+    if (!contact.NamedByFallback) return nullptr;
+    Person unnamed = person;
+    unnamed.Surname.clear();
+    unnamed.FirstNames.clear();
+    return Known(unnamed, PersonHash(unnamed));
+  }
 
   const KnownPerson* Known(const Person& person, std::size_t hash) const {
     auto [first, last] = known_.equal_range(hash);

@@ -9,9 +9,16 @@
 
 namespace tellora::interchange {
 
+// How an import takes what does not come in whole.
+enum class ImportRule {
+  Tolerant,  // fit it in as well as it can be, and keep the contact aside whole
+  Strict,    // refuse the import
+};
+
 struct ImportOptions {
   Charset FileCharset = Charset::Cp437;
-  bool Cut = false;  // cut fields longer than the file keeps, rather than stop
+  ImportRule Rule = ImportRule::Tolerant;
+  OtherLetters Others = OtherLetters::Allowed;  // bytes that speak for the other charset
 };
 
 // What an import would do to a directory. It is all or nothing: with any
@@ -19,6 +26,9 @@ struct ImportOptions {
 struct ImportOutcome {
   Directory Result;
   std::vector<std::size_t> Added;  // the places of the added ones among the contacts
+  // The places of the added ones that did not come in whole: a field cut,
+  // a character written as "?", something the reading passed over.
+  std::vector<std::size_t> NotWhole;
   int Read = 0;
   int Skipped = 0;  // equal to a person already there
   int Cut = 0;      // contacts with a field cut
@@ -28,11 +38,12 @@ struct ImportOutcome {
   bool Ok() const { return Problems.empty(); }
 };
 
-// ImportContacts() turns the contacts into persons of the file's charset
-// and adds them after the directory's persons: a contact equal in all six
-// fields to a person already there, or added before it, is skipped; a
-// field over 255 bytes is a problem unless the options cut it; so is a
-// directory that would hold more than 2000 persons.
+// ImportContacts() turns the contacts into persons of the file's charset,
+// fitted into its fields (FitPerson()), and adds them after the
+// directory's persons: a contact equal in all six fields to a person
+// already there, or added before it, is skipped. A directory that would
+// hold more than 2000 persons is a problem; under the strict rule, so is
+// every contact that would not come in whole.
 ImportOutcome ImportContacts(const Directory& directory, const std::vector<Contact>& contacts,
                              const ImportOptions& options);
 

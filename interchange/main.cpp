@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "interchange/commands.h"
+#include "interchange/messages.h"
 #include "sync/sync_command.h"
 
 using namespace tellora::interchange;
@@ -16,7 +17,8 @@ int main(int argc, char** argv) {
   std::vector<std::string> arguments(argv + 1, argv + argc);
   auto line = ReadCardCommandLine(arguments);
   if (auto* error = std::get_if<UsageError>(&line)) {
-    std::cerr << "tlrcard: " << error->Message << "\nTry 'tlrcard --help' for more.\n";
+    Say(std::cerr, error->Message);
+    std::cerr << "Try 'tlrcard --help' for more.\n";
     return ExitUsage;
   }
   int status = ExitFailed;
@@ -26,12 +28,12 @@ int main(int argc, char** argv) {
                  ? tellora::sync::RunSyncCommand(command, std::cout, std::cerr)
                  : RunCommand(command, std::cout, std::cerr);
   } catch (const std::exception& error) {
-    std::cerr << "tlrcard: " << error.what() << "\n";
+    Say(std::cerr, error.what());
     return ExitFailed;
   }
   std::cout.flush();
   if (!std::cout) {
-    std::cerr << "tlrcard: the output could not be written\n";
+    Say(std::cerr, "the output could not be written");
     return ExitFailed;
   }
   return status;

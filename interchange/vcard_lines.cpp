@@ -1,6 +1,8 @@
 #include "interchange/vcard_lines.h"
 
 #include <algorithm>
+#include <array>
+#include <initializer_list>
 
 #include "core/person.h"
 
@@ -73,10 +75,10 @@ std::string_view NextHeadPart(std::string_view head, std::size_t& start) {
   return part;
 }
 
-// Whether a line's parameters say that its value is quoted-printable:
-// ENCODING=QUOTED-PRINTABLE, or the bare form of 2.1. The words in a
-// parameter's value (an address label, say) do not.
-bool IsQuotedPrintable(std::string_view line) {
+// Whether a line's parameters name one of the encodings, as ENCODING=
+// or in the bare form of 2.1. The words in a parameter's value (an
+// address label, say) do not count.
+bool HasEncoding(std::string_view line, std::initializer_list<std::string_view> encodings) {
   const std::size_t colon = ValueColon(line);
   if (colon == std::string_view::npos) return false;
   const std::string_view head = line.substr(0, colon);
@@ -86,20 +88,63 @@ bool IsQuotedPrintable(std::string_view line) {
     const Parameter parameter = ParseParameter(NextHeadPart(head, next));
     if (parameter.Name != "ENCODING") continue;
     for (const std::string& value : parameter.Values)
-      if (UpperCaseAscii(value) == "QUOTED-PRINTABLE") return true;
+      for (std::string_view encoding : encodings)
+        if (UpperCaseAscii(value) == encoding) return true;
   }
   return false;
 }
 
-// Reads one unfolded line into `line`; the problem when it is no property.
-std::optional<InputProblem> ParseContentLine(int number, std::string text, ContentLine& line) {
-  const std::size_t colon = ValueColon(text);
-  if (colon == std::string::npos)
-    return InputProblem{number,
-                        "not a vCard property (no colon): " + Printable(text.substr(0, 40))};
-  line.Line = number;
+// The names a property may have, from vCard 2.1 to 4.0 and the address
+// books' own: after a lone CR, one of them starts a line.
+constexpr std::array<std::string_view, 46> PropertyNames = {
+    "ADR",         "AGENT",   "ANNIVERSARY",  "BDAY",     "BEGIN",   "CALADRURI", "CALURI",
+    "CATEGORIES",  "CLASS",   "CLIENTPIDMAP", "EMAIL",    "END",     "FBURL",     "FN",
+    "GENDER",      "GEO",     "IMPP",         "KEY",      "KIND",    "LABEL",     "LANG",
+    "LOGO",        "MAILER",  "MEMBER",       "N",        "NAME",    "NICKNAME",  "NOTE",
+    "ORG",         "PHOTO",   "PRODID",       "PROFILE",  "RELATED", "REV",       "ROLE",
+    "SORT-STRING", "SOUND",   "SOURCE",       "TEL",      "TITLE",   "TZ",        "UID",
+    "URL",         "VERSION", "XML",          "EXPERTISE"};
+
+bool IsNameCharacter(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-';
+}
+
+// Whether the text at `at` starts a property: a name the standards or the
+// address books give one ("X-..."), after a group maybe, then ":" or ";".
+bool StartsProperty(std::string_view text, std::size_t at) {
+  constexpr std::size_t LongestHead = 80;
+  const std::string_view head = text.substr(at, LongestHead);
+  std::size_t end = 0;
+  while (end < head.size() && IsNameCharacter(head[end])) ++end;
+  std::size_t start = 0;
+  if (end < head.size() && head[end] == '.') {  // a group
+    start = ++end;
+    while (end < head.size() && IsNameCharacter(head[end])) ++end;
+  }
+  if (end == start || end == head.size() || (head[end] != ':' && head[end] != ';')) return false;
+  const std::string name = UpperCaseAscii(std::string(head.substr(start, end - start)));
+  return name.starts_with("X-") ||
+         std::find(PropertyNames.begin(), PropertyNames.end(), name) != PropertyNames.end();
+}
+
+bool IsBase64Line(std::string_view line) {
+  return !line.empty() && std::all_of(line.begin(), line.end(), [](char c) {
+    return IsNameCharacter(c) || c == '+' || c == '/' || c == '=' || c == ' ' || c == '\t';
+  });
+}
+
+// Reads one unfolded line into `line`: a property, or a line that is none.
+void ParseContentLine(std::string text, ContentLine& line) {
   line.Group.clear();
+  line.Name.clear();
   line.Parameters.clear();
+  line.NotAProperty.clear();
+  const std::size_t colon = ValueColon(text);
+  if (colon == std::string::npos) {
+    line.NotAProperty = "no colon";
+    line.Value = std::move(text);
+    return;
+  }
   const std::string_view head = std::string_view(text).substr(0, colon);
   std::size_t next = 0;
   std::string_view name = NextHeadPart(head, next);
@@ -108,13 +153,12 @@ std::optional<InputProblem> ParseContentLine(int number, std::string text, Conte
     name = name.substr(dot + 1);
   }
   line.Name = UpperCaseAscii(std::string(name));
-  if (line.Name.empty()) return InputProblem{number, "a vCard property without a name"};
+  if (line.Name.empty()) line.NotAProperty = "no property name";
   while (next <= head.size())
     if (std::string_view part = NextHeadPart(head, next); !part.empty())
       line.Parameters.push_back(ParseParameter(part));
   line.Value = std::move(text);
   line.Value.erase(0, colon + 1);
-  return std::nullopt;
 }
 
 }  // namespace
@@ -134,6 +178,27 @@ std::string ContentLine::ValueOf(std::string_view parameter) const {
   return "";
 }
 
+std::pair<std::size_t, std::size_t> ContentLineReader::LineEnd() {
+  // The next LF is sought once for all the lines before it: in a text of
+  // CR line ends alone there is none, and a search for it from each line
+  // would cross the whole rest of the text every time.
+  if (!line_feed_ || *line_feed_ < at_) line_feed_ = std::min(text_.find('\n', at_), text_.size());
+  const std::size_t lineFeed = *line_feed_;
+  // Only up to the LF: a search beyond it would cross the rest of the text
+  // for every line.
+  const std::string_view line = text_.substr(0, lineFeed);
+  for (std::size_t cr = line.find('\r', at_); cr != std::string_view::npos;
+       cr = line.find('\r', cr + 1)) {
+    std::size_t after = cr + 1;
+    while (after < lineFeed && text_[after] == '\r') ++after;
+    if (after == lineFeed) return {cr, std::min(lineFeed + 1, text_.size())};
+    if (text_[after] == ' ' || text_[after] == '\t' || StartsProperty(text_, after))
+      return {cr, after};
+    cr = after - 1;  // a line break inside the value
+  }
+  return {lineFeed, std::min(lineFeed + 1, text_.size())};
+}
+
 bool ContentLineReader::NextPhysical(PhysicalLine& line) {
   if (ahead_) {
     line = *ahead_;
@@ -141,49 +206,61 @@ bool ContentLineReader::NextPhysical(PhysicalLine& line) {
     return true;
   }
   if (at_ >= text_.size()) return false;
-  // The next LF is sought once for all the lines before it: in a text of
-  // CR line ends alone there is none, and a search for it from each line
-  // would cross the whole rest of the text every time.
-  if (!line_feed_ || *line_feed_ < at_) line_feed_ = std::min(text_.find('\n', at_), text_.size());
-  std::size_t end = *line_feed_;
-  // A lone CR ends a line too; one before the LF is part of its end.
-  const std::size_t cr = text_.substr(at_, end - at_).find('\r');
-  if (cr != std::string_view::npos) end = at_ + cr;
-  line = {++number_, text_.substr(at_, end - at_)};
-  const bool crlf = end + 1 < text_.size() && text_[end] == '\r' && text_[end + 1] == '\n';
-  at_ = end + (crlf ? 2 : 1);
+  const auto [end, next] = LineEnd();
+  line = {++number_, at_, text_.substr(at_, end - at_), next};
+  at_ = next;
   return true;
 }
 
-std::string ContentLineReader::Logical(const PhysicalLine& first) {
-  std::string logical;
-  logical.reserve(4 * first.Text.size());  // most long values are folded over a few lines
-  logical += first.Text;
-  const bool quotedPrintable = IsQuotedPrintable(first.Text);
+bool ContentLineReader::Continues(std::string& logical, const PhysicalLine& next,
+                                  bool quotedPrintable, bool base64) {
+  if (quotedPrintable && !logical.empty() && logical.back() == '=') {
+    logical.pop_back();
+    logical += next.Text;
+  } else if (!next.Text.empty() && (next.Text[0] == ' ' || next.Text[0] == '\t')) {
+    logical += next.Text.substr(1);
+  } else if (base64 && IsBase64Line(next.Text)) {
+    logical += next.Text;
+  } else if (version21_ && !logical.empty() && logical.back() == '\\' && !next.Text.empty() &&
+             !StartsProperty(next.Text, 0)) {
+    logical.back() = '\n';
+    logical += next.Text;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+std::string ContentLineReader::Logical(const PhysicalLine& first, std::size_t& end) {
+  std::string logical(first.Text);
+  end = first.End;
+  const bool quotedPrintable = HasEncoding(first.Text, {"QUOTED-PRINTABLE"});
+  const bool base64 = HasEncoding(first.Text, {"BASE64", "B"});
   PhysicalLine next;
   while (NextPhysical(next)) {
-    if (quotedPrintable && !logical.empty() && logical.back() == '=') {
-      logical.pop_back();
-      logical += next.Text;
-    } else if (!next.Text.empty() && (next.Text[0] == ' ' || next.Text[0] == '\t')) {
-      logical += next.Text.substr(1);
-    } else {
+    if (!Continues(logical, next, quotedPrintable, base64)) {
       ahead_ = next;
       break;
     }
+    end = next.End;
   }
   return logical;
 }
 
 bool ContentLineReader::Next(ContentLine& line) {
   PhysicalLine first;
-  while (!problem_ && NextPhysical(first)) {
-    std::string logical = Logical(first);
+  while (NextPhysical(first)) {
+    std::size_t end = first.End;
+    std::string logical = Logical(first, end);
     // Inputs joined end to end keep the byte order mark of each.
     if (logical.starts_with(ByteOrderMark)) logical.erase(0, ByteOrderMark.size());
     if (logical.find_first_not_of(" \t") == std::string::npos) continue;
-    problem_ = ParseContentLine(first.Number, std::move(logical), line);
-    return !problem_;
+    if (logical.starts_with('#')) continue;  // a comment some writers put in
+    line.Line = first.Number;
+    line.Start = first.Start;
+    line.End = end;
+    ParseContentLine(std::move(logical), line);
+    return true;
   }
   return false;
 }

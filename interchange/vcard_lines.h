@@ -16,11 +16,15 @@ struct Parameter {
   std::vector<std::string> Values;
 };
 
-// One property of a card, unfolded, its value still encoded and escaped.
+// One property of a card, unfolded, its value still encoded and escaped;
+// or a line that is no property, and why.
 struct ContentLine {
-  int Line = 0;       // where it starts in the input
-  std::string Group;  // "item1" of "item1.TEL", in capitals
-  std::string Name;   // in capitals
+  int Line = 0;              // where it starts in the input
+  std::size_t Start = 0;     // its first byte in the text
+  std::size_t End = 0;       // the byte after its line end
+  std::string NotAProperty;  // why it is none, or ""
+  std::string Group;         // "item1" of "item1.TEL", in capitals
+  std::string Name;          // in capitals
   std::vector<Parameter> Parameters;
   std::string Value;
 
@@ -31,35 +35,49 @@ struct ContentLine {
   std::string ValueOf(std::string_view parameter) const;
 };
 
-// Reads a vCard text property by property: lines end in CR LF, LF or CR;
-// a line that starts with a blank or a tab continues the one before, and
-// so does the line after a quoted-printable value that ends in "=" (a
-// soft line break).
+// Reads a vCard text property by property, passing over blank lines and
+// "#" comments. Lines end in LF, CR LF, CR CR LF (as some phones write
+// them), or a lone CR before what starts another property; any other lone
+// CR is part of the value, a line break. A line that starts with a blank
+// or a tab continues the one before; so do the line after a
+// quoted-printable value that ends in "=" (a soft line break), the lines
+// of a base64 value up to a blank line, and in vCard 2.1 the line after
+// one that ends in a backslash (a phone's line break in a value).
 class ContentLineReader {
  public:
   explicit ContentLineReader(std::string_view text) : text_(text) {}
 
-  // Next() reads the next property into `line`; false at the end of the
-  // text, or at a line that is no property (Problem() then tells why).
+  // Next() reads the next line into `line`; false at the end of the text.
   bool Next(ContentLine& line);
-  const std::optional<InputProblem>& Problem() const { return problem_; }
+  // ReadingVersion21() says whether the lines that follow are of a vCard
+  // 2.1 card.
+  void ReadingVersion21(bool version21) { version21_ = version21; }
 
  private:
   struct PhysicalLine {
     int Number = 0;
+    std::size_t Start = 0;
     std::string_view Text;
+    std::size_t End = 0;  // after its line end
   };
   // NextPhysical() reads the next line; false at the end of the text.
   bool NextPhysical(PhysicalLine& line);
-  // Logical() is the line that starts with `first`, unfolded.
-  std::string Logical(const PhysicalLine& first);
+  // LineEnd() is where the line from `at_` ends, and where the next
+  // begins.
+  std::pair<std::size_t, std::size_t> LineEnd();
+  // Logical() is the line that starts with `first`, unfolded; `end`
+  // becomes the end of its last physical line.
+  std::string Logical(const PhysicalLine& first, std::size_t& end);
+  // Continues() tells whether `next` continues the logical line so far,
+  // and adds it when it does.
+  bool Continues(std::string& logical, const PhysicalLine& next, bool quotedPrintable, bool base64);
 
   std::string_view text_;
   std::size_t at_ = 0;
   std::optional<std::size_t> line_feed_;  // the next LF from a line's start, or the end
   int number_ = 0;
+  bool version21_ = false;
   std::optional<PhysicalLine> ahead_;
-  std::optional<InputProblem> problem_;
 };
 
 }  // namespace tellora::interchange

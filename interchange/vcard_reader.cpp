@@ -4,21 +4,26 @@
 #include <array>
 #include <cstdlib>
 #include <optional>
+#include <set>
+#include <unordered_map>
 #include <variant>
 
 #include "core/person.h"
 #include "core/utf8.h"
 #include "interchange/byte_scan.h"
 #include "interchange/charset.h"
+#include "interchange/contact_details.h"
+#include "interchange/contact_names.h"
 #include "interchange/vcard_lines.h"
 
 namespace tellora::interchange {
 
 namespace {
 
-// Properties that describe the card itself, not the person: passed over
-// without a word.
-constexpr std::array<std::string_view, 3> Bookkeeping = {"PRODID", "REV", "UID"};
+// Properties that describe the card itself, not the person, or that the
+// name and the company are read from: passed over without a word.
+constexpr std::array<std::string_view, 7> Bookkeeping = {
+    "PRODID", "REV", "UID", "X-ABUID", "X-MOZILLA-HTML", "X-ABSHOWAS", "KIND"};
 
 // Properties that fill a field, or help to.
 constexpr std::array<std::string_view, 8> Mapped = {"N",   "FN",    "TEL",  "EMAIL",
@@ -27,17 +32,18 @@ constexpr std::array<std::string_view, 8> Mapped = {"N",   "FN",    "TEL",  "EMA
 struct ExtraProperty {
   std::string_view Name;
   std::string_view Label;
+  ExtraKind Kind;
 };
 
 // Properties kept as a line of the comments, under their label.
 constexpr std::array<ExtraProperty, 7> Extras = {{
-    {"ORG", "Organisation"},
-    {"TITLE", "Title"},
-    {"ROLE", "Role"},
-    {"NICKNAME", "Nickname"},
-    {"BDAY", "Birthday"},
-    {"ANNIVERSARY", "Anniversary"},
-    {"URL", "Web"},
+    {"ORG", "Organisation", ExtraKind::Organisation},
+    {"TITLE", "Title", ExtraKind::Organisation},
+    {"ROLE", "Role", ExtraKind::Organisation},
+    {"URL", "Web", ExtraKind::Web},
+    {"NICKNAME", "Nickname", ExtraKind::Other},
+    {"BDAY", "Birthday", ExtraKind::Other},
+    {"ANNIVERSARY", "Anniversary", ExtraKind::Other},
 }};
 
 // Types that say nothing a reader of the comments needs.
@@ -52,16 +58,21 @@ struct GroupedCandidate {
 
 struct Card {
   int Line = 0;
+  std::size_t Start = 0;
   bool Version21 = false;
   std::optional<std::vector<std::string>> Name;
-  std::optional<std::string> FullName;
+  NameParts Names;
   std::vector<GroupedCandidate> Phones;
   std::vector<GroupedCandidate> EMails;
   std::vector<GroupedCandidate> Addresses;
   std::vector<GroupedCandidate> Labels;
   std::string Notes;
-  std::vector<std::string> ExtraLines;
-  std::vector<std::pair<std::string, std::string>> GroupLabels;
+  std::vector<ExtraLine> ExtraLines;
+  std::unordered_map<std::string, std::string> GroupLabels;
+  // The properties of one ALTID taken: the others are other forms of them.
+  std::set<std::pair<std::string, std::string>> AlternativesTaken;
+  std::vector<std::string> NotKept;
+  std::vector<std::string> PassedOver;
 };
 
 std::string QuotedPrintableDecoded(std::string_view value) {
@@ -72,6 +83,7 @@ std::string QuotedPrintableDecoded(std::string_view value) {
     return -1;
   };
   std::string bytes;
+  bytes.reserve(value.size());
   for (std::size_t i = 0; i < value.size(); ++i) {
     if (value[i] == '=' && i + 2 < value.size() && hex(value[i + 1]) >= 0 &&
         hex(value[i + 2]) >= 0) {
@@ -84,23 +96,27 @@ std::string QuotedPrintableDecoded(std::string_view value) {
   return bytes;
 }
 
+// Bytes that name no charset: UTF-8 where they are that, else what the
+// Windows programs that write such cards write.
+std::string Utf8OfUnnamed(std::string bytes) {
+  if (FirstInvalidUtf8(bytes) == std::string::npos) return bytes;
+  return Utf8From(bytes, "WINDOWS-1252").value_or(Utf8From(bytes, "ISO-8859-1").value_or(""));
+}
+
 // The value as UTF-8, still escaped: quoted-printable decoded and turned
-// from its CHARSET.
-std::variant<std::string, InputProblem> DecodedValue(ContentLine& line) {
+// from its CHARSET. A charset that the C library does not know, or that
+// the bytes are not in, is passed over, and the bytes read as if unnamed.
+std::string DecodedValue(ContentLine& line, std::vector<std::string>& passedOver) {
   std::string value = line.HasValue("ENCODING", "QUOTED-PRINTABLE")
                           ? QuotedPrintableDecoded(line.Value)
                           : std::move(line.Value);
   const std::string charset = UpperCaseAscii(std::string(line.ValueOf("CHARSET")));
-  if (!charset.empty() && charset != "UTF-8" && charset != "US-ASCII") {
-    std::optional<std::string> converted = Utf8From(value, charset);
-    if (!converted)
-      return InputProblem{
-          line.Line, line.Name + ": the value is not " + charset + ", or that charset is unknown"};
-    return std::move(*converted);
-  }
-  if (FirstInvalidUtf8(value) != std::string::npos)
-    return InputProblem{line.Line, line.Name + ": the value is not valid UTF-8"};
-  return value;
+  if (charset.empty() || charset == "UTF-8" || charset == "US-ASCII")
+    return Utf8OfUnnamed(std::move(value));
+  if (std::optional<std::string> converted = Utf8From(value, charset)) return std::move(*converted);
+  passedOver.push_back("line " + std::to_string(line.Line) + ", " + line.Name +
+                       ", not in its charset " + charset);
+  return Utf8OfUnnamed(std::move(value));
 }
 
 // An escaped value as text: vCard 3.0 and 4.0 escape backslashes, commas,
@@ -110,34 +126,25 @@ std::variant<std::string, InputProblem> DecodedValue(ContentLine& line) {
 // and becomes `listSeparator`.
 std::string Unescaped(std::string_view value, bool version21, std::vector<std::size_t>* ends,
                       char listSeparator = ',') {
-  std::string text(value.size() + 8, '\0');
-  char* out = text.data();
-  std::size_t at = 0;
-  while (at < value.size()) {
-    CopyPlainBytes(value, at, out, [](std::uint64_t eight) {
-      return BytesEqual(eight, ';') | BytesEqual(eight, '\\') | BytesEqual(eight, ',');
-    });
-    if (at == value.size()) break;
+  auto special = [](std::uint64_t eight) {
+    return BytesEqual(eight, ';') | BytesEqual(eight, '\\') | BytesEqual(eight, ',');
+  };
+  std::string text = RewrittenBytes<1>(value, special, [&](std::size_t& at, std::size_t written) {
     const char c = value[at++];
     const char next = at < value.size() ? value[at] : '\0';
-    if (c == ';') {
-      if (ends != nullptr) ends->push_back(static_cast<std::size_t>(out - text.data()));
-      *out++ = c;
-    } else if (c == ',') {
-      *out++ = version21 ? c : listSeparator;
-    } else if (c != '\\') {
-      *out++ = c;
-    } else if (next == ';' || (!version21 && (next == '\\' || next == ',' || next == ':'))) {
-      *out++ = next;
+    if (c == ';' && ends != nullptr) ends->push_back(written);
+    if (c == ',' && !version21) return Piece<1>(listSeparator);
+    if (c != '\\') return Piece<1>(c);
+    if (next == ';' || (!version21 && (next == '\\' || next == ',' || next == ':'))) {
       ++at;
-    } else if (!version21 && (next == 'n' || next == 'N')) {
-      *out++ = '\n';
-      ++at;
-    } else {
-      *out++ = c;
+      return Piece<1>(next);
     }
-  }
-  text.resize(static_cast<std::size_t>(out - text.data()));
+    if (!version21 && (next == 'n' || next == 'N')) {
+      ++at;
+      return Piece<1>('\n');
+    }
+    return Piece<1>(c);
+  });
   if (ends != nullptr) ends->push_back(text.size());
   return text;
 }
@@ -199,6 +206,8 @@ GroupedCandidate CandidateOf(const ContentLine& line, std::string value) {
     for (const std::string& type : p.Values) {
       const std::string upper = UpperCaseAscii(std::string(type));
       if (upper == "PREF") candidate.Rank = std::min(candidate.Rank, 1);
+      if (upper == "FAX" || upper == "PAGER" || upper == "MODEM" || upper == "TEXTPHONE")
+        candidate.NotForCalls = true;
       if (std::find(SilentTypes.begin(), SilentTypes.end(), upper) == SilentTypes.end())
         types.push_back(LowerAscii(type));
     }
@@ -213,16 +222,32 @@ bool IsMapped(const std::string& name) {
                      [&](const ExtraProperty& e) { return e.Name == name; });
 }
 
+// The names a card gives, and the company it may be.
+void TakeNames(Card& card, const ContentLine& line, const std::string& value) {
+  const bool v21 = card.Version21;
+  if (line.Name == "N" && !card.Name) {
+    // Several given names, or titles, are a list: words of the name.
+    card.Name = Components(value, v21, ' ');
+    std::vector<std::string> parts = *card.Name;
+    parts.resize(std::max<std::size_t>(parts.size(), 5));
+    card.Names.Surname = Joined({parts[0], parts[4]}, " ");
+    card.Names.FirstNames = Joined({parts[3], parts[1], parts[2]}, " ");
+  } else if (line.Name == "FN" && card.Names.FullName.empty()) {
+    card.Names.FullName = TextValue(value, v21);
+  } else if (line.Name == "NICKNAME" && card.Names.Nickname.empty()) {
+    card.Names.Nickname = TextValue(value, v21);
+  } else if (line.Name == "ORG" && card.Names.Organisation.empty()) {
+    card.Names.Organisation = Components(value, v21).front();
+  }
+}
+
 // Takes one of the mapped properties into the card.
 void TakeProperty(Card& card, const ContentLine& line, const std::string& value) {
   const bool v21 = card.Version21;
   const std::string& name = line.Name;
-  if (name == "N") {
-    // Several given names, or titles, are a list: words of the name.
-    card.Name = Components(value, v21, ' ');
-  } else if (name == "FN") {
-    card.FullName = TextValue(value, v21);
-  } else if (name == "TEL") {
+  TakeNames(card, line, value);
+  if (name == "N" || name == "FN") return;
+  if (name == "TEL") {
     std::string number = TextValue(value, v21);
     // A telephone given as a URI (vCard 4.0) is the number after "tel:".
     if (line.HasValue("VALUE", "uri") && UpperCaseAscii(std::string(number.substr(0, 4))) == "TEL:")
@@ -237,26 +262,26 @@ void TakeProperty(Card& card, const ContentLine& line, const std::string& value)
   } else if (name == "NOTE") {
     AppendLine(card.Notes, TextValue(value, v21));
   } else if (name == "X-ABLABEL") {
-    card.GroupLabels.emplace_back(line.Group, TextValue(value, v21));
+    card.GroupLabels.emplace(line.Group, TextValue(value, v21));
   } else {
     auto extra = std::find_if(Extras.begin(), Extras.end(),
                               [&](const ExtraProperty& e) { return e.Name == name; });
     const std::string text =
         name == "ORG" ? Joined(Components(value, v21), ", ") : TextValue(value, v21);
-    if (!text.empty()) card.ExtraLines.push_back(std::string(extra->Label) + ": " + text);
+    if (!text.empty())
+      card.ExtraLines.push_back({extra->Kind, std::string(extra->Label) + ": " + text});
   }
 }
 
 // An address book's own label of a grouped item, "_$!<Mobile>!$_" as "Mobile".
 std::string GroupLabel(const Card& card, const std::string& group) {
   if (group.empty()) return "";
-  for (const auto& [labelGroup, label] : card.GroupLabels) {
-    if (labelGroup != group) continue;
-    if (label.size() > 8 && label.starts_with("_$!<") && label.ends_with(">!$_"))
-      return label.substr(4, label.size() - 8);
-    return label;
-  }
-  return "";
+  auto found = card.GroupLabels.find(group);
+  if (found == card.GroupLabels.end()) return "";
+  const std::string& label = found->second;
+  if (label.size() > 8 && label.starts_with("_$!<") && label.ends_with(">!$_"))
+    return label.substr(4, label.size() - 8);
+  return label;
 }
 
 // The candidates, each labelled by its group's label where it has one.
@@ -264,37 +289,26 @@ std::vector<Candidate> Labelled(const Card& card, std::vector<GroupedCandidate>&
   std::vector<Candidate> candidates;
   for (GroupedCandidate& item : grouped) {
     candidates.push_back(std::move(item.Value));
-    if (std::string label = GroupLabel(card, item.Group); !label.empty())
+    if (std::string label = GroupLabel(card, item.Group); !label.empty()) {
       candidates.back().Label = label;
+      candidates.back().NotForCalls = candidates.back().NotForCalls || IsNotForCalls(label);
+    }
   }
   return candidates;
 }
 
-bool HasNames(const Card& card) {
-  return card.Name && std::any_of(card.Name->begin(), card.Name->end(),
-                                  [](const std::string& part) { return !part.empty(); });
+// A company's card keeps its name as the surname; a line of the comments
+// that says only that again is dropped.
+void DropRepeatedOrganisation(Card& card, const ContactText& text) {
+  const std::string line = "Organisation: " + text.Surname;
+  std::erase_if(card.ExtraLines, [&](const ExtraLine& extra) { return extra.Text == line; });
 }
 
-std::optional<InputProblem> FillNames(const Card& card, ContactText& text) {
-  if (!card.Name && !card.FullName)
-    return InputProblem{card.Line, "a card without a name (neither N nor FN)"};
-  if (card.Name) {
-    std::vector<std::string> parts = *card.Name;
-    parts.resize(std::max<std::size_t>(parts.size(), 5));
-    text.Surname = Joined({parts[0], parts[4]}, " ");
-    text.FirstNames = Joined({parts[3], parts[1], parts[2]}, " ");
-  }
-  if (text.Surname.empty() && text.FirstNames.empty() && card.FullName)
-    NamesOfFullName(*card.FullName, text);
-  return std::nullopt;
-}
-
-std::variant<Contact, InputProblem> ContactOf(Card& card, const std::string& inputName) {
+// The card as a contact; nothing, and the reason, for a card that names
+// no one.
+std::variant<Contact, std::string> ContactOf(Card& card) {
   Contact contact;
-  contact.Input = inputName;
   contact.Line = card.Line;
-  ContactText& text = contact.Text;
-  if (std::optional<InputProblem> problem = FillNames(card, text)) return *problem;
   ContactDetails details;
   details.Phones = Labelled(card, card.Phones);
   details.EMails = Labelled(card, card.EMails);
@@ -303,74 +317,110 @@ std::variant<Contact, InputProblem> ContactOf(Card& card, const std::string& inp
   details.Addresses = Labelled(card, card.Addresses.empty() ? card.Labels : card.Addresses);
   details.Notes = std::move(card.Notes);
   details.ExtraLines = std::move(card.ExtraLines);
-  FillDetails(std::move(details), text);
+  FillDetails(details, contact);
+  const Naming naming = FillNames(card.Names, contact.Text);
+  if (naming == Naming::None)
+    return std::string("a card without a name, an e-mail address or a telephone");
+  contact.NamedByFallback = naming == Naming::Fallback;
+  if (contact.Text.Surname == card.Names.Organisation && !card.Names.Organisation.empty()) {
+    card.ExtraLines = std::move(details.ExtraLines);
+    DropRepeatedOrganisation(card, contact.Text);
+  }
+  contact.NotKept = std::move(card.NotKept);
+  contact.PassedOver = std::move(card.PassedOver);
   return contact;
 }
 
 // Reads the cards of a text's properties, one BEGIN to END at a time.
+// A card that cannot be read whole is read as well as it can be; only
+// one that names no one is left out, and it is kept whole.
 class CardsReader {
  public:
-  explicit CardsReader(const std::string& inputName) : input_(inputName) {}
+  CardsReader(std::string_view text, const std::string& inputName)
+      : text_(text), input_(inputName) {}
 
-  ContactsRead Read(std::string_view text) {
-    ContentLineReader lines(text);
+  ContactsRead Read() {
+    ContentLineReader lines(text_);
     ContentLine line;
-    while (lines.Next(line))
-      if (!Take(line)) return std::move(read_);
-    if (lines.Problem()) {
-      Fail(*lines.Problem());
-    } else if (card_) {
-      Fail({card_->Line, "the card that starts here has no END:VCARD"});
+    while (lines.Next(line)) {
+      Take(line);
+      lines.ReadingVersion21(card_ && card_->Version21);
     }
+    if (card_) EndCard(text_.size(), false);
     return std::move(read_);
   }
 
  private:
-  bool Fail(InputProblem problem) {
-    read_.Contacts.clear();
-    read_.Problem = std::move(problem);
-    return false;
+  static bool Is(const ContentLine& line, std::string_view name) {
+    return line.Name == name && UpperCaseAscii(std::string(line.Value)) == "VCARD";
   }
 
-  bool Take(ContentLine& line) {
-    const bool begin = line.Name == "BEGIN" && UpperCaseAscii(std::string(line.Value)) == "VCARD";
-    const bool end = line.Name == "END" && UpperCaseAscii(std::string(line.Value)) == "VCARD";
-    if (!card_) {
-      if (!begin) return Fail({line.Line, "outside a card (BEGIN:VCARD expected)"});
+  void Take(ContentLine& line) {
+    if (Is(line, "BEGIN")) {
+      if (card_) EndCard(line.Start, false);  // a card whose END is missing
       card_ = Card{};
       card_->Line = line.Line;
-      return true;
+      card_->Start = line.Start;
+    } else if (!card_) {
+      read_.PassedOver.push_back("line " + std::to_string(line.Line) + ", outside a card");
+    } else if (Is(line, "END")) {
+      EndCard(line.End, true);
+    } else if (!line.NotAProperty.empty()) {
+      card_->PassedOver.push_back("line " + std::to_string(line.Line) + ", which is no property (" +
+                                  line.NotAProperty + ")");
+    } else {
+      TakeProperty(line);
     }
-    if (begin) return Fail({line.Line, "a card inside a card"});
-    if (end) return EndCard();
+  }
+
+  void TakeProperty(ContentLine& line) {
     if (line.Name == "VERSION") {
       card_->Version21 = line.Value == "2.1";
-      return true;
+      return;
     }
-    if (std::find(Bookkeeping.begin(), Bookkeeping.end(), line.Name) != Bookkeeping.end())
-      return true;
-    if (!IsMapped(line.Name)) {
-      ++read_.NotKept[line.Name];
-      return true;
-    }
-    // The label of a card that has its address already is not needed, nor
-    // the full name of one that has its names.
-    if (line.Name == "LABEL" && !card_->Addresses.empty()) return true;
-    if (line.Name == "FN" && HasNames(*card_)) return true;
-    auto value = DecodedValue(line);
-    if (auto* problem = std::get_if<InputProblem>(&value)) return Fail(*problem);
-    TakeProperty(*card_, line, std::get<std::string>(value));
-    return true;
+    if (line.Name == "X-ABSHOWAS" && UpperCaseAscii(line.Value) == "COMPANY")
+      card_->Names.Company = true;
+    if (line.Name == "KIND" &&
+        (UpperCaseAscii(line.Value) == "ORG" || UpperCaseAscii(line.Value) == "ORGANIZATION"))
+      card_->Names.Company = true;
+    if (std::find(Bookkeeping.begin(), Bookkeeping.end(), line.Name) != Bookkeeping.end()) return;
+    if (!IsMapped(line.Name)) return NotKept(line.Name);
+    if (const std::string altid = line.ValueOf("ALTID"); !altid.empty())
+      if (!card_->AlternativesTaken.emplace(line.Name, altid).second)
+        return NotKept(line.Name + " (another form of one taken)");
+    // The label of a card that has its address already is not needed.
+    if (line.Name == "LABEL" && !card_->Addresses.empty()) return;
+    const std::string value = DecodedValue(line, card_->PassedOver);
+    interchange::TakeProperty(*card_, line, value);
   }
 
-  bool EndCard() {
-    auto contact = ContactOf(*card_, input_);
+  void NotKept(const std::string& name) {
+    ++read_.NotKept[name];
+    card_->NotKept.push_back(name);
+  }
+
+  // The card's own text, from its BEGIN to `end`, as a card of its own.
+  std::string Original(std::size_t end, bool ended) const {
+    std::string original(text_.substr(card_->Start, end - card_->Start));
+    if (!original.empty() && original.back() != '\n' && original.back() != '\r') original += "\r\n";
+    if (!ended) original += "END:VCARD\r\n";
+    return original;
+  }
+
+  void EndCard(std::size_t end, bool ended) {
+    auto contact = ContactOf(*card_);
+    if (auto* reason = std::get_if<std::string>(&contact)) {
+      read_.Unread.push_back({input_, card_->Line, *reason, Original(end, ended)});
+    } else {
+      Contact& read = std::get<Contact>(contact);
+      read.Input = input_;
+      read.Original = Original(end, ended);
+      read_.Contacts.push_back(std::move(read));
+    }
     card_.reset();
-    if (auto* problem = std::get_if<InputProblem>(&contact)) return Fail(*problem);
-    read_.Contacts.push_back(std::move(std::get<Contact>(contact)));
-    return true;
   }
 
+  std::string_view text_;
   const std::string& input_;
   ContactsRead read_;
   std::optional<Card> card_;
@@ -379,13 +429,17 @@ class CardsReader {
 }  // namespace
 
 bool StartsVCard(std::string_view text) {
-  const std::size_t start = text.find_first_not_of(" \t\r\n");
-  return start != std::string_view::npos &&
-         UpperCaseAscii(std::string(text.substr(start, 11))) == "BEGIN:VCARD";
+  for (std::size_t at = 0; at < text.size();) {
+    at = text.find_first_not_of(" \t\r\n", at);
+    if (at == std::string_view::npos) return false;
+    if (text[at] != '#') return UpperCaseAscii(std::string(text.substr(at, 11))) == "BEGIN:VCARD";
+    at = text.find_first_of("\r\n", at);  // past a comment line
+  }
+  return false;
 }
 
 ContactsRead ReadVCards(std::string_view text, const std::string& inputName) {
-  return CardsReader(inputName).Read(text);
+  return CardsReader(text, inputName).Read();
 }
 
 }  // namespace tellora::interchange

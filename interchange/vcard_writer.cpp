@@ -16,20 +16,16 @@ constexpr std::size_t MaxLineOctets = 75;
 
 // A text value with its backslashes, commas, semicolons and line breaks
 // escaped.
-std::uint64_t ToEscape(std::uint64_t word) {
+constexpr auto ToEscape = [](std::uint64_t word) {
   return BytesEqual(word, '\\') | BytesEqual(word, ',') | BytesEqual(word, ';') |
          BytesEqual(word, '\n');
-}
+};
 
 std::string Escaped(std::string_view text) {
-  return RewrittenBytes(text, text.size() * 2, ToEscape, [&](std::size_t& at, char*& out) {
+  return RewrittenBytes<2>(text, ToEscape, [&](std::size_t& at, std::size_t) {
     const char c = text[at++];
-    if (c == '\\' || c == ',' || c == ';' || c == '\n') {
-      *out++ = '\\';
-      *out++ = c == '\n' ? 'n' : c;
-    } else {
-      *out++ = c;
-    }
+    if (c == '\\' || c == ',' || c == ';' || c == '\n') return Piece<2>('\\', c == '\n' ? 'n' : c);
+    return Piece<2>(c);
   });
 }
 
@@ -72,9 +68,9 @@ std::uint64_t FieldsHash(const ContactText& text, std::uint64_t hash) {
     const std::string& bytes = text.FieldText(field);
     std::size_t i = 0;
     for (; i + 8 <= bytes.size(); i += 8) mix(EightBytes(bytes.data() + i));
-    std::uint64_t rest = 0;
-    std::memcpy(&rest, bytes.data() + i, bytes.size() - i);
-    mix(rest ^ (static_cast<std::uint64_t>(bytes.size()) << 56));
+    char rest[8] = {};
+    bytes.copy(rest, bytes.size() - i, i);
+    mix(EightBytes(rest) ^ (static_cast<std::uint64_t>(bytes.size()) << 56));
   }
   return hash;
 }
@@ -136,5 +132,7 @@ std::string VCardOf(const ContactText& text, VCardVersion version) {
   card += "END:VCARD\r\n";
   return card;
 }
+
+std::string EscapedText(std::string_view text) { return Escaped(text); }
 
 }  // namespace tellora::interchange

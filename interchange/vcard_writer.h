@@ -16,6 +16,10 @@ enum class VCardVersion { V30, V40 };
 // comments) when the field is not empty; and a UID made from the fields.
 std::string VCardOf(const ContactText& text, VCardVersion version);
 
+// EscapedText() is a text value as a vCard writes it: its backslashes,
+// commas, semicolons and line breaks escaped.
+std::string EscapedText(std::string_view text);
+
 // AppendFolded() appends one content line to a card, folded at 75 octets,
 // and its CR LF.
 void AppendFolded(std::string& card, std::string_view line);

@@ -199,7 +199,7 @@ CardReading ReadCard(std::string_view card, Charset charset) {
     return reading;
   }
   interchange::ImportOutcome outcome =
-      interchange::ImportContacts(Directory(), read.Contacts, {charset, /*Cut=*/true});
+      interchange::ImportContacts(Directory(), read.Contacts, {charset});
   if (!outcome.Ok() || outcome.Result.IsEmpty()) {
     reading.Problem = outcome.Problems.empty() ? "not read" : outcome.Problems.front();
     return reading;

@@ -427,11 +427,23 @@ class Synchronizer {
     WriteOutcome created = storage_.Create(name, text);
     if (created.Result.Error == StorageError::Changed) {
       report_.Actions.pop_back();
-      return false;
+      return LinkedToCardThere(person, created.Href);
     }
     if (!created.Result.Ok()) return !Fail(created.Result);
     ++report_.Counts.AddedThere;
     if (Written(link, created, text)) linked_.push_back(std::move(link));
+    return true;
+  }
+
+  // A card under the name already: the same person's, from a create that
+  // reached the server after its sync ended (killed, or cut off), is the
+  // person's card; another's leaves the name to it.
+  bool LinkedToCardThere(const Person& person, const std::string& href) {
+    if (!ReadAgain(href)) return false;
+    const StoredCard& card = read_[href];
+    CardReading reading = ReadCard(card.Text, settings_.FileCharset);
+    if (!reading.Readable || reading.Fields != person) return false;
+    linked_.push_back({href, card.ETag, reading.Uid, person, reading.Fields});
     return true;
   }
 

@@ -71,14 +71,15 @@ TEST_P(BytesWithoutCharacter, AreWrittenAsQuestionMarksAndTold) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BytesWithoutCharacter,
-    ::testing::Values(LostByte{"a\x81z", Charset::Windows1252, "a?z",
-                               "byte 0x81, which windows-1252 has no character for"},
-                      LostByte{"\x9D", Charset::Windows1252, "?",
-                               "byte 0x9D, which windows-1252 has no character for"},
-                      LostByte{"bell\x07", Charset::Cp437, "bell?", "the control byte 0x07"},
-                      LostByte{"del\x7F", Charset::Windows1252, "del?", "the control byte 0x7F"},
-                      LostByte{"lone\rCR", Charset::Cp437, "lone?CR", "the control byte 0x0D"},
-                      LostByte{"lone\nLF", Charset::Cp437, "lone?LF", "the control byte 0x0A"}),
+    ::testing::Values(
+        LostByte{"a\x81z", Charset::Windows1252, "a?z",
+                 "byte 0x81, which windows-1252 has no character for, written as ?"},
+        LostByte{"\x9D", Charset::Windows1252, "?",
+                 "byte 0x9D, which windows-1252 has no character for, written as ?"},
+        LostByte{"bell\x07", Charset::Cp437, "bell?", "the control byte 0x07, written as ?"},
+        LostByte{"del\x7F", Charset::Windows1252, "del?", "the control byte 0x7F, written as ?"},
+        LostByte{"lone\rCR", Charset::Cp437, "lone?CR", "the control byte 0x0D, written as ?"},
+        LostByte{"lone\nLF", Charset::Cp437, "lone?LF", "the control byte 0x0A, written as ?"}),
     [](const auto& test) { return "case" + std::to_string(test.index); });
 
 struct LostCharacter {
@@ -86,30 +87,64 @@ struct LostCharacter {
   Charset In;
   std::string Bytes;
   std::string Said;
+  OtherLetters Others = OtherLetters::Allowed;
 };
 
 class CharactersWithoutByte : public ::testing::TestWithParam<LostCharacter> {};
 
-TEST_P(CharactersWithoutByte, AreWrittenAsQuestionMarksAndTold) {
+TEST_P(CharactersWithoutByte, AreWrittenAsTheirClosestLettersOrQuestionMarksAndTold) {
   std::vector<std::string> lost;
-  EXPECT_EQ(BytesOfText(GetParam().Text, GetParam().In, lost), GetParam().Bytes);
+  EXPECT_EQ(BytesOfText(GetParam().Text, GetParam().In, lost, GetParam().Others), GetParam().Bytes);
   ASSERT_EQ(lost.size(), 1u);
   EXPECT_EQ(lost.front(), GetParam().Said);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CharactersWithoutByte,
-    ::testing::Values(LostCharacter{"\xC5\x81ukasz", Charset::Cp437, "?ukasz",
-                                    "\xC5\x81 (U+0141), which cp437 has no byte for"},
-                      LostCharacter{"5 \xE2\x82\xAC", Charset::Cp437, "5 ?",
-                                    "\xE2\x82\xAC (U+20AC), which cp437 has no byte for"},
-                      LostCharacter{"\xE2\x95\x94", Charset::Windows1252, "?",
-                                    "\xE2\x95\x94 (U+2554), which windows-1252 has no byte for"},
-                      LostCharacter{
-                          "\xF0\x9F\x98\x80!", Charset::Windows1252, "?!",
-                          "\xF0\x9F\x98\x80 (U+1F600), which windows-1252 has no byte for"},
-                      LostCharacter{"a\x1B", Charset::Cp437, "a?", "the control character U+001B"}),
+    ::testing::Values(
+        LostCharacter{"\xC5\x81ukasz", Charset::Cp437, "Lukasz",
+                      "\xC5\x81 (U+0141), which cp437 has no byte for, written as L"},
+        LostCharacter{"Dvo\xC5\x99\xC3\xA1k", Charset::Windows1252, "Dvor\xE1k",
+                      "\xC5\x99 (U+0159), which windows-1252 has no byte for, written as r"},
+        LostCharacter{"\xCE\xAC", Charset::Cp437, "\xE0",
+                      "\xCE\xAC (U+03AC), which cp437 has no byte for, written as \xCE\xB1"},
+        LostCharacter{"5 \xE2\x82\xAC", Charset::Cp437, "5 ?",
+                      "\xE2\x82\xAC (U+20AC), which cp437 has no byte for, written as ?"},
+        LostCharacter{"\xE2\x95\x94", Charset::Windows1252, "?",
+                      "\xE2\x95\x94 (U+2554), which windows-1252 has no byte for, written as ?"},
+        LostCharacter{
+            "\xF0\x9F\x98\x80!", Charset::Windows1252, "?!",
+            "\xF0\x9F\x98\x80 (U+1F600), which windows-1252 has no byte for, written as ?"},
+        LostCharacter{"a\x1B", Charset::Cp437, "a?", "the control character U+001B, written as ?"},
+        LostCharacter{"a\xFF", Charset::Cp437, "a?", "a byte that is not UTF-8, written as ?"},
+        // Kept off the bytes that read as letters in the other charset
+        // alone: \x92 reads as \xC3\x86, \xE0 as \xC3\xA0 there.
+        LostCharacter{"O\xE2\x80\x99"
+                      "Brien",
+                      Charset::Windows1252, "O'Brien",
+                      "\xE2\x80\x99 (U+2019), written as ', as its byte would make the file's "
+                      "bytes read as cp437",
+                      OtherLetters::Avoided},
+        LostCharacter{"\xCE\xB1", Charset::Cp437, "?",
+                      "\xCE\xB1 (U+03B1), written as ?, as its byte would make the file's bytes "
+                      "read as windows-1252",
+                      OtherLetters::Avoided},
+        LostCharacter{"\xCE\xAC", Charset::Cp437, "?",
+                      "\xCE\xAC (U+03AC), which cp437 has no byte for, written as ?, as its byte "
+                      "would make the file's bytes read as windows-1252",
+                      OtherLetters::Avoided}),
     [](const auto& test) { return "case" + std::to_string(test.index); });
+
+// The letters that tell the charsets apart are kept, with the rest.
+TEST(FieldBytes, KeepingOffTheOtherCharsetsLettersKeepsItsOwn) {
+  std::vector<std::string> lost;
+  EXPECT_EQ(BytesOfText("M\xC3\xBCller, \xC3\x89mile", Charset::Cp437, lost, OtherLetters::Avoided),
+            "M\x81ller, \x90mile");
+  EXPECT_EQ(
+      BytesOfText("M\xC3\xBCller, \xC3\x89mile", Charset::Windows1252, lost, OtherLetters::Avoided),
+      "M\xFCller, \xC9mile");
+  EXPECT_TRUE(lost.empty());
+}
 
 TEST(FieldBytes, TheCharsetsDifferWhereTheyShould) {
   std::vector<std::string> lost;
@@ -119,34 +154,6 @@ TEST(FieldBytes, TheCharsetsDifferWhereTheyShould) {
   EXPECT_EQ(TextOfBytes("\xC9", Charset::Cp437, lost), "\xE2\x95\x94");
   EXPECT_TRUE(lost.empty());
 }
-
-struct Guess {
-  std::string Surname;
-  std::optional<Charset> Chosen;
-};
-
-class AutoCharset : public ::testing::TestWithParam<Guess> {};
-
-TEST_P(AutoCharset, TakesTheCharsetUnderWhichTheBytesReadAsLetters) {
-  Directory directory;
-  directory.Append(Named(GetParam().Surname, "Ann"));
-  directory.Append(Named("Smith", "John"));
-  EXPECT_EQ(CharsetOfDirectory(directory), GetParam().Chosen);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Names, AutoCharset,
-    ::testing::Values(Guess{"M\x81ller", Charset::Cp437},        // ü in code page 437
-                      Guess{"M\xFCller", Charset::Windows1252},  // ü in Windows-1252
-                      Guess{"G\xA2mez Pe\xA4"
-                            "a",
-                            Charset::Cp437},  // ó, ñ
-                      Guess{"Ren\xE9"
-                            " Fran\xE7ois",
-                            Charset::Windows1252},
-                      Guess{"\xC5ngstr\xF6m", Charset::Windows1252},  // Å, ö
-                      Guess{"Smith", std::nullopt}),
-    [](const auto& test) { return "case" + std::to_string(test.index); });
 
 TEST(Utf8From, ReadsTheCharsetsAnInputNamesAndRefusesWhatIsNotInThem) {
   EXPECT_EQ(Utf8From("G\xF3mez", "ISO-8859-1"), "G\xC3\xB3mez");

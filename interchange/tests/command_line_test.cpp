@@ -27,10 +27,12 @@ TEST(CardCommandLine, ReadsEachCommandWithItsOptionsWhereverTheyStand) {
   EXPECT_EQ(line.File, "b.dat");
   EXPECT_EQ(line.FileCharset, std::nullopt);
 
-  line = Parsed({"import", "--dry-run", "--cut", "a.vcf", "-", "--charset", "windows-1252"});
+  line = Parsed({"import", "--dry-run", "--cut", "--strict", "a.vcf", "-", "--charset",
+                 "windows-1252", "--input-charset=SHIFT_JIS"});
   EXPECT_EQ(line.Command, Command::Import);
   EXPECT_TRUE(line.DryRun);
-  EXPECT_TRUE(line.Cut);
+  EXPECT_TRUE(line.Strict);
+  EXPECT_EQ(line.InputCharset, "SHIFT_JIS");
   EXPECT_EQ(line.FileCharset, Charset::Windows1252);
   EXPECT_EQ(line.Operands, (std::vector<std::string>{"a.vcf", "-"}));
 
@@ -70,6 +72,8 @@ INSTANTIATE_TEST_SUITE_P(
         std::vector<std::string>{"export", "--dry-run"},
         std::vector<std::string>{"list", "--format", "csv"},
         std::vector<std::string>{"import", "a.vcf", "--cut=yes"},
+        std::vector<std::string>{"import", "a.vcf", "--input-charset", "NO-SUCH-CHARSET"},
+        std::vector<std::string>{"export", "--strict"},
         std::vector<std::string>{"export", "--file"}, std::vector<std::string>{"export", "--file="},
         std::vector<std::string>{"export", "--colour"}),
     [](const auto& test) { return "case" + std::to_string(test.index); });

@@ -9,8 +9,8 @@ std::vector<Fixture> Fixtures() {
              "Hauptstra\xC3\x9F"
              "e 5\nBerlin\n10115\nDeutschland",
              "030 1234567", "juergen@example.de",
-             "Kennt sich mit Z\xC3\xBCgen aus.\nZweite Zeile, mit Komma; und Semikolon.\n"
-             "Phone (cell): +49 171 2345678"),
+             "Phone (cell): +49 171 2345678\n"
+             "Kennt sich mit Z\xC3\xBCgen aus.\nZweite Zeile, mit Komma; und Semikolon."),
         Text("G\xC3\xB3mez",
              "Ana Mar\xC3\xAD"
              "a",
@@ -19,11 +19,11 @@ std::vector<Fixture> Fixtures() {
       {"grouped_3_0.vcf",
        {Text("Lovelace", "Ada Augusta", "12 St James's Square\nLondon\nSW1Y 4JH\nUnited Kingdom",
              "+44 20 7946 0001", "ada@engines.example",
-             "A long note that a phone folds over more than one line, because it is wider than "
-             "seventy-five octets; and it says so.\n"
              "Phone (Mobile): +44 7700 900123\n"
              "E-mail (Other): countess@example.org\n"
-             "Organisation: Analytical Engines Ltd, Research"),
+             "Organisation: Analytical Engines Ltd, Research\n"
+             "A long note that a phone folds over more than one line, because it is wider than "
+             "seventy-five octets; and it says so."),
         Text("Hopper", "Grace Brewster", "", "+1 555 0100", "", "")},
        {{"X-ABADR", 1}, {"X-SOCIALPROFILE", 1}}},
       {"vcard_4_0.vcf",
@@ -34,19 +34,19 @@ std::vector<Fixture> Fixtures() {
       {"google.csv",
        {Text("Turing", "Alan Mathison", "Wilmslow Road\nManchester", "+44 7700 900456",
              "alan@bletchley.example",
-             "Bletchley Park, Hut 8\nBroke \"Enigma\"\n"
              "Phone (Mobile): +44 7700 900789\n"
              "Phone (Home): +44 1908 640404\n"
              "E-mail (Work): turing@manchester.example\n"
-             "Birthday: 1912-06-23"),
+             "Birthday: 1912-06-23\n"
+             "Bletchley Park, Hut 8\nBroke \"Enigma\""),
         Text("Byron", "Ada", "12 St James's Square\nLondon\nSW1", "", "", "")},
-       {{"Labels", 2}}},
+       {}},
       {"outlook.csv",
        {Text("Hopper", "Dr. Grace Brewster", "1 Navy Way\nArlington\nVA\n22201\nUSA", "+1 555 0101",
              "grace@navy.example",
-             "Found the first bug.\nPhone (Home Phone): +1 555 0102\n"
-             "Organisation: US Navy\nTitle: Rear Admiral")},
-       {{"E-mail Display Name", 1}, {"E-mail Type", 1}, {"Priority", 1}, {"Sensitivity", 1}}},
+             "Phone (Home Phone): +1 555 0102\n"
+             "Organisation: US Navy\nTitle: Rear Admiral\nFound the first bug.")},
+       {}},
   };
 }
 

@@ -2,10 +2,26 @@
 
 #include <filesystem>
 #include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
+#include "interchange/contact.h"
 #include "interchange/contact_text.h"
+
+namespace tellora::interchange {
+
+// How a test failure shows a contact's text: its six fields.
+inline void PrintTo(const ContactText& text, std::ostream* out) {
+  const char* separator = "{";
+  for (Field field : FileOrder) {
+    *out << separator << '"' << text.FieldText(field) << '"';
+    separator = ", ";
+  }
+  *out << "}";
+}
+
+}  // namespace tellora::interchange
 
 namespace tellora::interchange::testing {
 
@@ -17,6 +33,15 @@ inline ContactText Text(std::string surname, std::string firstNames, std::string
                         std::string phone, std::string email, std::string comments) {
   return {std::move(surname), std::move(firstNames), std::move(address),
           std::move(phone),   std::move(email),      std::move(comments)};
+}
+
+// ContactOf() is a contact of the text, as an input at a line gives it.
+inline Contact ContactOf(const ContactText& text, std::string input = "in.vcf", int line = 1) {
+  Contact contact;
+  contact.Text = text;
+  contact.Input = std::move(input);
+  contact.Line = line;
+  return contact;
 }
 
 // AsPerson() is a person whose fields hold the text's bytes unchanged, as

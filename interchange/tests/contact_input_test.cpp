@@ -79,43 +79,105 @@ TEST(ContactInput, AnEmptyInputHoldsNoContacts) {
   }
 }
 
-struct BadInput {
+struct UnreadableInput {
   std::string Bytes;
-  int Line;
   std::string Said;
 };
 
-class BadInputs : public ::testing::TestWithParam<BadInput> {};
+class UnreadableInputs : public ::testing::TestWithParam<UnreadableInput> {};
 
-TEST_P(BadInputs, AreRefusedWithTheirLineAndNoContact) {
+TEST_P(UnreadableInputs, AreRefusedAsAWhole) {
   const ContactsRead read = ReadContacts(GetParam().Bytes, "x");
   ASSERT_TRUE(read.Problem) << Quoted(GetParam().Bytes);
-  EXPECT_EQ(read.Problem->Line, GetParam().Line);
+  EXPECT_EQ(read.Problem->Line, 1);
   EXPECT_NE(read.Problem->Message.find(GetParam().Said), std::string::npos)
       << read.Problem->Message;
   EXPECT_TRUE(read.Contacts.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, BadInputs,
-    ::testing::Values(
-        BadInput{"Hello,\nthis is a letter.\n", 1, "neither a vCard nor a CSV"},
-        BadInput{"BEGIN:VCARD\nVERSION:3.0\nFN:Ada\n", 1, "no END:VCARD"},
-        BadInput{"BEGIN:VCARD\nFN:A\nEND:VCARD\nBEGIN:VCARD\nTEL:1\nEND:VCARD\n", 4,
-                 "without a name"},
-        BadInput{"BEGIN:VCARD\nFN:Ada\nnonsense\nEND:VCARD\n", 3, "no colon"},
-        BadInput{"BEGIN:VCARD\nFN:Ada\nEND:VCARD\nFN:Bob\n", 4, "outside a card"},
-        BadInput{"BEGIN:VCARD\nBEGIN:VCARD\n", 2, "a card inside a card"},
-        BadInput{"BEGIN:VCARD\nVERSION:3.0\nFN:M\xFCller\nEND:VCARD\n", 3, "not valid UTF-8"},
-        BadInput{"BEGIN:VCARD\nN;CHARSET=NO-SUCH:Ada\nEND:VCARD\n", 2, "NO-SUCH"},
-        BadInput{"Last Name,First Name\n\"Byron,Ada\n", 2, "never closed"},
-        BadInput{"Last Name,First Name\nBy\"ron,Ada\n", 2, "quote out of place"},
-        BadInput{"Last Name,First Name\nByron,Ada\nTuring,Alan,extra\n", 3, "3 fields"},
-        BadInput{"Last Name,First Name\nByron,Ada\nM\xFCller,J\xFCrgen\n", 3, "not valid UTF-8"},
-        BadInput{"\xFF\xFE"
-                 "A",
-                 1, "not valid UTF-16"}),
+    Cases, UnreadableInputs,
+    ::testing::Values(UnreadableInput{"Hello,\nthis is a letter.\n", "neither a vCard nor a CSV"},
+                      UnreadableInput{"\xFF\xFE"
+                                      "A",
+                                      "not valid UTF-16"},
+                      // 0x81 is no character of Windows-1252 either.
+                      UnreadableInput{"Last Name\n\x81\x40\n", "neither UTF-8 nor Windows-1252"}),
     [](const auto& test) { return "case" + std::to_string(test.index); });
+
+// An odd card or record is read as well as it can be, and what was passed
+// over is told with the contact, so that it is kept aside whole.
+struct OddInput {
+  std::string Name;
+  std::string Bytes;
+  std::vector<std::string> Names;       // "surname, first names" of each contact
+  std::vector<std::string> PassedOver;  // of all contacts, in order
+  std::size_t Unread = 0;
+  std::vector<std::string> OutsideCards = {};
+};
+
+class OddInputs : public ::testing::TestWithParam<OddInput> {};
+
+TEST_P(OddInputs, AreReadAsWellAsTheyCanBe) {
+  const ContactsRead read = ReadContacts(GetParam().Bytes, "x");
+  ASSERT_FALSE(read.Problem) << read.Problem->Message;
+  std::vector<std::string> names;
+  std::vector<std::string> passedOver;
+  for (const Contact& contact : read.Contacts) {
+    names.push_back(contact.Text.Surname + ", " + contact.Text.FirstNames);
+    passedOver.insert(passedOver.end(), contact.PassedOver.begin(), contact.PassedOver.end());
+  }
+  EXPECT_EQ(names, GetParam().Names);
+  EXPECT_EQ(passedOver, GetParam().PassedOver);
+  EXPECT_EQ(read.Unread.size(), GetParam().Unread);
+  EXPECT_EQ(read.PassedOver, GetParam().OutsideCards);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OddInputs,
+    ::testing::Values(
+        OddInput{
+            "ACardWithoutItsEnd", "BEGIN:VCARD\nVERSION:3.0\nFN:Ada Byron\n", {"Byron, Ada"}, {}},
+        OddInput{"ACardOnlyATelephoneNames",
+                 "BEGIN:VCARD\nFN:A\nEND:VCARD\nBEGIN:VCARD\nTEL:1\nEND:VCARD\n",
+                 {"A, ", "1, "},
+                 {}},
+        OddInput{"ALineThatIsNoProperty",
+                 "BEGIN:VCARD\nFN:Ada\nnonsense\nEND:VCARD\n",
+                 {"Ada, "},
+                 {"line 3, which is no property (no colon)"}},
+        OddInput{"ALineOutsideACard",
+                 "BEGIN:VCARD\nFN:Ada\nEND:VCARD\nFN:Bob\n",
+                 {"Ada, "},
+                 {},
+                 0,
+                 {"line 4, outside a card"}},
+        OddInput{"CardsThatNameNoOne", "BEGIN:VCARD\nBEGIN:VCARD\nNOTE:x\n", {}, {}, 2},
+        OddInput{"EightBitsThatAreNotUtf8",
+                 "BEGIN:VCARD\nVERSION:3.0\nFN:J\xFCrgen M\xFCller\nEND:VCARD\n",
+                 {"M\xC3\xBCller, J\xC3\xBCrgen"},
+                 {}},
+        OddInput{"ACharsetNoOneKnows",
+                 "BEGIN:VCARD\nN;CHARSET=NO-SUCH:Byron;Ada\nEND:VCARD\n",
+                 {"Byron, Ada"},
+                 {"line 2, N, not in its charset NO-SUCH"}},
+        OddInput{"AQuoteNeverClosed",
+                 "Last Name,First Name\n\"Byron,Ada\nTuring,Alan\n",
+                 {"Byron,Ada, ", "Turing, Alan"},
+                 {"line 2, a quoted field that is never closed"}},
+        OddInput{"AQuoteOutOfPlace",
+                 "Last Name,First Name\nBy\"ron,Ada\n",
+                 {"By\"ron, Ada"},
+                 {"line 2, a quote out of place"}},
+        OddInput{"MoreFieldsThanTheHeaderNames",
+                 "Last Name,First Name\nByron,Ada\nTuring,Alan,extra\n",
+                 {"Byron, Ada", "Turing, Alan"},
+                 {"line 3, 3 fields, but the header names 2"}},
+        OddInput{"ACsvInWindows1252",
+                 "Last Name;First Name\r\nM\xFCller;J\xFCrgen\r\n",
+                 {"M\xC3\xBCller, J\xC3\xBCrgen"},
+                 {}}),
+    [](const auto& test) { return test.param.Name; });
 
 }  // namespace
 }  // namespace tellora::interchange

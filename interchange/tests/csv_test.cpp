@@ -15,12 +15,12 @@ namespace {
 using tellora::testing::Quoted;
 using testing::Text;
 
-std::vector<std::vector<std::string>> Records(const std::string& text) {
-  auto rows = CsvRows(text);
-  EXPECT_TRUE(std::holds_alternative<std::vector<CsvRow>>(rows)) << Quoted(text);
+std::vector<std::vector<std::string>> Records(const std::string& text, char separator = ',') {
   std::vector<std::vector<std::string>> records;
-  if (auto* read = std::get_if<std::vector<CsvRow>>(&rows))
-    for (const CsvRow& row : *read) records.push_back(row.Fields);
+  for (const CsvRow& row : CsvRows(text, separator)) {
+    EXPECT_EQ(row.Problem, "") << Quoted(text);
+    records.push_back(row.Fields);
+  }
   return records;
 }
 
@@ -32,7 +32,7 @@ TEST(CsvRows, ReadQuotedCommasQuotesAndLineBreaksAndKeepBlanks) {
 }
 
 TEST(CsvRows, TellTheLineEachRecordStartsOn) {
-  auto rows = std::get<std::vector<CsvRow>>(CsvRows("h\n\"a\nb\"\n\nc\n"));
+  const std::vector<CsvRow> rows = CsvRows("h\n\"a\nb\"\n\nc\n");
   ASSERT_EQ(rows.size(), 3u);
   EXPECT_EQ(rows[0].Line, 1);
   EXPECT_EQ(rows[1].Line, 2);
@@ -74,8 +74,20 @@ INSTANTIATE_TEST_SUITE_P(
                       Header{"Business Fax", ColumnRole::Phone, "", "Business Fax"},
                       Header{"E-mail 3 Address", ColumnRole::EMail, "", ""},
                       Header{"Job Title", ColumnRole::Extra, "", "Title"},
-                      Header{"E-mail Display Name", ColumnRole::Unknown, "", ""},
-                      Header{"Photo", ColumnRole::Unknown, "", ""}),
+                      Header{"E-mail Display Name", ColumnRole::Derived, "", ""},
+                      Header{"Photo", ColumnRole::NotKept, "", ""},
+                      Header{"Home ZipCode", ColumnRole::AddressPart, "home", "home"},
+                      Header{"Work Address 2", ColumnRole::AddressPart, "work", "work"},
+                      Header{"Email Work", ColumnRole::EMail, "", "work"},
+                      Header{"Other Email", ColumnRole::EMail, "", "other"},
+                      Header{"E-mail 2", ColumnRole::EMail, "", ""},
+                      Header{"Secondary Email", ColumnRole::EMail, "", ""},
+                      Header{"Fax Number", ColumnRole::Phone, "", "Fax Number"},
+                      Header{"Pager", ColumnRole::Phone, "", "Pager"},
+                      Header{"Birth Month", ColumnRole::DatePart, "Birthday", ""},
+                      Header{"Organization 1 - Name", ColumnRole::Organisation, "", "Organisation"},
+                      Header{"Relation 1 - Value", ColumnRole::Extra, "relation 1", "Relation"},
+                      Header{"Spouse", ColumnRole::Unknown, "", "Spouse"}),
     [](const auto& test) { return "case" + std::to_string(test.index); });
 
 struct ReadCase {
@@ -114,7 +126,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& test) { return test.param.Name; });
 
 TEST(CsvHeader, NamesTheSixFieldsInTheFilesOrder) {
-  auto rows = std::get<std::vector<CsvRow>>(CsvRows(CsvHeader()));
+  const std::vector<CsvRow> rows = CsvRows(CsvHeader());
   ASSERT_EQ(rows.size(), 1u);
   std::vector<ColumnRole> roles;
   for (const std::string& name : rows[0].Fields) roles.push_back(ColumnOf(name).Role);

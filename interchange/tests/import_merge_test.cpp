@@ -15,10 +15,15 @@ using tellora::testing::DirectoryOf;
 using tellora::testing::NumberedPersons;
 using testing::Text;
 
+// A contact of in.vcf at a line.
+Contact ContactOf(const ContactText& text, int line = 1) {
+  return testing::ContactOf(text, "in.vcf", line);
+}
+
 std::vector<Contact> Contacts(const std::vector<ContactText>& texts) {
   std::vector<Contact> contacts;
   for (const ContactText& text : texts)
-    contacts.push_back({text, "in.vcf", 1 + 5 * static_cast<int>(contacts.size())});
+    contacts.push_back(ContactOf(text, 1 + 5 * static_cast<int>(contacts.size())));
   return contacts;
 }
 
@@ -47,31 +52,78 @@ TEST(ImportLimits, AnImportThatFillsTheDirectoryExactlyIsTaken) {
   EXPECT_EQ(outcome.Result.Count(), 2000);
 }
 
-TEST(ImportLimits, AFieldOver255BytesStopsTheImportNamingContactAndField) {
+TEST(ImportStrict, RefusesAFieldOver255BytesNamingContactAndFieldAndEveryOtherLoss) {
   const ContactText longAddress = Text("Byron", "Ada", std::string(256, 'a'), "", "", "");
+  Contact photo = ContactOf(Text("Hopper", "Grace", "", "", "", ""), 9);
+  photo.NotKept = {"PHOTO"};
+  std::vector<Contact> contacts = Contacts({NewPersons(1)[0], longAddress});
+  contacts.push_back(photo);
+  contacts.push_back(ContactOf(Text("Wa\xC5\x82\xC4\x99sa", "Lech", "", "", "", ""), 12));
   const ImportOutcome outcome =
-      ImportContacts(DirectoryOf({}), Contacts({NewPersons(1)[0], longAddress}), {});
+      ImportContacts(DirectoryOf({}), contacts, {Charset::Cp437, ImportRule::Strict});
   EXPECT_FALSE(outcome.Ok());
   EXPECT_TRUE(outcome.Result.IsEmpty());
-  ASSERT_EQ(outcome.Problems.size(), 1u);
-  EXPECT_EQ(outcome.Problems[0],
-            "in.vcf:6 (Ada Byron): address is 256 bytes, more than the 255 a field holds");
+  EXPECT_EQ(outcome.Problems,
+            (std::vector<std::string>{
+                "in.vcf:6 (Ada Byron): address is 256 bytes, more than the 255 a field holds",
+                "in.vcf:9 (Grace Hopper): PHOTO has no place in a person",
+                "in.vcf:12 (Lech Wa\xC5\x82\xC4\x99sa): surname: \xC5\x82 (U+0142), which cp437 "
+                "has no byte for, written as l",
+                "in.vcf:12 (Lech Wa\xC5\x82\xC4\x99sa): surname: \xC4\x99 (U+0119), which cp437 "
+                "has no byte for, written as e"}));
 }
 
-TEST(ImportLimits, CutCutsAt255NeverInsideALineBreakAndListsEachCut) {
-  const std::string comments = std::string(254, 'c') + "\nrest";
-  const ContactText contact = Text("Byron", "Ada", std::string(300, 'a'), "", "", comments);
-  ImportOptions options;
-  options.Cut = true;
-  const ImportOutcome outcome = ImportContacts(DirectoryOf({}), Contacts({contact}), options);
+TEST(ImportFitting, CutsALongFieldAt255NeverInsideALineBreakAndListsEachCut) {
+  const std::string address = std::string(254, 'a') + "\nLondon";
+  const ImportOutcome outcome =
+      ImportContacts(DirectoryOf({}),
+                     Contacts({Text("Byron", "Ada", address, std::string(300, '1'), "", "")}), {});
   ASSERT_TRUE(outcome.Ok());
   ASSERT_EQ(outcome.Result.Count(), 1);
-  EXPECT_EQ(outcome.Result[0].Address, std::string(255, 'a'));
-  EXPECT_EQ(outcome.Result[0].Comments, std::string(254, 'c'));
+  EXPECT_EQ(outcome.Result[0].Address, std::string(254, 'a'));
+  EXPECT_EQ(outcome.Result[0].Phone, std::string(255, '1'));
   EXPECT_EQ(outcome.Cut, 1);
+  EXPECT_EQ(outcome.NotWhole, std::vector<std::size_t>{0});
+  EXPECT_EQ(outcome.Notices, (std::vector<std::string>{
+                                 "in.vcf:1 (Ada Byron): address cut from 262 to 254 bytes",
+                                 "in.vcf:1 (Ada Byron): telephone cut from 300 to 255 bytes"}));
+}
+
+// The comments keep the lines a user needs most, whole and in their
+// order, and the notes come last, cut to what room is left.
+TEST(ImportFitting, CommentsKeepWholeLinesInTheirOrderAndCutTheNotesLast) {
+  const std::string fax = "Phone (fax): " + std::string(240, '9');
+  const std::string lines = "Phone (home): 020 7946 0018\n" + fax + "\nE-mail: ada@example.org";
+  const std::string notes = "Met at the Royal Society.\n" + std::string(300, 'n');
+  Contact contact = ContactOf(Text("Byron", "Ada", "", "", "", lines + "\n" + notes));
+  contact.NotesAt = lines.size() + 1;
+  const ImportOutcome outcome = ImportContacts(DirectoryOf({}), {contact}, {});
+  ASSERT_EQ(outcome.Result.Count(), 1);
+  const std::string kept = "Phone (home): 020 7946 0018\r\nE-mail: ada@example.org\r\n";
+  const std::string keptNotes = "Met at the Royal Society.\r\n" + std::string(300, 'n');
+  EXPECT_EQ(outcome.Result[0].Comments, kept + keptNotes.substr(0, 255 - kept.size()));
   EXPECT_EQ(outcome.Notices,
-            (std::vector<std::string>{"in.vcf:1 (Ada Byron): address cut from 300 to 255 bytes",
-                                      "in.vcf:1 (Ada Byron): comments cut from 260 to 254 bytes"}));
+            (std::vector<std::string>{
+                "in.vcf:1 (Ada Byron): comments: no room for \"" + fax + "\"",
+                "in.vcf:1 (Ada Byron): comments: the notes cut from 327 to 201 bytes"}));
+}
+
+TEST(ImportFitting, ContactsThatLoseAnythingAreNotWholeAndTheOthersAre) {
+  Contact photo = ContactOf(Text("Hopper", "Grace", "", "", "", ""));
+  photo.NotKept = {"PHOTO"};
+  Contact stray = ContactOf(Text("Lovelace", "Ada", "", "", "", ""), 9);
+  stray.PassedOver = {"line 10, which is no property (no colon)"};
+  const std::vector<Contact> contacts = {
+      ContactOf(Text("Turing", "Alan", "", "", "", "")), photo,
+      ContactOf(Text("\xC5\x81ukasz", "", "", "", "", "")),
+      ContactOf(Text("Byron", "Ada", "", "", "", std::string(256, 'n'))), stray};
+  const ImportOutcome outcome = ImportContacts(DirectoryOf({}), contacts, {});
+  ASSERT_TRUE(outcome.Ok());
+  EXPECT_EQ(outcome.NotWhole, (std::vector<std::size_t>{1, 2, 3, 4}));
+  EXPECT_NE(
+      std::find(outcome.Notices.begin(), outcome.Notices.end(),
+                "in.vcf:9 (Ada Lovelace): line 10, which is no property (no colon), not kept"),
+      outcome.Notices.end());
 }
 
 TEST(ImportLimits, LengthIsCountedInTheFilesBytes) {
@@ -107,7 +159,7 @@ TEST(ImportMessages, NameAContactWithoutTheControlCharactersThatWouldDriveATermi
                                 "31m",
                                 "", "", "", "");
   const ImportOutcome outcome = ImportContacts(DirectoryOf({}), Contacts({evil, evil}), {});
-  ASSERT_EQ(outcome.Notices.size(), 7u);  // three control characters in each, and the skip
+  ASSERT_EQ(outcome.Notices.size(), 4u);  // three control characters, and the skip
   for (const std::string& notice : outcome.Notices)
     EXPECT_EQ(notice.find_first_of("\x07\x1B"), std::string::npos) << notice;
   EXPECT_EQ(outcome.Notices.back(),
@@ -115,19 +167,23 @@ TEST(ImportMessages, NameAContactWithoutTheControlCharactersThatWouldDriveATermi
             "Byron?]0;owned?)");
 }
 
-TEST(ImportCharset, ACharacterWithoutAByteIsWrittenAsAQuestionMarkAndTold) {
+TEST(ImportCharset, ACharacterWithoutAByteIsWrittenAsItsClosestLetterAndTold) {
   ImportOptions options;
   options.FileCharset = Charset::Cp437;
   const ImportOutcome outcome = ImportContacts(
-      DirectoryOf({}), Contacts({Text("Wa\xC5\x82\xC4\x99sa", "Lech", "", "", "", "")}), options);
+      DirectoryOf({}),
+      Contacts({Text("Wa\xC5\x82\xC4\x99sa", "Lech \xE2\x98\x85", "", "", "", "")}), options);
   ASSERT_TRUE(outcome.Ok());
-  EXPECT_EQ(outcome.Result[0].Surname, "Wa??sa");
+  EXPECT_EQ(outcome.Result[0].Surname, "Walesa");
+  EXPECT_EQ(outcome.Result[0].FirstNames, "Lech ?");
   EXPECT_EQ(outcome.Notices,
             (std::vector<std::string>{
-                "in.vcf:1 (Lech Wa\xC5\x82\xC4\x99sa): surname: \xC5\x82 (U+0142), which cp437 "
-                "has no byte for, written as ?",
-                "in.vcf:1 (Lech Wa\xC5\x82\xC4\x99sa): surname: \xC4\x99 (U+0119), which cp437 "
-                "has no byte for, written as ?"}));
+                "in.vcf:1 (Lech \xE2\x98\x85 Wa\xC5\x82\xC4\x99sa): surname: \xC5\x82 (U+0142), "
+                "which cp437 has no byte for, written as l",
+                "in.vcf:1 (Lech \xE2\x98\x85 Wa\xC5\x82\xC4\x99sa): surname: \xC4\x99 (U+0119), "
+                "which cp437 has no byte for, written as e",
+                "in.vcf:1 (Lech \xE2\x98\x85 Wa\xC5\x82\xC4\x99sa): first names: \xE2\x98\x85 "
+                "(U+2605), which cp437 has no byte for, written as ?"}));
 }
 
 }  // namespace

@@ -56,10 +56,14 @@ ProgramRun RunProgram(const std::vector<std::string>& command, const ProgramStar
 
 class Tlrcard : public ::testing::Test {
  protected:
-  ProgramRun Run(std::vector<std::string> arguments, const std::string& input = "") {
+  // tlrcard on the folder's file, with `charset` as TELLORA_CHARSET.
+  ProgramRun Run(std::vector<std::string> arguments, const std::string& input = "",
+                 const std::optional<std::string>& charset = std::nullopt) {
     arguments.insert(arguments.begin(), {TELLORA_TLRCARD, "--file", folder_.File().string()});
     WriteFile(inputs_ / "standard input", input);
-    return RunProgram(arguments, {.Folder = folder_.Path(), .Input = inputs_ / "standard input"});
+    return RunProgram(arguments, {.Folder = folder_.Path(),
+                                  .Environment = {{"TELLORA_CHARSET", charset}},
+                                  .Input = inputs_ / "standard input"});
   }
   void Save(const Directory& directory) { WriteFile(folder_.File(), DirectoryBytes(directory)); }
   Directory Load() { return DirectoryFile(folder_.File(), LoadRules::TextMode).Load().Directory; }
@@ -134,16 +138,28 @@ TEST_F(Tlrcard, ImportsEverySampleExportAndAgainAddsNothing) {
   }
   ProgramRun run = Run(arguments);
   ASSERT_EQ(run.Status, 0) << run.Err;
-  EXPECT_NE(run.Err.find("tlrcard: read 8, added 8, skipped 0, cut 0\n"), std::string::npos)
+  EXPECT_NE(run.Err.find("tlrcard: read 8, added 8, skipped 0, cut 0, kept aside 2\n"),
+            std::string::npos)
       << run.Err;
   EXPECT_NE(run.Err.find("phone_2_1.vcf: not kept: PHOTO (1)\n"), std::string::npos);
   EXPECT_EQ(Load().Persons(), FileBytes(expected));
+  // The two cards that held what a person has no place for, whole.
+  const fs::path kept = RescueNamedIn(run.Err, "kept aside whole, as vCards: ");
+  ASSERT_EQ(kept.parent_path(), folder_.Path()) << run.Err;
+  EXPECT_EQ(fs::status(kept).permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write);
+  const std::string cards = ReadFile(kept);
+  EXPECT_NE(cards.find("PHOTO;"), std::string::npos);
+  EXPECT_NE(cards.find("X-SOCIALPROFILE"), std::string::npos);
 
   const std::string before = ReadFile(folder_.File());
   run = Run(arguments);
   ASSERT_EQ(run.Status, 0) << run.Err;
-  EXPECT_NE(run.Err.find("tlrcard: read 8, added 0, skipped 8, cut 0\n"), std::string::npos);
+  EXPECT_NE(run.Err.find("tlrcard: read 8, added 0, skipped 8, cut 0, kept aside 0\n"),
+            std::string::npos)
+      << run.Err;
   EXPECT_EQ(ReadFile(folder_.File()), before);
+  EXPECT_EQ(FilesIn(folder_.Path()), 2u);  // no second kept-aside file
 }
 
 // Six fields of each person as another program read them.
@@ -247,6 +263,7 @@ TEST_F(Tlrcard, KhardListsTheExportedCardsAsQueryAnswersThem) {
 struct BadImport {
   std::string Input;
   std::string Said;
+  std::vector<std::string> Options = {};
 };
 
 class BadImports : public Tlrcard, public ::testing::WithParamInterface<BadImport> {};
@@ -256,10 +273,13 @@ TEST_P(BadImports, LeaveTheDirectoryUntouchedAndSayWhere) {
   const std::string before = ReadFile(folder_.File());
   const fs::path good = FixtureFolder / "vcard_4_0.vcf";
   const fs::path bad = Write("bad.vcf", GetParam().Input);
-  ProgramRun run = Run({"import", good.string(), bad.string()});
+  std::vector<std::string> arguments = {"import", good.string(), bad.string()};
+  arguments.insert(arguments.end(), GetParam().Options.begin(), GetParam().Options.end());
+  ProgramRun run = Run(arguments);
   EXPECT_EQ(run.Status, 1);
   EXPECT_NE(run.Err.find(GetParam().Said), std::string::npos) << run.Err;
-  EXPECT_NE(run.Err.find(", added 0, skipped 0, cut 0; nothing imported\n"), std::string::npos)
+  EXPECT_NE(run.Err.find(", added 0, skipped 0, cut 0, kept aside 0; nothing imported\n"),
+            std::string::npos)
       << run.Err;
   EXPECT_EQ(ReadFile(folder_.File()), before);
   EXPECT_FALSE(tellora::testing::NewFileLeftBeside(folder_.File()));
@@ -267,15 +287,22 @@ TEST_P(BadImports, LeaveTheDirectoryUntouchedAndSayWhere) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BadImports,
-    ::testing::Values(BadImport{"Dear Ada,\nthank you.\n", "bad.vcf:1: neither a vCard nor a CSV"},
-                      BadImport{"BEGIN:VCARD\nVERSION:3.0\nTEL:1\nEND:VCARD\n",
-                                "bad.vcf:1: a card without a name"},
-                      BadImport{"Last Name,Notes\nByron,\"unclosed\n",
-                                "bad.vcf:2: a quoted CSV field"},
-                      BadImport{"BEGIN:VCARD\nFN:Ada\nNOTE:\xC0\xAF\nEND:VCARD\n",
-                                "bad.vcf:3: NOTE: the value is not valid UTF-8"},
-                      BadImport{"BEGIN:VCARD\nFN:" + std::string(300, 'x') + "\nEND:VCARD\n",
-                                "bad.vcf:1 (" + std::string(300, 'x') + "): surname is 300 bytes"}),
+    ::testing::Values(
+        BadImport{"Dear Ada,\nthank you.\n", "bad.vcf:1: neither a vCard nor a CSV"},
+        BadImport{"Last Name\n\x81\x40\n", "bad.vcf:1: neither UTF-8 nor Windows-1252"},
+        // --strict refuses whatever would not come in whole.
+        BadImport{"BEGIN:VCARD\nVERSION:3.0\nNOTE:x\nEND:VCARD\n",
+                  "bad.vcf:1: a card without a name, an e-mail address or a telephone",
+                  {"--strict"}},
+        BadImport{"Last Name,Notes\nByron,\"unclosed\n",
+                  "bad.vcf:2 (Byron): line 2, a quoted field that is never closed",
+                  {"--strict"}},
+        BadImport{"BEGIN:VCARD\nFN:Ada\nPHOTO:x\nEND:VCARD\n",
+                  "bad.vcf:1 (Ada): PHOTO has no place in a person",
+                  {"--strict"}},
+        BadImport{"BEGIN:VCARD\nFN:" + std::string(300, 'x') + "\nEND:VCARD\n",
+                  "bad.vcf:1 (" + std::string(300, 'x') + "): surname is 300 bytes",
+                  {"--strict"}}),
     [](const auto& test) { return "case" + std::to_string(test.index); });
 
 TEST_F(Tlrcard, AnImportWithoutRoomAddsNothingAndSaysHowManyWouldFit) {
@@ -289,20 +316,28 @@ TEST_F(Tlrcard, AnImportWithoutRoomAddsNothingAndSaysHowManyWouldFit) {
   EXPECT_NE(run.Err.find("holds 1995 of 2000 persons, so 5 of the 10 new contacts would fit"),
             std::string::npos)
       << run.Err;
-  EXPECT_NE(run.Err.find("read 10, added 0, skipped 0, cut 0; nothing imported"),
+  EXPECT_NE(run.Err.find("read 10, added 0, skipped 0, cut 0, kept aside 0; nothing imported"),
             std::string::npos);
   EXPECT_EQ(ReadFile(folder_.File()), before);
 }
 
-TEST_F(Tlrcard, CutCutsTheLongFieldsAndListsEachCut) {
+TEST_F(Tlrcard, ALongFieldIsCutListedAndTheWholeCardKeptAside) {
   const std::string card = "BEGIN:VCARD\r\nN:Byron;Ada\r\nNOTE:" + std::string(300, 'n') +
                            "\r\nADR:;;" + std::string(260, 'a') + "\r\nEND:VCARD\r\n";
-  ProgramRun run = Run({"import", "--cut", "-"}, card);
-  ASSERT_EQ(run.Status, 0) << run.Err;
-  EXPECT_NE(run.Err.find("-:1 (Ada Byron): address cut from 260 to 255 bytes"), std::string::npos);
-  EXPECT_NE(run.Err.find("-:1 (Ada Byron): comments cut from 300 to 255 bytes"), std::string::npos);
-  EXPECT_NE(run.Err.find("read 1, added 1, skipped 0, cut 1"), std::string::npos);
-  EXPECT_EQ(Load()[0].Comments, std::string(255, 'n'));
+  // --cut, once needed, is still taken.
+  for (std::vector<std::string> arguments : {std::vector<std::string>{"import", "-"},
+                                             std::vector<std::string>{"import", "--cut", "-"}}) {
+    fs::remove(folder_.File());
+    ProgramRun run = Run(arguments, card);
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    EXPECT_NE(run.Err.find("-:1 (Ada Byron): address cut from 260 to 255 bytes"),
+              std::string::npos);
+    EXPECT_NE(run.Err.find("-:1 (Ada Byron): comments: the notes cut from 300 to 255 bytes"),
+              std::string::npos);
+    EXPECT_NE(run.Err.find("read 1, added 1, skipped 0, cut 1, kept aside 1"), std::string::npos);
+    EXPECT_EQ(Load()[0].Comments, std::string(255, 'n'));
+    EXPECT_EQ(ReadFile(RescueNamedIn(run.Err, "kept aside whole, as vCards: ")), card);
+  }
 }
 
 TEST_F(Tlrcard, ADryRunSaysWhatWouldBeAddedAndChangesNothing) {
@@ -313,7 +348,8 @@ TEST_F(Tlrcard, ADryRunSaysWhatWouldBeAddedAndChangesNothing) {
                          (FixtureFolder / "phone_2_1.vcf").string() +
                          ":16 (Ana Mar\xC3\xAD"
                          "a G\xC3\xB3mez)\n");
-  EXPECT_NE(run.Err.find("read 2, would add 2, skipped 0, cut 0"), std::string::npos);
+  EXPECT_NE(run.Err.find("read 2, would add 2, skipped 0, cut 0, would keep aside 1"),
+            std::string::npos);
   EXPECT_FALSE(fs::exists(folder_.File()));
 }
 
@@ -327,7 +363,7 @@ TEST_F(Tlrcard, AReadOnlyFileIsNotReplacedAndWhatCameThroughAPipeIsRescued) {
   ProgramRun run = Run({"import", "-"}, card);
   EXPECT_EQ(run.Status, 1);
   EXPECT_NE(run.Err.find("it is read only"), std::string::npos) << run.Err;
-  EXPECT_NE(run.Err.find("read 1, added 0, skipped 0, cut 0; nothing imported\n"),
+  EXPECT_NE(run.Err.find("read 1, added 0, skipped 0, cut 0, kept aside 0; nothing imported\n"),
             std::string::npos);
   EXPECT_EQ(ReadFile(folder_.File()), before);
   EXPECT_EQ(FilesIn(folder_.Path()), 1u);
@@ -365,7 +401,7 @@ TEST_F(Tlrcard, AnImportDoesNotReplaceAFileChangedSinceItWasRead) {
   const std::string messages = tlrcard.Errors();
   EXPECT_NE(messages.find("it was changed by another program since it was read"), std::string::npos)
       << messages;
-  EXPECT_NE(messages.find("read 1, added 0, skipped 0, cut 0; nothing imported\n"),
+  EXPECT_NE(messages.find("read 1, added 0, skipped 0, cut 0, kept aside 0; nothing imported\n"),
             std::string::npos);
   EXPECT_EQ(ReadFile(folder_.File()), saved);
   // What went through the pipe is gone from it: it is kept in a rescue file.
@@ -405,13 +441,65 @@ TEST_F(Tlrcard, AnImportWhereTheFileDoesNotTellTakesTheCharsetThatHoldsTheNewCha
       std::string::npos)
       << run.Err;
   EXPECT_NE(run.Err.find("-:2 (Ji\xC5\x99\xC3\xAD \xC5\xA0koda): first names: \xC5\x99 (U+0159), "
-                         "which windows-1252 has no byte for, written as ?"),
-            std::string::npos);
+                         "which windows-1252 has no byte for, written as r"),
+            std::string::npos)
+      << run.Err;
+  // Windows-1252's euro sign is byte 128, a letter in code page 437: with
+  // it, the file would read as code page 437 and its Š and í garbled.
+  EXPECT_NE(run.Err.find("comments: \xE2\x82\xAC (U+20AC), written as ?, as its byte would make "
+                         "the file's bytes read as cp437"),
+            std::string::npos)
+      << run.Err;
   const Directory directory = Load();
   ASSERT_EQ(directory.Count(), 2);
   EXPECT_EQ(directory[1].Surname, "\x8Akoda");
-  EXPECT_EQ(directory[1].FirstNames, "Ji?\xED");
-  EXPECT_EQ(directory[1].Comments, "5 \x80");
+  EXPECT_EQ(directory[1].FirstNames, "Jir\xED");
+  EXPECT_EQ(directory[1].Comments, "5 ?");
+}
+
+// Greek letters of code page 437 read as Latin letters in Windows-1252
+// (α as à, π as ã): written as they are, they would make every later
+// command read the file as Windows-1252, and "Núñez" come out as "N£¤ez".
+TEST_F(Tlrcard, WhatAnImportWritesEveryLaterCommandReadsBackTheSame) {
+  const std::string nunez =
+      "N\xC3\xBA\xC3\xB1"
+      "ez";
+  const std::string greek = "\xCE\x98\xCE\xB5\xCE\xBF\xCF\x86\xCE\xAC\xCE\xBD\xCE\xB7\xCF\x82";
+  const std::string moreGreek = "\xCE\xA3\xCF\x80\xCF\x8D\xCF\x81\xCE\xBF\xCF\x82";
+  ProgramRun run = Run({"import", "-"}, "Last Name,First Name\r\n" + nunez + ",Ana\r\n" + greek +
+                                            "," + moreGreek + "\r\n");
+  ASSERT_EQ(run.Status, 0) << run.Err;
+  ProgramRun exported = Run({"export", "--format", "csv"});
+  ASSERT_EQ(exported.Status, 0) << exported.Err;
+  EXPECT_NE(exported.Out.find("\"" + nunez + "\",\"Ana\""), std::string::npos) << exported.Out;
+
+  // The export comes back as it went, and a later import of Greek alone
+  // does not turn the file over to the other charset.
+  run = Run({"import", "-"}, exported.Out);
+  EXPECT_NE(run.Err.find("added 0, skipped 2"), std::string::npos) << run.Err;
+  run = Run({"import", "-"}, "Last Name,First Name\r\n" + greek + "," + greek + "\r\n");
+  ASSERT_EQ(run.Status, 0) << run.Err;
+  for (const char* command : {"export", "list"}) {
+    const ProgramRun later = Run({command});
+    EXPECT_NE(later.Out.find(nunez), std::string::npos) << command << ": " << later.Out;
+  }
+}
+
+TEST_F(Tlrcard, TelloraCharsetSetsTheCharsetUnlessTheCommandLineDoes) {
+  Save(DirectoryOf({tellora::testing::Named("M\xFCller", "Ann")}));  // ü in Windows-1252
+  ProgramRun run = Run({"export", "--format", "csv"}, "", "cp437");
+  EXPECT_NE(run.Err.find("charset cp437\n"), std::string::npos) << run.Err;
+  EXPECT_NE(run.Out.find("\"M\xE2\x81\xBFller\""), std::string::npos) << run.Out;  // ⁿ
+  run = Run({"export", "--format", "csv", "--charset", "auto"}, "", "cp437");
+  EXPECT_NE(run.Err.find("charset windows-1252 (auto"), std::string::npos) << run.Err;
+  EXPECT_NE(run.Out.find("\"M\xC3\xBCller\""), std::string::npos) << run.Out;
+
+  run = Run({"list"}, "", "latin1");
+  EXPECT_EQ(run.Status, 2);
+  EXPECT_EQ(run.Err,
+            "tlrcard: TELLORA_CHARSET names an unknown charset 'latin1' (cp437 or "
+            "windows-1252)\nTry 'tlrcard --help' for more.\n");
+  EXPECT_EQ(run.Out, "");
 }
 
 TEST_F(Tlrcard, AnImportWhereNothingTellsTheCharsetsApartTakesTheTextPrograms) {

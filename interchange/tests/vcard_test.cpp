@@ -155,7 +155,7 @@ INSTANTIATE_TEST_SUITE_P(
                  Text("A", "", "PO 1\n2 Mill Rd\nYork\nYO1\nUK", "", "", "")},
         ReadCase{"NotesAreJoinedAsLines",
                  "VERSION:3.0\r\nFN:A\r\nNOTE:one\r\nNOTE:two\r\nNICKNAME:Al\r\n",
-                 Text("A", "", "", "", "", "one\ntwo\nNickname: Al")},
+                 Text("A", "", "", "", "", "Nickname: Al\none\ntwo")},
         ReadCase{"AQuotedPrintableSoftBreakJoinsTheNextLine",
                  "VERSION:2.1\r\nFN:A\r\nNOTE;ENCODING=QUOTED-PRINTABLE:a=3Db=\r\n=C3=A9\r\n"
                  "TEL;QUOTED-PRINTABLE:1=\r\n2\r\n",

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# The install rules as `make install PREFIX=/usr DESTDIR=...` runs them:
-# exactly the expected tree, programs that answer, a desktop entry that
-# validates and starts what was installed, manual pages that render.
-#   install_tree_test.sh BUILD_DIR VERSION
+# `make install PREFIX=/usr DESTDIR=...` as a user runs it: exactly the
+# expected tree, programs stripped and hardened that answer, a desktop
+# entry that validates and starts what was installed, manual pages that
+# render, a README whose links lead somewhere; then `make uninstall` takes
+# away all of it and nothing else.
+#   install_tree_test.sh SOURCE_DIR BUILD_DIR VERSION
 set -euo pipefail
-build=$1 version=$2
+source=$1 build=$2 version=$3
 
 fail() {
   echo "FAILED: $*" >&2
@@ -13,28 +15,65 @@ fail() {
 
 root=$(mktemp -d)
 trap 'rm -rf "$root"' EXIT
-DESTDIR=$root cmake --install "$build" --prefix /usr >/dev/null
+make() { command make --no-print-directory -C "$source" BUILD_DIR="$build" PREFIX=/usr DESTDIR="$root" "$@"; }
+make install >/dev/null
 
 expected=(
   usr/bin/tlrcard
   usr/bin/tlrgui
   usr/bin/tlrtext
   usr/share/applications/tellora.desktop
-  usr/share/doc/tellora/LICENSE
+  usr/share/bash-completion/completions/tlrcard
+  usr/share/bash-completion/completions/tlrgui
+  usr/share/bash-completion/completions/tlrtext
   usr/share/doc/tellora/README.md
+  usr/share/doc/tellora/changelog.gz
   usr/share/doc/tellora/copyright
+  usr/share/doc/tellora/docs/tlrgui-main-window.png
   usr/share/icons/hicolor/32x32/apps/tellora.png
+  usr/share/lintian/overrides/tellora
   usr/share/man/man1/tlrcard.1.gz
   usr/share/man/man1/tlrgui.1.gz
   usr/share/man/man1/tlrtext.1.gz
+  usr/share/zsh/vendor-completions/_tellora
 )
 diff -u <(printf '%s\n' "${expected[@]}" | sort) <(cd "$root" && find . ! -type d | sed 's|^\./||' | sort) ||
   fail "the installed tree differs from the expected one (- expected, + installed)"
 
+# Hardened as hardening-check would have it: relocations read-only and
+# bound at load, a stack guard, and the checked forms of the C library's
+# functions wherever the program calls one that has them.
+hardened() {
+  local program=$1 symbols
+  readelf -lW "$program" | grep -q GNU_RELRO || fail "$program has no read-only relocations"
+  readelf -dW "$program" | grep -q 'BIND_NOW' || fail "$program does not bind at load"
+  symbols=$(readelf --dyn-syms -W "$program" | awk '$7 == "UND" {print $8}' | sed 's/@.*//')
+  grep -qx __stack_chk_fail <<<"$symbols" || fail "$program has no stack guard"
+  if grep -qxE '(mem(cpy|move|set)|str(n?cpy|n?cat)|v?s?n?printf|v?fprintf|read)' <<<"$symbols"; then
+    grep -qE '^__[a-z]+_chk$' <<<"$symbols" || fail "$program calls no checked function"
+  fi
+}
 for program in tlrtext tlrgui tlrcard; do
   answer=$(env -u DISPLAY -u WAYLAND_DISPLAY "$root/usr/bin/$program" --version | head -n 1)
   [[ $answer == "$program (Tellora) $version" ]] || fail "$program --version says '$answer'"
+  [[ $(file -b "$root/usr/bin/$program") == *", stripped"* ]] || fail "$program is not stripped"
+  ! readelf -SW "$root/usr/bin/$program" | grep -q '\.comment' || fail "$program keeps .comment"
+  hardened "$root/usr/bin/$program"
 done
+
+# apropos finds the three pages once man-db has indexed them (in a copy, as
+# the index goes beside the pages).
+cp -r "$root/usr/share/man" "$root.man"
+trap 'rm -rf "$root" "$root.man"' EXIT
+mandb --quiet "$root.man"
+found=$(apropos -M "$root.man" tellora | awk '{print $1}' | sort | tr '\n' ' ')
+[[ $found == "tlrcard tlrgui tlrtext " ]] || fail "apropos tellora finds '$found'"
+
+# Every link of the installed README that leads to a file finds it there.
+docs=$root/usr/share/doc/tellora
+while read -r link; do
+  [[ -e $docs/$link ]] || fail "the installed README links to $link, which is not installed"
+done < <(grep -oE '\]\([^)]+\)' "$docs/README.md" | sed -E 's/^\]\(|#.*|\)$//g' | grep -vE '^$|^[a-z]+:')
 
 entry=$root/usr/share/applications/tellora.desktop
 desktop-file-validate "$entry" || fail "the desktop entry is not valid"
@@ -51,4 +90,12 @@ for page in "$root"/usr/share/man/man1/*.1.gz; do
   first=$(MANWIDTH=80 man -l "$page" 2>/dev/null | sed -n '/^NAME/{n;p;q}' | tr -s ' ')
   [[ $first == *"$name - "* ]] || fail "$name.1 names '$first'"
 done
-echo "installed tree as expected: ${#expected[@]} files"
+# Another program's files in the same folders stay.
+mkdir -p "$root/usr/share/doc/other"
+touch "$root/usr/bin/other" "$root/usr/share/doc/other/README"
+make uninstall >/dev/null
+left=$(cd "$root" && find . ! -type d -o -type d -name tellora | sed 's|^\./||' | sort)
+[[ $left == $'usr/bin/other\nusr/share/doc/other/README' ]] ||
+  fail "make uninstall left another tree than the other program's files: $left"
+[[ ! -e $build/install_manifest.txt ]] || fail "make install left its list in the build folder"
+echo "installed tree as expected: ${#expected[@]} files, all removed again"

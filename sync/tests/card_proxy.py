@@ -10,9 +10,10 @@ hears back.
     card_proxy.py UPSTREAM_PORT PORT_FILE LOG_FILE CONTROL_FILE [USERS_FILE]
 
 The control file holds "NUMBER before" or "NUMBER after", NUMBER counted
-from the proxy's start, or "NUMBER hold": that request waits until a file
-named CONTROL_FILE.release exists, so that a test can act while a sync is
-under way. USERS_FILE has "user:password" lines.
+from the proxy's start (that request and every one after it is cut), or
+"NUMBER hold" or "METHOD hold": that request, or the first of that method,
+waits until a file named CONTROL_FILE.release exists, so that a test can
+act while a sync is under way. USERS_FILE has "user:password" lines.
 """
 
 import base64
@@ -37,9 +38,13 @@ def cut_point():
     try:
         with open(CONTROL_FILE) as control:
             number, mode = control.read().split()
-            return int(number), mode
+            return (int(number) if number.isdigit() else number), mode
     except (OSError, ValueError):
         return 0, ""
+
+
+def held():
+    return os.path.exists(CONTROL_FILE + ".held")
 
 
 class Proxy(http.server.BaseHTTPRequestHandler):
@@ -80,9 +85,11 @@ class Proxy(http.server.BaseHTTPRequestHandler):
             with open(LOG_FILE, "a") as log:
                 log.write(f"{number} {self.command} {self.path}\n")
         cut_at, mode = cut_point()
-        if number == cut_at and mode == "before":
+        # From that request on, as a network that is gone: a client that
+        # tries again on a new connection is cut as well.
+        if isinstance(cut_at, int) and cut_at and number >= cut_at and mode == "before":
             return self.cut()
-        if number == cut_at and mode == "hold":
+        if mode == "hold" and cut_at in (number, self.command) and not held():
             open(CONTROL_FILE + ".held", "w").close()
             while not os.path.exists(CONTROL_FILE + ".release"):
                 threading.Event().wait(0.02)
@@ -94,7 +101,7 @@ class Proxy(http.server.BaseHTTPRequestHandler):
         answer = upstream.getresponse()
         data = answer.read()
         upstream.close()
-        if number == cut_at and mode == "after":
+        if isinstance(cut_at, int) and cut_at and number >= cut_at and mode == "after":
             return self.cut()
         self.send_response(answer.status, answer.reason)
         for key, value in answer.getheaders():

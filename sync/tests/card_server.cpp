@@ -60,12 +60,23 @@ void WaitFor(Condition condition, const char* what) {
   }
 }
 
-std::string RadicaleConfiguration(const std::filesystem::path& folder, int port) {
-  return "[server]\nhosts = 127.0.0.1:" + std::to_string(port) +
-         "\n[auth]\ntype = htpasswd\nhtpasswd_filename = " + (folder / "users").string() +
+std::string RadicaleConfiguration(const std::filesystem::path& folder, int port,
+                                  const std::string& serverLines) {
+  return "[server]\nhosts = 127.0.0.1:" + std::to_string(port) + "\n" + serverLines +
+         "[auth]\ntype = htpasswd\nhtpasswd_filename = " + (folder / "users").string() +
          "\nhtpasswd_encryption = plain\ndelay = 0\n[rights]\ntype = owner_only\n"
          "[storage]\nfilesystem_folder = " +
          (folder / "storage").string() + "\n[web]\ntype = none\n[logging]\nlevel = warning\n";
+}
+
+// A certificate for 127.0.0.1 alone, and its key, made by openssl.
+void MakeCertificate(const std::filesystem::path& folder) {
+  ProgramProcess openssl(
+      {"/usr/bin/openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-subj",
+       "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1", "-days", "2", "-keyout",
+       (folder / "key.pem").string(), "-out", (folder / "certificate.pem").string()},
+      ProgramStart{folder});
+  if (openssl.Wait() != 0) throw std::runtime_error("openssl made no certificate");
 }
 
 }  // namespace
@@ -74,8 +85,14 @@ CardServer::CardServer(ServerKind kind) : kind_(kind) {
   const int serverPort = FreePort();
   WriteFile(folder_ / "users", std::string(TestUser) + ":" + TestPassword + "\n");
   std::vector<std::string> command;
-  if (kind == ServerKind::Radicale) {
-    WriteFile(folder_ / "radicale.conf", RadicaleConfiguration(folder_.Path(), serverPort));
+  if (kind != ServerKind::Xandikos) {
+    std::string tls;
+    if (kind == ServerKind::RadicaleTls) {
+      MakeCertificate(folder_.Path());
+      tls = "ssl = True\ncertificate = " + CertificateFile().string() +
+            "\nkey = " + (folder_ / "key.pem").string() + "\n";
+    }
+    WriteFile(folder_ / "radicale.conf", RadicaleConfiguration(folder_.Path(), serverPort, tls));
     command = {"/usr/bin/python3", "-m", "radicale", "--config",
                (folder_ / "radicale.conf").string()};
   } else {
@@ -92,6 +109,13 @@ CardServer::CardServer(ServerKind kind) : kind_(kind) {
   }
   server_ = std::make_unique<ProgramProcess>(command, ProgramStart{folder_.Path()});
   WaitFor([&] { return Accepts(serverPort); }, "the CardDAV server");
+  if (kind == ServerKind::RadicaleTls) {
+    url_ = "https://127.0.0.1:" + std::to_string(serverPort) + "/";
+    client_ = std::make_unique<HttpClient>(
+        HttpSettings{TestUser, TestPassword, true, CertificateFile().string()});
+    MakeBook("book");
+    return;
+  }
   std::vector<std::string> proxy = {"/usr/bin/python3",
                                     TELLORA_CARD_PROXY,
                                     std::to_string(serverPort),
@@ -101,14 +125,14 @@ CardServer::CardServer(ServerKind kind) : kind_(kind) {
   if (kind == ServerKind::Xandikos) proxy.push_back((folder_ / "users").string());
   proxy_ = std::make_unique<ProgramProcess>(proxy, ProgramStart{folder_.Path()});
   WaitFor([&] { return !ReadFile(folder_ / "port").empty(); }, "the proxy");
-  port_ = std::stoi(ReadFile(folder_ / "port"));
+  url_ = "http://127.0.0.1:" + ReadFile(folder_ / "port") + "/";
   client_ = std::make_unique<HttpClient>(HttpSettings{TestUser, TestPassword, true, ""});
   MakeBook("book");
 }
 
 CardServer::~CardServer() = default;
 
-std::string CardServer::Url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
+std::string CardServer::Url() const { return url_; }
 
 std::string CardServer::BookUrl(const std::string& book) const {
   return Url() + TestUser + (kind_ == ServerKind::Xandikos ? "/contacts/" : "/") + book + "/";
@@ -167,8 +191,10 @@ void CardServer::CutAt(int request, bool afterServer) {
 
 void CardServer::NoCut() { WriteFile(folder_ / "control", ""); }
 
-void CardServer::HoldAt(int request) {
-  WriteFile(folder_ / "control", std::to_string(request) + " hold");
+void CardServer::HoldAt(const std::string& request) {
+  std::filesystem::remove(folder_ / "control.held");
+  std::filesystem::remove(folder_ / "control.release");
+  WriteFile(folder_ / "control", request + " hold");
 }
 
 void CardServer::WaitUntilHeld() {

@@ -11,7 +11,9 @@
 
 namespace tellora::sync::testing {
 
-enum class ServerKind { Radicale, Xandikos };
+// Radicale, Xandikos, or Radicale over https with a certificate of its
+// own (CertificateFile()), reached without the proxy.
+enum class ServerKind { Radicale, Xandikos, RadicaleTls };
 
 inline constexpr const char* TestUser = "ada";
 inline constexpr const char* TestPassword = "lovelace-1815";
@@ -38,15 +40,18 @@ class CardServer {
   void RemoveCard(const std::string& book, const std::string& name);
   std::vector<StoredCard> Cards(const std::string& book);
 
+  // CertificateFile() is the certificate a RadicaleTls server shows.
+  std::filesystem::path CertificateFile() const { return folder_ / "certificate.pem"; }
+
   // Requests() is how many requests came through the proxy so far.
   int Requests() const;
   // CutAt() cuts the connection at a request, counted as Requests() does,
   // before the server sees it or after it has done it; NoCut() stops.
   void CutAt(int request, bool afterServer);
   void NoCut();
-  // HoldAt() keeps a request waiting, once it comes (WaitUntilHeld()),
-  // until Release().
-  void HoldAt(int request);
+  // HoldAt() keeps a request (its number, or the first of a method)
+  // waiting, once it comes (WaitUntilHeld()), until Release().
+  void HoldAt(const std::string& request);
   void WaitUntilHeld();
   void Release();
 
@@ -57,7 +62,7 @@ class CardServer {
   tellora::testing::TemporaryFolder folder_;
   std::unique_ptr<tellora::testing::ProgramProcess> server_;
   std::unique_ptr<tellora::testing::ProgramProcess> proxy_;
-  int port_ = 0;
+  std::string url_;
   std::unique_ptr<HttpClient> client_;
 };
 

@@ -12,16 +12,27 @@ namespace tellora::sync::testing {
 using tellora::testing::ProgramProcess;
 using tellora::testing::ProgramStart;
 
-ProgramRun SyncTest::RunCard(const std::vector<std::string>& arguments,
-                             const std::optional<std::string>& password) {
-  std::vector<std::string> command = {TELLORA_TLRCARD};
-  command.insert(command.end(), arguments.begin(), arguments.end());
+std::filesystem::path SyncTest::FileIn(const std::string& place) const {
+  std::filesystem::create_directories(folder_.Path() / place);
+  return folder_.Path() / place / DirectoryFileName;
+}
+
+ProgramStart SyncTest::StartIn(const std::string& place,
+                               const std::optional<std::string>& password) {
   ProgramStart start{folder_.Path()};
-  start.Environment = {{"XDG_STATE_HOME", (folder_ / "state").string()},
+  start.Environment = {{"XDG_STATE_HOME", (folder_.Path() / place / "state").string()},
                        {"TELLORA_PASSWORD", password},
+                       {"TELLORA_CHARSET", std::nullopt},
                        {"TELLORA_FILE", std::nullopt},
                        {"HOME", folder_.Path().string()}};
-  ProgramProcess process(command, start);
+  return start;
+}
+
+ProgramRun SyncTest::RunCard(const std::vector<std::string>& arguments,
+                             const std::optional<std::string>& password, const std::string& place) {
+  std::vector<std::string> command = {TELLORA_TLRCARD};
+  command.insert(command.end(), arguments.begin(), arguments.end());
+  ProgramProcess process(command, StartIn(place, password));
   ProgramRun run;
   run.ExitCode = process.Wait(std::chrono::seconds(120));
   run.Output = process.Output();
@@ -29,20 +40,25 @@ ProgramRun SyncTest::RunCard(const std::vector<std::string>& arguments,
   return run;
 }
 
-ProgramRun SyncTest::Sync(const std::vector<std::string>& extra, const std::string& url) {
-  std::vector<std::string> arguments = {"--file", folder_.File().string(), "sync", "--user",
+std::vector<std::string> SyncTest::SyncArguments(const std::string& url, const std::string& place) {
+  return {TELLORA_TLRCARD, "--file", FileIn(place).string(), "sync", "--user", TestUser, url};
+}
+
+ProgramRun SyncTest::Sync(const std::vector<std::string>& extra, const std::string& url,
+                          const std::string& place) {
+  std::vector<std::string> arguments = {"--file", FileIn(place).string(), "sync", "--user",
                                         TestUser};
   arguments.insert(arguments.end(), extra.begin(), extra.end());
   arguments.push_back(url.empty() ? BookUrl() : url);
-  return RunCard(arguments);
+  return RunCard(arguments, TestPassword, place);
 }
 
-void SyncTest::WriteDirectory(const std::vector<Person>& persons) {
-  tellora::testing::WriteFile(folder_.File(), tellora::testing::FileImage(persons));
+void SyncTest::WriteDirectory(const std::vector<Person>& persons, const std::string& place) {
+  tellora::testing::WriteFile(FileIn(place), tellora::testing::FileImage(persons));
 }
 
-std::vector<Person> SyncTest::Directory() const {
-  return ParseDirectory(tellora::testing::ReadFile(folder_.File()), LoadRules::TextMode).Persons();
+std::vector<Person> SyncTest::Directory(const std::string& place) const {
+  return ParseDirectory(tellora::testing::ReadFile(FileIn(place)), LoadRules::TextMode).Persons();
 }
 
 std::vector<Person> SyncTest::ServerPersons(const std::string& book) {

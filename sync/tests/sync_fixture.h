@@ -8,6 +8,7 @@
 
 #include "core/person.h"
 #include "sync/tests/card_server.h"
+#include "tests/support/program_process.h"
 #include "tests/support/test_files.h"
 
 namespace tellora::sync::testing {
@@ -25,14 +26,24 @@ class SyncTest : public ::testing::TestWithParam<ServerKind> {
  protected:
   SyncTest() : server_(GetParam()) {}
 
-  // Sync() runs `tlrcard --file FILE sync --user ada [extra...] URL`.
-  ProgramRun Sync(const std::vector<std::string>& extra = {}, const std::string& url = "");
+  // Sync() runs `tlrcard --file FILE sync --user ada [extra...] URL` on
+  // the file of a place (a folder of the test's with a state of its own:
+  // "" for the test's folder itself).
+  ProgramRun Sync(const std::vector<std::string>& extra = {}, const std::string& url = "",
+                  const std::string& place = "");
+  // SyncArguments() are those arguments, for a process a test runs itself.
+  std::vector<std::string> SyncArguments(const std::string& url, const std::string& place = "");
   // RunCard() runs tlrcard with these arguments and the test's variables.
   ProgramRun RunCard(const std::vector<std::string>& arguments,
-                     const std::optional<std::string>& password = TestPassword);
+                     const std::optional<std::string>& password = TestPassword,
+                     const std::string& place = "");
+  // StartIn() is how tlrcard starts for a place.
+  tellora::testing::ProgramStart StartIn(const std::string& place,
+                                         const std::optional<std::string>& password);
 
-  void WriteDirectory(const std::vector<Person>& persons);
-  std::vector<Person> Directory() const;
+  std::filesystem::path FileIn(const std::string& place = "") const;
+  void WriteDirectory(const std::vector<Person>& persons, const std::string& place = "");
+  std::vector<Person> Directory(const std::string& place = "") const;
   // ServerPersons() are the book's cards as persons, in surname order.
   std::vector<Person> ServerPersons(const std::string& book = "book");
   // Sorted() is the persons in surname order, to compare the two sides.

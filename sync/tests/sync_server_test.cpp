@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/directory_file.h"
 #include "sync/card_mapping.h"
 #include "sync/card_properties.h"
 #include "sync/tests/sync_fixture.h"
@@ -211,6 +212,144 @@ TEST_P(SyncWithServer, TheAddressBookIsFoundFromTheServerOrAskedForWhenThereAreS
   EXPECT_EQ(several.ExitCode, 2);
   EXPECT_NE(several.Errors.find(server_.BookUrl("work")), std::string::npos) << several.Errors;
 }
+
+TEST_P(SyncWithServer, ACardChangedByAnotherClientDuringTheSyncIsReadAgainAndMerged) {
+  FirstSync();
+  std::vector<Person> here = Directory();
+  for (Person& person : here)
+    if (person.Surname == "Turing") person.Phone = "0161 496 7777";
+  WriteDirectory(here);
+  server_.HoldAt("PUT");
+  tellora::testing::ProgramProcess sync(SyncArguments(BookUrl()), StartIn("", TestPassword));
+  server_.WaitUntilHeld();
+  server_.PutCard(
+      "book", "x-alan.vcf",
+      CardOf("Turing", "Alan", "0161 496 0000", "alan@bletchley.example", "other-client-alan"));
+  server_.Release();
+  ASSERT_EQ(sync.Wait(), 0) << sync.Errors();
+  const std::vector<StoredCard> cards = server_.Cards("book");
+  const StoredCard* alan = CardNamed(cards, "Turing");
+  ASSERT_NE(alan, nullptr);
+  const Person there = ReadCard(alan->Text, Charset::Cp437).Fields;
+
+  EXPECT_EQ(there.Phone, "0161 496 7777");
+  EXPECT_EQ(there.EMail, "alan@bletchley.example");
+  EXPECT_EQ(Sorted(Directory()), ServerPersons());
+}
+
+TEST_P(SyncWithServer, ADirectorySavedMeanwhileByAnotherProgramIsMergedNotOverwritten) {
+  FirstSync();
+  server_.PutCard("book", "x-alan.vcf",
+                  CardOf("Turing", "Alan", "0161 496 5555", "", "other-client-alan"));
+  server_.HoldAt("REPORT");
+  tellora::testing::ProgramProcess sync(SyncArguments(BookUrl()), StartIn("", TestPassword));
+  server_.WaitUntilHeld();
+  // tlrtext's save, while the sync talks to the server.
+  DirectoryFile file(FileIn(), LoadRules::TextMode);
+  tellora::Directory other = file.Load().Directory;
+  for (Person& person : other.Persons())
+    if (person.Surname == "Byron") person.Comments = "Typed in tlrtext meanwhile";
+  other.Append(PersonOf("Lamarr", "Hedy", "555 1942", ""));
+  ASSERT_TRUE(file.Save(other).Ok());
+  server_.Release();
+  ASSERT_EQ(sync.Wait(), 0) << sync.Errors();
+  const std::vector<Person> after = Sorted(Directory());
+  ASSERT_EQ(after.size(), 4u);
+  EXPECT_EQ(after[0].Comments, "Typed in tlrtext meanwhile");
+  EXPECT_EQ(after[2].Surname, "Lamarr");
+  EXPECT_EQ(after[3].Phone, "0161 496 5555");
+  // What the other program typed goes to the server at the next sync.
+  ASSERT_EQ(Sync().ExitCode, 0);
+  EXPECT_EQ(ServerPersons(), Sorted(Directory()));
+}
+
+TEST_P(SyncWithServer, CardsOfOtherClientsComeThroughWhateverTheirVersion) {
+  // vCard 4.0 with a tel: URI, and a 3.0 card in grouped items with its
+  // labels, as phones and mail programs write them.
+  server_.PutCard(
+      "book", "Some%20Name.vcf",
+      "BEGIN:VCARD\r\nVERSION:4.0\r\nUID:urn:uuid:4fbe8971-0bc3-424c-9c26-36c3e1eff6b1\r\n"
+      "FN:Jane Doe\r\nN:Doe;Jane;;;\r\nTEL;VALUE=uri;TYPE=\"voice,home\":tel:+1-555-555-5555\r\n"
+      "EMAIL;TYPE=work:jane@example.com\r\nEND:VCARD\r\n");
+  server_.PutCard("book", "apple.vcf",
+                  "BEGIN:VCARD\r\nVERSION:3.0\r\nPRODID:-//Apple Inc.//Mac OS X 10.15//EN\r\n"
+                  "N:Appleseed;Johnny;;;\r\nFN:Johnny Appleseed\r\n"
+                  "item1.TEL;type=pref:(408) 555-0100\r\nitem1.X-ABLabel:_$!<Mobile>!$_\r\n"
+                  "item2.ADR;type=HOME;type=pref:;;1 Infinite Loop;Cupertino;CA;95014;USA\r\n"
+                  "UID:6A1B4C2D-apple\r\nEND:VCARD\r\n");
+  WriteDirectory({});
+  ASSERT_EQ(Sync().ExitCode, 0);
+  std::vector<Person> here = Sorted(Directory());
+  ASSERT_EQ(here.size(), 2u);
+  EXPECT_EQ(here[0].Surname, "Appleseed");
+  EXPECT_EQ(here[0].Phone, "(408) 555-0100");
+  EXPECT_EQ(here[1].Phone, "+1-555-555-5555");
+  EXPECT_EQ(here[1].EMail, "jane@example.com");
+  for (Person& person : here) person.Phone += "9";
+  WriteDirectory(here);
+  const ProgramRun run = Sync();
+  ASSERT_EQ(run.ExitCode, 0) << run.Errors;
+  for (const StoredCard& card : server_.Cards("book")) {
+    const bool jane = card.Text.find("Jane") != std::string::npos;
+    EXPECT_EQ(PropertyLine(card.Text, "VERSION"), jane ? "VERSION:4.0" : "VERSION:3.0");
+    EXPECT_EQ(CardProperties(card.Text).Find("TEL", CardProperties(card.Text).Find("TEL") + 1),
+              CardProperties(card.Text).Count())
+        << "the telephone rewritten in place, not added:\n"
+        << card.Text;
+  }
+  EXPECT_EQ(ServerPersons(), Sorted(Directory()));
+}
+
+// Each card of the interchange's sample files, as another client would
+// put it on the server: every one the server takes comes through, and
+// the sync after changes nothing.
+TEST_P(SyncWithServer, TheImportsSampleCardsComeThroughAndStay) {
+  int accepted = 0;
+  for (const char* sample : {"grouped_3_0.vcf", "phone_2_1.vcf", "vcard_4_0.vcf"}) {
+    const std::string text = ReadFile(std::filesystem::path(TELLORA_CARD_FIXTURES) / sample);
+    for (std::size_t at = text.find("BEGIN:VCARD"), card = 0; at != std::string::npos; ++card) {
+      const std::size_t end = text.find("END:VCARD", at) + 9;
+      const std::string name = std::string(sample) + "-" + std::to_string(card) + ".vcf";
+      std::string one = text.substr(at, end - at) + "\r\n";
+      // CardDAV wants a UID in each card (RFC 6352, 5.1), which a client adds.
+      if (one.find("\nUID:") == std::string::npos)
+        one.insert(one.find('\n') + 1, "UID:" + name + "\r\n");
+      try {
+        server_.PutCard("book", name, one);
+        ++accepted;
+      } catch (const std::runtime_error&) {
+        // A card this server refuses (a 2.1 card, say) is not the sync's.
+      }
+      at = text.find("BEGIN:VCARD", end);
+    }
+  }
+  ASSERT_GE(accepted, 3);
+  WriteDirectory({});
+  const ProgramRun first = Sync();
+  ASSERT_EQ(first.ExitCode, 0) << first.Errors;
+  EXPECT_EQ(static_cast<int>(Directory().size()), accepted);
+  EXPECT_EQ(ServerPersons(), Sorted(Directory()));
+  const ProgramRun second = Sync();
+  EXPECT_NE(second.Errors.find("here 0 added, 0 changed, 0 removed; there 0 added, 0 changed, 0 "
+                               "removed"),
+            std::string::npos)
+      << second.Errors;
+}
+
+class SyncOverHttps : public SyncTest {};
+
+TEST_P(SyncOverHttps, TheCertificateIsVerifiedAgainstTheSystemsOrTheOneGiven) {
+  WriteDirectory({PersonOf("Byron", "Ada", "020 7946 0018", "")});
+  const ProgramRun untrusted = Sync();
+  EXPECT_EQ(untrusted.ExitCode, 1);
+  EXPECT_NE(untrusted.Errors.find("certificate"), std::string::npos) << untrusted.Errors;
+  const ProgramRun trusted = Sync({"--ca-file", server_.CertificateFile().string()});
+  EXPECT_EQ(trusted.ExitCode, 0) << trusted.Errors;
+  EXPECT_EQ(ServerPersons(), Directory());
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, SyncOverHttps, ::testing::Values(ServerKind::RadicaleTls),
+                         [](const auto&) { return "RadicaleTls"; });
 
 INSTANTIATE_TEST_SUITE_P(Servers, SyncWithServer,
                          ::testing::Values(ServerKind::Radicale, ServerKind::Xandikos),

@@ -15,8 +15,8 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
-#include <optional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -55,8 +55,8 @@ struct stat StatusOf(const fs::path& path) {
 
 // A vCard 3.0 of one person.
 std::string Card(const std::string& surname, const std::string& firstNames) {
-  return "BEGIN:VCARD\r\nVERSION:3.0\r\nN:" + surname + ";" + firstNames + ";;;\r\nFN:" +
-         firstNames + " " + surname + "\r\nEND:VCARD\r\n";
+  return "BEGIN:VCARD\r\nVERSION:3.0\r\nN:" + surname + ";" + firstNames +
+         ";;;\r\nFN:" + firstNames + " " + surname + "\r\nEND:VCARD\r\n";
 }
 
 // Root's folder holding a sticky folder every user may write (as /tmp
@@ -74,7 +74,7 @@ class SharedFolderPrograms : public ::testing::Test {
       fs::create_directory(folder);
     ::chmod(Sticky().c_str(), 01777);
     ::chmod(Open().c_str(), 0777);
-    ::chown(Group().c_str(), 0, Nobody);
+    ASSERT_EQ(::chown(Group().c_str(), 0, Nobody), 0);
     ::chmod(Group().c_str(), 02775);
     for (const fs::path& folder : {Private(), Data(), Home()}) ::chmod(folder.c_str(), 0700);
     WriteFile(Notes(), NotesText);
@@ -94,8 +94,8 @@ class SharedFolderPrograms : public ::testing::Test {
 
   // The variables of root's session: its own data and home folders.
   std::string Session() const {
-    return "XDG_DATA_HOME=" + ShellQuoted(Data().string()) + " HOME=" +
-           ShellQuoted(Home().string()) + " ";
+    return "XDG_DATA_HOME=" + ShellQuoted(Data().string()) +
+           " HOME=" + ShellQuoted(Home().string()) + " ";
   }
   ProgramStart Start() const {
     return {root_.Path(), {{"XDG_DATA_HOME", Data().string()}, {"HOME", Home().string()}}};
@@ -120,10 +120,10 @@ class SharedFolderPrograms : public ::testing::Test {
   // ImportFromAPipe() runs the same through a pipe, which cannot be read
   // again: a failed save then keeps the directory in a rescue file.
   ProgramProcess ImportFromAPipe(const fs::path& file, const std::string& before = "") const {
-    return ProgramProcess({"/bin/sh", "-c",
-                           before + "cat \"$2\" | exec \"$0\" --file \"$1\" import -",
-                           TELLORA_TLRCARD, file.string(), CardFile().string()},
-                          Start());
+    return ProgramProcess(
+        {"/bin/sh", "-c", before + "cat \"$2\" | exec \"$0\" --file \"$1\" import -",
+         TELLORA_TLRCARD, file.string(), CardFile().string()},
+        Start());
   }
   // Plant() makes `name` a link to `target` as user 65534.
   static void Plant(const fs::path& target, const fs::path& name) {
@@ -260,11 +260,11 @@ TEST_F(SharedFolderPrograms, AnImportKeepsTheFilesAccessListAndAttributes) {
 TEST_F(SharedFolderPrograms, AnAttributeTheUserCannotKeepStopsTheSave) {
   const fs::path folder = root_ / "nobodys";
   fs::create_directory(folder);
-  ::chown(folder.c_str(), Nobody, Nobody);
+  ASSERT_EQ(::chown(folder.c_str(), Nobody, Nobody), 0);
   const fs::path file = folder / DirectoryFileName;
   const std::string oldBytes = DirectoryBytes(SmallDirectory(1, "Old"));
   WriteFile(file, oldBytes);
-  ::chown(file.c_str(), Nobody, Nobody);
+  ASSERT_EQ(::chown(file.c_str(), Nobody, Nobody), 0);
   // Revision 2 of a file's capabilities, permitting CAP_CHOWN.
   const std::uint32_t capability[5] = {0x02000000, 1, 0, 0, 0};
   ASSERT_EQ(::setxattr(file.c_str(), "security.capability", capability, sizeof capability, 0), 0);
@@ -312,8 +312,9 @@ TEST_F(SharedFolderPrograms, AFullDiskSendsTheRescueToAFolderOnAnotherFileSystem
   for (int i = 0;; ++i) {  // fill the disk
     std::FILE* filler = std::fopen((disk.Path() / ("filler" + std::to_string(i))).c_str(), "w");
     const std::string block(4096, 'f');
-    const bool full = filler == nullptr || std::fwrite(block.data(), 1, block.size(), filler) <
-                                               block.size() || std::fflush(filler) != 0;
+    const bool full = filler == nullptr ||
+                      std::fwrite(block.data(), 1, block.size(), filler) < block.size() ||
+                      std::fflush(filler) != 0;
     if (filler != nullptr) std::fclose(filler);
     if (full) break;
   }
@@ -334,7 +335,8 @@ TEST_F(SharedFolderPrograms, AFullDiskSendsTheRescueToAFolderOnAnotherFileSystem
         {"/bin/sh", "-c", "umask 000; cat \"$2\" | exec \"$0\" --file \"$1\" import -",
          TELLORA_TLRCARD, file.string(), CardFile().string()},
         {root_.Path(),
-         {{"HOME", c.home.string()}, {"XDG_DATA_HOME", std::nullopt},
+         {{"HOME", c.home.string()},
+          {"XDG_DATA_HOME", std::nullopt},
           {"XDG_RUNTIME_DIR", runtime.string()}}});
     EXPECT_EQ(import.Wait(), 1) << import.Errors();
     const fs::path rescue =
@@ -346,8 +348,8 @@ TEST_F(SharedFolderPrograms, AFullDiskSendsTheRescueToAFolderOnAnotherFileSystem
     EXPECT_FALSE(NewFileLeftBeside(file));
     fs::remove(rescue);
   }
-  for (const fs::path& folder : {home / ".local", home / ".local" / "share",
-                                 home / ".local" / "share" / "tellora"})
+  for (const fs::path& folder :
+       {home / ".local", home / ".local" / "share", home / ".local" / "share" / "tellora"})
     EXPECT_EQ(StatusOf(folder).st_mode & 07777, 0700u) << folder;
 }
 
@@ -357,10 +359,10 @@ TEST_F(SharedFolderPrograms, AFullDiskSendsTheRescueToAFolderOnAnotherFileSystem
 TEST_F(SharedFolderPrograms, AChangeInPlaceThatKeptTheSizeAndTimeIsNotWrittenOver) {
   const fs::path folder = root_ / "nobodys";
   fs::create_directory(folder);
-  ::chown(folder.c_str(), Nobody, Nobody);
+  ASSERT_EQ(::chown(folder.c_str(), Nobody, Nobody), 0);
   const fs::path file = folder / DirectoryFileName;
   WriteFile(file, testing::FileImage({Named("Turing", "Alan")}));
-  ::chown(file.c_str(), Nobody, Nobody);
+  ASSERT_EQ(::chown(file.c_str(), Nobody, Nobody), 0);
   TemporaryFolder everyone;
   const fs::path program = testing::CopyForEveryUser(TELLORA_TLRTEXT, everyone);
   TmuxSession session(folder,
@@ -387,7 +389,8 @@ TEST_F(SharedFolderPrograms, AChangeInPlaceThatKeptTheSizeAndTimeIsNotWrittenOve
   EXPECT_EQ(ReadFile(file), changed);
   const fs::path rescue = RescueNamedIn(screen, KeptIn);
   ASSERT_FALSE(rescue.empty()) << screen;
-  EXPECT_EQ(PersonsIn(rescue), (std::vector<Person>{Named("Byron", "Ada"), Named("Turing", "Alan")}));
+  EXPECT_EQ(PersonsIn(rescue),
+            (std::vector<Person>{Named("Byron", "Ada"), Named("Turing", "Alan")}));
 }
 
 // Another user who may read the file holds its lock for ever: the import
@@ -428,14 +431,15 @@ TEST_F(SharedFolderPrograms, TheRescueGoesNowhereThatTheFoldersNameNowLeads) {
   };
   for (const Case& c :
        {Case{"a link", true, "goes through a link in a folder that other users may change"},
-        Case{"a folder", false, "its name now leads somewhere else than when the program started"}}) {
+        Case{"a folder", false,
+             "its name now leads somewhere else than when the program started"}}) {
     SCOPED_TRACE(c.name);
     fs::create_directory(mine);
     ::chmod(mine.c_str(), 0700);
     const fs::path file = mine / DirectoryFileName;
     WriteFile(file, testing::FileImage({Named("Turing", "Alan")}));
     fs::create_directory(theirs);
-    ::chown(theirs.c_str(), Nobody, Nobody);
+    ASSERT_EQ(::chown(theirs.c_str(), Nobody, Nobody), 0);
     ::chmod(theirs.c_str(), 0777);
 
     const auto session = Text(file);
@@ -443,8 +447,7 @@ TEST_F(SharedFolderPrograms, TheRescueGoesNowhereThatTheFoldersNameNowLeads) {
     AddInText(*session, "Ada", "Byron");
     ASSERT_TRUE(RunAsNobody([&] {
       return ::rename(mine.c_str(), (Group() / "moved").c_str()) == 0 &&
-             (c.link ? ::symlink(theirs.c_str(), mine.c_str()) : ::mkdir(mine.c_str(), 0777)) ==
-                 0;
+             (c.link ? ::symlink(theirs.c_str(), mine.c_str()) : ::mkdir(mine.c_str(), 0777)) == 0;
     }));
     session->SendKeys({"M-x"});
     EXPECT_TRUE(EndWithoutSaving(*session)) << session->ScreenText();

@@ -24,7 +24,9 @@ TEST(AFifoNamedLikeTheFile, KeepsTheTextProgramWaitingForNothing) {
   ASSERT_EQ(::mkfifo(folder.File().c_str(), 0666), 0);
   TmuxSession session(folder.Path(),
                       "TERM=tmux-256color LANG=C.UTF-8 " + ShellQuoted(TELLORA_TLRTEXT));
-  EXPECT_TRUE(session.WaitForText("<< EMPTY TELLORA >>", 1s)) << session.ScreenText();
+  EXPECT_TRUE(session.WaitForText("FILE NOT READ", 1s)) << "told at the start";
+  session.SendKeys({"Enter"});
+  EXPECT_TRUE(session.WaitForText("<< EMPTY TELLORA >>")) << session.ScreenText();
   session.SendKeys({"M-x"});
   EXPECT_TRUE(textmode::testing::EndWithoutSaving(session)) << session.ScreenText();
   EXPECT_EQ(session.WaitForExit(), 1) << "the FIFO is not replaced";

@@ -212,6 +212,8 @@ TEST_P(TextProgramPermission, ShowsTheCauseKeepsTheFileAndRescuesTheSession) {
   EXPECT_TRUE(RunAsNobody([&] {
     ScriptedConsole console;
     TextScreen screen(console);
+    // A file unreadable at the start is told in a box that a key closes.
+    if (c.fileMode == 0200) console.Type(" ");
     console.PressExtended(textmode::ScanIns).Type("Grace\rHopper\r").PressExtended(ScanAltX);
     const ProgramEnd end = RunProgram(Path(), PosixFileSystem::Instance(), screen);
     Directory expected = held;

@@ -1,5 +1,6 @@
 #include "textmode/program/save_failure_screen.h"
 
+#include <algorithm>
 #include <cstring>
 #include <initializer_list>
 #include <optional>
@@ -48,34 +49,21 @@ std::string FailureLines(const SaveResult& saved) {
   return text + saved.Message() + '\n';
 }
 
-// A line as the rows it takes on the screen: broken after a blank where
-// it can be, and short of the last column, whose write moves the cursor
-// on to the next row by itself.
-std::vector<std::string_view> Rows(std::string_view line) {
-  constexpr std::size_t Width = ScreenColumns - 1;
-  std::vector<std::string_view> rows;
-  while (line.size() > Width) {
-    std::size_t blank = line.rfind(' ', Width - 1);
-    std::size_t end = blank == std::string_view::npos || blank == 0 ? Width : blank + 1;
-    rows.push_back(line.substr(0, end));
-    line.remove_prefix(end);
-  }
-  rows.push_back(line);
-  return rows;
-}
-
-void DrawFailure(TextScreen& screen, std::string_view text, bool beep) {
+// The rows stop short of the last column, whose write moves the cursor on
+// to the next row by itself. The text is the system's, in UTF-8.
+void DrawFailure(TextScreen& screen, std::string_view utf8, bool beep) {
   screen.SetBackground(Black);
   screen.SetForeground(LightGrey);
   screen.ClearScreen();
   if (beep) screen.WriteChar(7);
-  for (std::size_t start = 0; start < text.size();) {
-    const std::size_t end = text.find('\n', start);
-    for (std::string_view row : Rows(text.substr(start, end - start))) {
+  for (std::size_t start = 0; start < utf8.size();) {
+    const std::size_t end = std::min(utf8.find('\n', start), utf8.size());
+    const std::string line = ScreenTextOf(utf8.substr(start, end - start));
+    for (std::string_view row : RowsOf(line, ScreenColumns - 1)) {
       screen.WriteText(row);
       screen.WriteText("\r\n");
     }
-    start = end == std::string_view::npos ? text.size() : end + 1;
+    start = end + 1;
   }
   screen.SetCursorVisible(true);
 }

@@ -2,7 +2,9 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "textmode/screen/text_screen.h"
 
@@ -73,6 +75,16 @@ void WriteRepeated(TextScreen& screen, std::uint8_t c, int times);
 // WriteAt() goes to the text's start and writes it.
 void WriteAt(TextScreen& screen, const PlacedText& text);
 void WriteAll(TextScreen& screen, std::span<const PlacedText> texts);
+
+// ScreenTextOf() is a text of the system (a file's path, the cause of a
+// failure, in UTF-8) as the screen's code page 437: each character its byte
+// or its closest letter, and '?' for a control character or a byte that
+// is no UTF-8, so that nothing in it beeps or moves the cursor.
+std::string ScreenTextOf(std::string_view utf8);
+
+// RowsOf() is a line as the rows of at most `width` characters it takes,
+// broken after a blank where it can be.
+std::vector<std::string_view> RowsOf(std::string_view line, std::size_t width);
 
 // ReadCharacterKey() reads keys until one with a character and gives it;
 // an extended key is read whole, scan code and all, and dropped.

@@ -8,6 +8,7 @@
 #include "textmode/program/name_list_pane.h"
 #include "textmode/program/save_failure_screen.h"
 #include "textmode/program/screen_conventions.h"
+#include "textmode/program/unreadable_file_box.h"
 
 namespace tellora::textmode {
 
@@ -59,8 +60,11 @@ ProgramEnd Shutdown(Program& program, DirectoryFile& file) {
 
 ProgramEnd RunTextProgram(TextScreen& screen, DirectoryFile& file) {
   Program program{screen, {}};
-  StartUp(program, file.Load().Directory);
+  LoadResult loaded = file.Load();
+  StartUp(program, std::move(loaded.Directory));
   try {
+    if (loaded.State == FileState::Unreadable)
+      ShowUnreadableFile(screen, file.Path(), loaded.SystemError, file.RescueFolder());
     MainLoop(program);
   } catch (const KeyboardClosed&) {
     // No more keys will come: save as Alt-X does.

@@ -16,7 +16,10 @@ namespace tellora {
 using namespace classlib;
 
 TelloraApp::TelloraApp(std::filesystem::path file, FileSystem& fileSystem)
-    : file_(std::move(file), LoadRules::Windows, fileSystem), directory_(file_.Load().Directory) {
+    : file_(std::move(file), LoadRules::Windows, fileSystem) {
+  LoadResult loaded = file_.Load();
+  directory_ = std::move(loaded.Directory);
+  if (loaded.State == FileState::Unreadable) unreadable_because_ = loaded.SystemError;
   SortByListKeys(directory_, true);
 }
 
@@ -35,6 +38,22 @@ void TelloraApp::InitMainWindow() {
   frame->AssignMenu(resources::MainMenu);
   frame->SetIcon(resources::TelloraIcon);
   SetMainWindow(frame);
+}
+
+void TelloraApp::WarnOfAnUnreadableFile() {
+  if (!unreadable_because_) return;
+  // The save at the end will refuse to write over the file; what the
+  // session changed then goes to a rescue file, first in this folder.
+  const std::filesystem::path rescueFolder = file_.RescueFolder();
+  const std::string text = "Tellora could not read its directory file\n" + file_.Path().string() +
+                           "\n(" + std::strerror(*unreadable_because_) +
+                           ").\n\n"
+                           "The file is kept as it is, and Tellora begins with a new directory. "
+                           "When Tellora ends, this session's changes go to a file of their own "
+                           "in\n" +
+                           rescueFolder.string();
+  MessageBeep(MB_ICONEXCLAMATION);
+  MessageBox(GetMainWindow(), text.c_str(), "Tellora", MB_OK | MB_ICONEXCLAMATION);
 }
 
 int TelloraApp::SaveOrRescue() {

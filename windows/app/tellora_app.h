@@ -32,11 +32,18 @@ class TelloraApp : public classlib::TApplication {
   // TLRCARD.DAT holds the directory, else 1. Only the first call saves.
   int Shutdown();
 
+  // WarnOfAnUnreadableFile() says, when the file is there but could not be
+  // read, which file it is and why, that it is kept, and where this
+  // session's directory will go instead; nothing when the file was read
+  // or is new.
+  void WarnOfAnUnreadableFile();
+
   Directory& GetDirectory() { return directory_; }
   TMainDialog* GetMainDialog() const { return main_dialog_; }
 
  protected:
   void InitMainWindow() override;
+  void Started() override { WarnOfAnUnreadableFile(); }
   // With the display gone, the directory is saved, or rescued and the
   // rescue file named on standard error, as on a signal.
   int DisplayLost() override { return Shutdown(); }
@@ -51,6 +58,8 @@ class TelloraApp : public classlib::TApplication {
 
   DirectoryFile file_;
   Directory directory_;
+  // The system's error, when the file was there but could not be read.
+  std::optional<int> unreadable_because_;
   TMainDialog* main_dialog_ = nullptr;
   std::optional<int> exit_code_;
 };

@@ -102,6 +102,7 @@ TApplication::~TApplication() {
 
 int TApplication::Run() {
   InitInstance();
+  Started();
   return MessageLoop();
 }
 

@@ -22,8 +22,8 @@ class TApplication {
   TApplication(const TApplication&) = delete;
   TApplication& operator=(const TApplication&) = delete;
 
-  // Run() creates and shows the main window, runs the message loop until
-  // the main window closes and gives the run's result.
+  // Run() creates and shows the main window, runs Started() and then the
+  // message loop until the main window closes, and gives the run's result.
   int Run();
   // InitInstance() creates and shows the main window without running the
   // loop; Run() calls it.
@@ -51,6 +51,9 @@ class TApplication {
  protected:
   // InitMainWindow() creates the main window; called once by InitInstance().
   virtual void InitMainWindow() {}
+  // Started() runs once Run() has shown the main window, before the
+  // message loop: for what the user must be told first.
+  virtual void Started() {}
   // DisplayLost() is the application's last act once its display has
   // gone: the session is ending, and no window can be shown any more. Its
   // result is the process's exit code.

@@ -21,8 +21,6 @@ bool IsLineBreak(char16_t character) {
 
 void SetCodePage(FileCharset charset) { CurrentCodePage = charset; }
 
-FileCharset CodePage() { return CurrentCodePage; }
-
 char16_t CharacterOfByte(unsigned char byte) {
   // Both code pages have their characters below U+2600.
   return static_cast<char16_t>(CharacterOfFileByte(byte, CurrentCodePage).value_or(byte));

@@ -24,9 +24,6 @@ enum class Lines { Single, Multi };
 // now on.
 void SetCodePage(FileCharset charset);
 
-// CodePage() is the charset boxes and lists show bytes in.
-FileCharset CodePage();
-
 // CharacterOfByte() is the character a byte shows as.
 char16_t CharacterOfByte(unsigned char byte);
 

@@ -8,7 +8,7 @@
 namespace tellora::classlib {
 
 // The object of an edit box of a dialog template. Its text is field bytes,
-// shown in the Windows character set.
+// shown in the code page.
 class TEdit : public TWindow {
  public:
   // A text limit of n lets the box take at most n - 1 field bytes (a line

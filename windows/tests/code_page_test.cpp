@@ -1,7 +1,6 @@
 #include "classlib/code_page.h"
 
 #include <gtest/gtest.h>
-#include <iconv.h>
 
 #include <QChar>
 
@@ -58,27 +57,6 @@ class CodePageTest : public ::testing::TestWithParam<FileCharset> {
   void SetUp() override { SetCodePage(GetParam()); }
   void TearDown() override { SetCodePage(WindowedProgramCharset); }
 };
-
-// glibc's own table of the code page, through iconv, is the judge; it
-// leaves Windows-1252's five unused values undefined.
-TEST_P(CodePageTest, EveryByteShowsAsTheCharacterIconvGivesIt) {
-  const char* name = GetParam() == FileCharset::Cp437 ? "CP437" : "CP1252";
-  iconv_t toUnicode = iconv_open("UTF-16LE", name);
-  if (toUnicode == reinterpret_cast<iconv_t>(-1)) GTEST_SKIP() << "iconv has no " << name;
-  for (int byte = 1; byte < 256; ++byte) {
-    char in = static_cast<char>(byte);
-    unsigned char out[2] = {};
-    char* inPointer = &in;
-    char* outPointer = reinterpret_cast<char*>(out);
-    std::size_t inLeft = 1;
-    std::size_t outLeft = sizeof out;
-    if (iconv(toUnicode, &inPointer, &inLeft, &outPointer, &outLeft) ==
-        static_cast<std::size_t>(-1))
-      continue;
-    EXPECT_EQ(CharacterOfByte(static_cast<unsigned char>(byte)), out[0] | (out[1] << 8)) << byte;
-  }
-  iconv_close(toUnicode);
-}
 
 // Qt's Unicode tables know the capital of every letter.
 TEST_P(CodePageTest, TheCapitalOfEveryByteIsItsCharactersCapital) {

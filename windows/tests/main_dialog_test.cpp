@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QClipboard>
@@ -10,6 +12,7 @@
 #include <cerrno>
 #include <csignal>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -57,6 +60,75 @@ TEST_F(MainDialogTest, WithoutAFileShowsTheDefaultPersonAndWritesIt) {
   program.End();
   EXPECT_EQ(ReadFile(folder_.File()), std::string("\0\1Nobody\0Neville\0\0\0\0\0", 21));
 }
+
+// A directory file that is there but cannot be read, and why.
+struct UnreadableFile {
+  const char* Name;
+  const char* Cause;
+  bool NotReadable;  // a file its user may not read, else a folder of its name
+};
+
+std::ostream& operator<<(std::ostream& out, const UnreadableFile& file) { return out << file.Name; }
+
+class UnreadableFileTest : public MainDialogTest,
+                           public ::testing::WithParamInterface<UnreadableFile> {
+ protected:
+  // Load() starts the program on the file; root loads it as user 65534,
+  // whom the file's mode keeps out as it keeps out its own user.
+  std::unique_ptr<TelloraApp> Load(const std::filesystem::path& file) {
+    const bool asNobody = GetParam().NotReadable && ::geteuid() == 0;
+    if (asNobody && ::seteuid(65534) != 0) return nullptr;
+    auto app = std::make_unique<TelloraApp>(file);
+    if (asNobody && ::seteuid(0) != 0) ADD_FAILURE() << "could not act as root again";
+    return app;
+  }
+};
+
+// At start-up, before any key, a message box names the file and the
+// cause, and says that the file is kept and where the session goes.
+TEST_P(UnreadableFileTest, IsNamedAtStartWithItsCauseAndWhereTheSessionGoes) {
+  const std::filesystem::path folder = folder_ / "M\u00fcller";
+  std::filesystem::create_directory(folder);
+  const std::filesystem::path file = folder / DirectoryFileName;
+  if (GetParam().NotReadable) {
+    WriteFile(file, DirectoryBytes(NamesDirectory({{"Kept", "Karl"}})));
+    ::chmod(file.c_str(), 0200);
+    ::chmod(folder_.Path().c_str(), 0755);
+  } else {
+    std::filesystem::create_directory(file);
+  }
+  std::unique_ptr<TelloraApp> app = Load(file);
+  ASSERT_NE(app, nullptr);
+  QString notice;
+  bool mainWindowShown = false;
+  WhenModalOpens([&](QWidget* box) {
+    notice = qobject_cast<QMessageBox*>(box)->text();
+    mainWindowShown = app->GetMainWindow()->Widget()->isVisible();
+    ClickButton(box, QMessageBox::Ok);
+    app->GetMainWindow()->CloseWindow();
+  });
+  QTimer noNotice;  // ends the run when no box comes
+  noNotice.setSingleShot(true);
+  QObject::connect(&noNotice, &QTimer::timeout, [&] { app->GetMainWindow()->CloseWindow(); });
+  noNotice.start(std::chrono::seconds(10));
+  app->Run();
+  SeenMessage refusal;
+  AnswerNextMessage(QMessageBox::Cancel, refusal);
+  EXPECT_EQ(app->Shutdown(), 1);
+  EXPECT_TRUE(mainWindowShown);
+  for (const std::string& part :
+       {file.string(), std::string(GetParam().Cause), std::string("file is kept as it is"),
+        "changes go to a file of their own in\n" + folder.string()}) {
+    EXPECT_TRUE(notice.contains(QString::fromStdString(part)))
+        << "no \"" << part << "\" in: " << notice.toStdString();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Causes, UnreadableFileTest,
+                         ::testing::Values(UnreadableFile{"Folder", "Is a directory", false},
+                                           UnreadableFile{"NotReadable", "Permission denied",
+                                                          true}),
+                         [](const auto& testInfo) { return std::string(testInfo.param.Name); });
 
 TEST_F(MainDialogTest, AFileInFirstNamesOrderIsListedBySurnameWithEntryZeroShown) {
   Directory directory = NamesDirectory({{"Smith", "Anna"}, {"Brown", "Zoe"}, {"Jones", "Zack"}});

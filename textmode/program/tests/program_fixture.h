@@ -39,6 +39,19 @@ class RecordingConsole : public ScriptedConsole {
   ScreenCells shown_at_delay_{};
 };
 
+// A console that keeps the screen each key was typed at.
+class AnsweringConsole : public ScriptedConsole {
+ public:
+  std::optional<KeyPress> ReadKey() override {
+    ScreensAtKeys.push_back(Shown());
+    return ScriptedConsole::ReadKey();
+  }
+  std::vector<ScreenCells> ScreensAtKeys;
+};
+
+// TextOf() is the text of shown cells, their rows joined by blanks.
+std::string TextOf(const ScreenCells& cells);
+
 // The text program on a scripted console, started on a directory.
 class ProgramTest : public ::testing::Test {
  protected:

@@ -161,28 +161,6 @@ INSTANTIATE_TEST_SUITE_P(
                                          {"", "Byron", "Turing"}}),
     [](const auto& test) { return std::string(test.param.Name); });
 
-// A console that keeps the screen each key was typed at.
-class AnsweringConsole : public ScriptedConsole {
- public:
-  std::optional<KeyPress> ReadKey() override {
-    ScreensAtKeys.push_back(Shown());
-    return ScriptedConsole::ReadKey();
-  }
-  std::vector<ScreenCells> ScreensAtKeys;
-};
-
-// The text of a shown screen, its rows joined by blanks.
-std::string TextOf(const ScreenCells& cells) {
-  std::string text;
-  for (int row = 1; row <= ScreenRows; ++row) {
-    std::string line;
-    for (int column = 1; column <= ScreenColumns; ++column)
-      line.push_back(static_cast<char>(cells[CellOffset(column, row)]));
-    text += line.substr(0, line.find_last_not_of(' ') + 1) + " ";
-  }
-  return text;
-}
-
 // A failed save at the end: the program offers to try again and asks
 // before it ends without the save, so that a full disk loses no session.
 class SaveRetryTest : public ::testing::Test {

@@ -392,6 +392,39 @@ TEST_F(TlrtextInTmux, AFailedSaveLeavesItsTextInTheTerminalAndEndsWithOne) {
   EXPECT_EQ(FileBytes(), image);
 }
 
+// A file there that cannot be read is told at once, in a box over the
+// main screen until a key; the session goes on and the file is kept.
+TEST_F(TlrtextInTmux, AFileThatCannotBeReadIsToldAtTheStartAndKept) {
+  const std::string image = FileImage({Named("Turing", "Alan")});
+  WriteFile(image);
+  tellora::testing::TemporaryFolder home;
+  RunOptions options{.Variables = "HOME=" + ShellQuoted(home.Path().string())};
+  if (geteuid() == 0) {
+    // Root reads every file: the user nobody may not read root's.
+    if (system("command -v setpriv >/dev/null") != 0) GTEST_SKIP() << "setpriv is not installed";
+    ASSERT_EQ(chmod(folder.c_str(), 0755), 0);
+    ASSERT_EQ(chmod(File().c_str(), 0600), 0);
+    ASSERT_EQ(chown(home.Path().c_str(), 65534, 65534), 0);
+    options.Unprivileged = true;
+  } else {
+    ASSERT_EQ(chmod(File().c_str(), 0), 0);
+  }
+  Start(options);
+  ASSERT_TRUE(session->WaitForText("FILE NOT READ")) << session->ScreenText();
+  EXPECT_TRUE(session->WaitForText("could not be read (Permission denied)."))
+      << session->ScreenText();
+  EXPECT_TRUE(session->WaitForText("It is kept as it is.")) << session->ScreenText();
+  EXPECT_TRUE(session->WaitForText("- help on using Tellora")) << "over the main screen";
+  session->SendKeys({"Enter"});
+  ASSERT_TRUE(session->WaitForNoText("FILE NOT READ")) << session->ScreenText();
+  ExpectScreenIsGolden("empty_directory");
+  session->SendKeys({"M-x"});
+  EXPECT_TRUE(EndWithoutSaving(*session)) << session->ScreenText();
+  EXPECT_EQ(session->WaitForExit(), 1) << session->ScreenText();
+  chmod(File().c_str(), 0600);
+  EXPECT_EQ(FileBytes(), image);
+}
+
 TEST_F(TlrtextInTmux, ASmallWindowShowsANoticeAndTheScreenComesBackWhenLargeEnough) {
   Start();
   ASSERT_TRUE(session->WaitForText(EmptyMarker));

@@ -1,0 +1,63 @@
+#include "interchange/import_plan.h"
+
+#include <iterator>
+
+#include "interchange/charset_choice.h"
+
+namespace tellora::interchange {
+
+namespace {
+
+std::string Where(const std::string& input, int line) { return input + ":" + std::to_string(line); }
+
+// What reading an input passed over outside its contacts, and the cards
+// that held none.
+void TakeReading(ImportPlan& plan, const ContactsRead& read, const std::string& input,
+                 bool strict) {
+  for (const std::string& what : read.PassedOver)
+    plan.Notices.push_back(input + ": " + what + ", passed over");
+  for (const UnreadContact& unread : read.Unread) {
+    ++plan.Read;
+    const std::string told = Where(unread.Input, unread.Line) + ": " + unread.Reason;
+    if (strict) {
+      plan.Problems.push_back(told);
+      continue;
+    }
+    ++plan.Skipped;
+    ++plan.KeptAsideCount;
+    plan.KeptAside += unread.Original;
+    plan.Notices.push_back(told + ", skipped and kept aside");
+  }
+}
+
+}  // namespace
+
+ImportPlan PlanImport(const Directory& directory, std::vector<ImportInput> inputs,
+                      const ImportSettings& settings) {
+  ImportPlan plan;
+  const bool strict = settings.Rule == ImportRule::Strict;
+  std::vector<Contact> contacts;
+  for (ImportInput& input : inputs) {
+    plan.RescueWhenNotSaved = plan.RescueWhenNotSaved || !input.Lasting;
+    TakeReading(plan, input.Read, input.Name, strict);
+    std::move(input.Read.Contacts.begin(), input.Read.Contacts.end(), std::back_inserter(contacts));
+  }
+  CharsetImport import =
+      ImportInFileCharset(directory, contacts, settings.FileCharset, settings.Rule);
+  plan.FileCharset = import.Choice.Chosen;
+  plan.CharsetReason = import.Choice.Reason;
+  plan.Merge = std::move(import.Outcome);
+  plan.Read += plan.Merge.Read;
+  plan.Skipped += plan.Merge.Skipped;
+  plan.Notices.insert(plan.Notices.end(), plan.Merge.Notices.begin(), plan.Merge.Notices.end());
+  plan.Problems.insert(plan.Problems.end(), plan.Merge.Problems.begin(), plan.Merge.Problems.end());
+  for (std::size_t place : plan.Merge.Added)
+    plan.AddedWhere.push_back(ContactWhere(contacts[place]));
+  for (std::size_t place : plan.Merge.NotWhole) {
+    ++plan.KeptAsideCount;
+    plan.KeptAside += contacts[place].Original;
+  }
+  return plan;
+}
+
+}  // namespace tellora::interchange

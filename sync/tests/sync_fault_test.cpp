@@ -1,0 +1,125 @@
+// A sync cut short at every one of its requests (the connection dropped
+// before the server sees it, or after the server has done it), or the
+// program killed with SIGKILL while a request is under way and at random
+// moments: the next sync completes, without duplicates and without loss,
+// and both sides end as they would have without the fault.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <random>
+#include <thread>
+
+#include "sync/tests/sync_fixture.h"
+#include "tests/support/program_process.h"
+
+namespace tellora::sync::testing {
+namespace {
+
+using tellora::testing::ProgramProcess;
+
+class SyncFaults : public SyncTest {
+ protected:
+  // A book and a directory linked by a first sync, then changed on both
+  // sides in every way: added, changed, removed, and one field changed
+  // on both. Gives the requests the sync of those changes starts from.
+  int ChangedOnBothSides(const std::string& book) {
+    server_.MakeBook(book);
+    server_.PutCard(book, "grace.vcf", CardOf("Hopper", "Grace", "555 0101", "", "grace"));
+    server_.PutCard(book, "alan.vcf", CardOf("Turing", "Alan", "0161 496 0000", "", "alan"));
+    WriteDirectory({PersonOf("Byron", "Ada", "020 7946 0018", ""),
+                    PersonOf("Turing", "Alan", "0161 496 0000", "")},
+                   book);
+    EXPECT_EQ(Sync({}, server_.BookUrl(book), book).ExitCode, 0);
+    std::vector<Person> here;
+    for (Person person : Directory(book)) {
+      if (person.Surname == "Byron") continue;
+      if (person.Surname == "Hopper") person.Phone = "555 0199";
+      if (person.Surname == "Turing") person.Phone = "0161 496 1111";
+      here.push_back(person);
+    }
+    here.push_back(PersonOf("Lamarr", "Hedy", "", "HEDY@EXAMPLE.ORG"));
+    WriteDirectory(here, book);
+    server_.PutCard(book, "alan.vcf", CardOf("Turing", "Alan", "0161 496 2222", "", "alan"));
+    server_.PutCard(book, "marie.vcf", CardOf("Curie", "Marie", "01 44 27 00 00", "", "marie"));
+    return server_.Requests();
+  }
+
+  // Both sides as the same changes synced without a fault leave them,
+  // and the requests that sync took.
+  void Reference() {
+    const int start = ChangedOnBothSides("reference");
+    ASSERT_EQ(Sync({}, server_.BookUrl("reference"), "reference").ExitCode, 0);
+    requests_ = server_.Requests() - start;
+    expected_ = Sorted(Directory("reference"));
+    ASSERT_EQ(expected_.size(), 4u);
+    ASSERT_EQ(ServerPersons("reference"), expected_);
+  }
+
+  // The next sync completes and leaves both sides as expected.
+  void ExpectRecovered(const std::string& book) {
+    const ProgramRun again = Sync({}, server_.BookUrl(book), book);
+    ASSERT_EQ(again.ExitCode, 0) << again.Errors;
+    EXPECT_EQ(Sorted(Directory(book)), expected_);
+    EXPECT_EQ(ServerPersons(book), expected_);
+  }
+
+  int requests_ = 0;
+  std::vector<Person> expected_;
+};
+
+TEST_P(SyncFaults, AConnectionCutAtAnyRequestLosesNothing) {
+  Reference();
+  for (bool afterServer : {false, true}) {
+    for (int request = 1; request <= requests_; ++request) {
+      const std::string book =
+          std::string(afterServer ? "after" : "before") + std::to_string(request);
+      SCOPED_TRACE(book);
+      const int start = ChangedOnBothSides(book);
+      server_.CutAt(start + request, afterServer);
+      const ProgramRun cut = Sync({}, server_.BookUrl(book), book);
+      server_.NoCut();
+      EXPECT_EQ(cut.ExitCode, 1) << cut.Errors;
+      ExpectRecovered(book);
+    }
+  }
+}
+
+TEST_P(SyncFaults, AKilledSyncLosesNothing) {
+  Reference();
+  std::mt19937 random(GetParam() == ServerKind::Radicale ? 1815 : 1906);
+  for (int request = 1; request <= requests_; ++request) {
+    const std::string book = "held" + std::to_string(request);
+    SCOPED_TRACE(book);
+    const int start = ChangedOnBothSides(book);
+    server_.HoldAt(std::to_string(start + request));
+    ProgramProcess sync(SyncArguments(server_.BookUrl(book), book), StartIn(book, TestPassword));
+    server_.WaitUntilHeld();
+    ::kill(sync.Id(), SIGKILL);
+    EXPECT_EQ(sync.Wait(), -1);
+    server_.Release();
+    server_.NoCut();
+    ExpectRecovered(book);
+  }
+  for (int trial = 0; trial < 6; ++trial) {
+    const std::string book = "random" + std::to_string(trial);
+    SCOPED_TRACE(book);
+    ChangedOnBothSides(book);
+    ProgramProcess sync(SyncArguments(server_.BookUrl(book), book), StartIn(book, TestPassword));
+    // A moment anywhere in a sync's life, the saves of the file and the
+    // state included.
+    std::this_thread::sleep_for(std::chrono::microseconds(random() % 150000));
+    ::kill(sync.Id(), SIGKILL);
+    sync.Wait();
+    ExpectRecovered(book);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, SyncFaults,
+                         ::testing::Values(ServerKind::Radicale, ServerKind::Xandikos),
+                         [](const auto& param) {
+                           return param.param == ServerKind::Radicale ? "Radicale" : "Xandikos";
+                         });
+
+}  // namespace
+}  // namespace tellora::sync::testing
