@@ -160,7 +160,7 @@ TEST_F(SharedFolderPrograms, ALinkPlantedInAFolderOthersMayWriteLeadsNoProgramTo
 
 // The same link swapped with the real file over and over (renameat2 with
 // RENAME_EXCHANGE) while root imports: whichever the name holds at each
-// step, no import writes through the link.
+// step, no import writes through the link, and no file is left torn.
 TEST_F(SharedFolderPrograms, ALinkSwappedInAndOutDuringImportsIsNeverWrittenThrough) {
   const fs::path file = Group() / DirectoryFileName;
   const fs::path decoy = Group() / "decoy";
@@ -191,8 +191,14 @@ TEST_F(SharedFolderPrograms, ALinkSwappedInAndOutDuringImportsIsNeverWrittenThro
   ::waitpid(swapper, &status, 0);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the names were swapped";
   EXPECT_EQ(ReadFile(Notes()), NotesText) << imported << " of 300 imports saved";
-  const fs::path real = fs::is_symlink(fs::symlink_status(file)) ? decoy : file;
-  EXPECT_EQ(static_cast<int>(PersonsIn(real).size()), 1 + imported);
+  // Who may rename the names of the folder may also move a save's file
+  // away under another name, or remove it: each name holds the link or a
+  // whole directory file.
+  for (const fs::path& name : {file, decoy}) {
+    if (fs::is_symlink(fs::symlink_status(name))) continue;
+    const std::string bytes = ReadFile(name);
+    EXPECT_EQ(DirectoryBytes(ParseDirectory(bytes, LoadRules::TextMode)), bytes) << name;
+  }
 }
 
 // An empty file that is open to everyone, planted in a sticky folder by
