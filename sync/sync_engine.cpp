@@ -93,8 +93,9 @@ class Synchronizer {
   // One line of what was done ("added here: ..."), or of what would be.
   void Act(const std::string& side, std::string_view verb, const Person& person,
            const std::string& detail = "") {
-    const std::string done =
-        verb.starts_with("keep") ? "kept" + std::string(verb.substr(4)) : std::string(verb) + "d";
+    const std::string done = verb.starts_with("keep") ? "kept" + std::string(verb.substr(4))
+                             : verb.ends_with('e')    ? std::string(verb) + "d"
+                                                      : std::string(verb) + "ed";
     report_.Actions.push_back((settings_.DryRun ? "would " + std::string(verb) : done) + " " +
                               side + ": " + Named(person) +
                               (detail.empty() ? "" : " (" + detail + ")"));

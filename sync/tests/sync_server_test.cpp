@@ -180,6 +180,8 @@ TEST_P(SyncWithServer, ADryRunChangesNothingAndTheSyncAfterDoesWhatItListed) {
   EXPECT_EQ(server_.Cards("book").size(), 1u);
   const ProgramRun real = Sync();
   ASSERT_EQ(real.ExitCode, 0) << real.Errors;
+  EXPECT_EQ(real.Errors.substr(0, real.Errors.find("tlrcard:")),
+            "added here: Grace Hopper\nadded there: Ada Byron\n");
   EXPECT_EQ(Directory().size(), 2u);
   EXPECT_EQ(ServerPersons(), Sorted(Directory()));
 }
@@ -200,6 +202,18 @@ TEST_P(SyncWithServer, ARefusedPasswordIsExitOneAndChangesNothing) {
                "printf '%s\\n' " + std::string(TestPassword), BookUrl()},
               std::nullopt);
   EXPECT_EQ(byCommand.ExitCode, 0) << byCommand.Errors;
+}
+
+TEST_P(SyncWithServer, NetrcGivesTheUserAndPasswordWhenNothingElseDoes) {
+  WriteDirectory({PersonOf("Byron", "Ada", "020 7946 0018", "")});
+  const std::vector<std::string> noUser = {"--file", FileIn().string(), "sync", BookUrl()};
+  EXPECT_EQ(RunCard(noUser, std::nullopt).ExitCode, 1) << "no password anywhere";
+  tellora::testing::WriteFile(
+      folder_ / ".netrc",
+      std::string("machine 127.0.0.1 login ") + TestUser + " password " + TestPassword + "\n");
+  const ProgramRun run = RunCard(noUser, std::nullopt);
+  EXPECT_EQ(run.ExitCode, 0) << run.Errors;
+  EXPECT_EQ(ServerPersons(), Directory());
 }
 
 TEST_P(SyncWithServer, TheAddressBookIsFoundFromTheServerOrAskedForWhenThereAreSeveral) {

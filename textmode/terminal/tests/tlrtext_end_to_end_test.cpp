@@ -189,6 +189,23 @@ class TlrtextInTmux : public ::testing::Test {
     }
   }
 
+  // WaitForGolden() waits until the pane's text is the golden screen's,
+  // drawn whole (a screen comes in more than one read of the terminal),
+  // and then compares characters and attributes.
+  void WaitForGolden(const std::string& name, std::size_t paneRows = 25) const {
+    std::vector<std::string> golden = GoldenRows(name);
+    golden.resize(25);
+    const std::vector<std::string> expected(golden.end() - static_cast<long>(paneRows),
+                                            golden.end());
+    EXPECT_TRUE(session->WaitFor([&expected](std::vector<std::string> rows) {
+      rows.resize(expected.size());
+      return rows == expected;
+    })) << name
+        << "\n"
+        << session->ScreenText();
+    ExpectScreenIsGolden(name, paneRows);
+  }
+
   tellora::testing::TemporaryFolder temporary;
   fs::path folder = temporary.Path();
   tellora::testing::TemporaryFolder programCopy;
@@ -197,8 +214,7 @@ class TlrtextInTmux : public ::testing::Test {
 
 TEST_F(TlrtextInTmux, WithoutAFileShowsTheEmptyMarkerAndAltXWritesAnEmptyDirectory) {
   Start();
-  ASSERT_TRUE(session->WaitForText(EmptyMarker)) << session->ScreenText();
-  ExpectScreenIsGolden("empty_directory");
+  WaitForGolden("empty_directory");
   session->SendKeys({"M-x"});
   EXPECT_EQ(session->WaitForExit(), 0) << session->ScreenText();
   EXPECT_EQ(FileBytes(), std::string("\0\0", 2));
@@ -232,8 +248,7 @@ TEST_F(TlrtextInTmux, ReadsAndWritesTheFileTheCommandLineOrTheVariableNames) {
 TEST_F(TlrtextInTmux, ShowsTheFinishedMainScreen) {
   WriteFile(FileImage(SampleDirectory()));
   Start();
-  ASSERT_TRUE(session->WaitForText("Writes programs for it.")) << session->ScreenText();
-  ExpectScreenIsGolden("main_screen");
+  WaitForGolden("main_screen");
   session->SendKeys({"M-x"});
   EXPECT_EQ(session->WaitForExit(), 0) << session->ScreenText();
 }
@@ -244,8 +259,7 @@ TEST_F(TlrtextInTmux, BrowsesTwentyFivePersonsWithPageDownAndALetter) {
   Start();
   ASSERT_TRUE(session->WaitForText("P0001, F0001")) << session->ScreenText();
   session->SendKeys({"PageDown"});
-  ASSERT_TRUE(session->WaitForText("P0011, F0011")) << session->ScreenText();
-  ExpectScreenIsGolden("list_scrolled");
+  WaitForGolden("list_scrolled");
 
   session->SendText("p");  // the first P: back to the top of the list
   ASSERT_TRUE(session->WaitForNoText("P0011, F0011")) << session->ScreenText();
@@ -416,8 +430,7 @@ TEST_F(TlrtextInTmux, AFileThatCannotBeReadIsToldAtTheStartAndKept) {
   EXPECT_TRUE(session->WaitForText("It is kept as it is.")) << session->ScreenText();
   EXPECT_TRUE(session->WaitForText("- help on using Tellora")) << "over the main screen";
   session->SendKeys({"Enter"});
-  ASSERT_TRUE(session->WaitForNoText("FILE NOT READ")) << session->ScreenText();
-  ExpectScreenIsGolden("empty_directory");
+  WaitForGolden("empty_directory");
   session->SendKeys({"M-x"});
   EXPECT_TRUE(EndWithoutSaving(*session)) << session->ScreenText();
   EXPECT_EQ(session->WaitForExit(), 1) << session->ScreenText();
@@ -433,13 +446,12 @@ TEST_F(TlrtextInTmux, ASmallWindowShowsANoticeAndTheScreenComesBackWhenLargeEnou
   EXPECT_TRUE(session->WaitForText("Alt-X saves and quits.")) << session->ScreenText();
   EXPECT_EQ(session->ScreenText().find(EmptyMarker), std::string::npos);
   session->Resize(80, 25);
-  ASSERT_TRUE(session->WaitForText(EmptyMarker)) << session->ScreenText();
-  ExpectScreenIsGolden("empty_directory");
+  WaitForGolden("empty_directory");
   session->Resize(100, 30);  // larger: the screen stays at the top left
   ASSERT_TRUE(session->WaitFor([](const std::vector<std::string>& rows) {
     return rows.size() == 30 && rows[27].empty();
   })) << session->ScreenText();
-  ExpectScreenIsGolden("empty_directory");
+  WaitForGolden("empty_directory");
   session->SendKeys({"M-x"});
   EXPECT_EQ(session->WaitForExit(), 0) << session->ScreenText();
 }
@@ -449,11 +461,9 @@ TEST_F(TlrtextInTmux, ASmallWindowShowsANoticeAndTheScreenComesBackWhenLargeEnou
 TEST_F(TlrtextInTmux, AtTwentyFourRowsShowsAllButTheTopRowOfShade) {
   WriteFile(FileImage(SampleDirectory()));
   Start({}, 24);
-  ASSERT_TRUE(session->WaitForText("Writes programs for it.")) << session->ScreenText();
-  ExpectScreenIsGolden("main_screen", 24);
+  WaitForGolden("main_screen", 24);
   session->SendKeys({"F1"});
-  ASSERT_TRUE(session->WaitForText("TELLORA HELP")) << session->ScreenText();
-  ExpectScreenIsGolden("help", 24);
+  WaitForGolden("help", 24);
   session->SendKeys({"Enter", "Tab", "Tab"});  // the telephone field of row 10, its cursor
   session->SendText("9");
   ASSERT_TRUE(session->WaitForText("7946-00189")) << session->ScreenText();
