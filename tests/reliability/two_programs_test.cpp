@@ -189,8 +189,18 @@ class WindowedAndTextProgram : public TwoPrograms {
     display_->Keys("Tab");
     display_->Type(surname);
     display_->Keys("Return");
-    std::this_thread::sleep_for(500ms);
+    // The dialog closes once the person is in the directory.
+    ASSERT_TRUE(WindowGone("Add Name")) << "the Add Name dialog stayed";
     display_->Focus(main_);
+  }
+  // WindowGone() waits until no window of this title shows any more.
+  bool WindowGone(const std::string& title) const {
+    const auto end = std::chrono::steady_clock::now() + 10s;
+    while (!display_->Run("xdotool search --onlyvisible --name '^" + title + "$'").empty()) {
+      if (std::chrono::steady_clock::now() > end) return false;
+      std::this_thread::sleep_for(20ms);
+    }
+    return true;
   }
   void ExitFromTheMenu() const {
     ASSERT_TRUE(display_->OpenMenu("alt+f")) << "the File menu did not open";
