@@ -1,6 +1,7 @@
 #include "new_file.h"
 
 #include <cerrno>
+#include <functional>
 #include <string_view>
 
 #include "directory_digest.h"
@@ -49,12 +50,15 @@ void KeepOwner(FileSystem& fileSystem, int fd, const struct stat& forerunner) {
     fileSystem.SetOwner(fd, static_cast<uid_t>(-1), forerunner.st_gid);
 }
 
-}  // namespace
+// The content of a new file, handed to `write` a block at a time.
+using Content = std::function<void(const std::function<void(std::string_view)>& write)>;
 
-WrittenFile WriteNewFile(FileSystem& fileSystem, int folder, const std::string& target,
-                         const Directory& directory, mode_t mode, const Forerunner* forerunner) {
+// WriteNew() makes the new file beside `target` and gives it its
+// forerunner's owner, group and extended attributes, exactly `mode`, and
+// the content; then syncs and closes it. A failed step leaves nothing.
+WrittenFile WriteNew(FileSystem& fileSystem, int folder, const std::string& target, mode_t mode,
+                     const Forerunner* forerunner, const Content& content) {
   WrittenFile written;
-  if (forerunner != nullptr) mode = forerunner->Status.st_mode & 07777;
   int fd = -1;
   if (int error = CreateTemporary(fileSystem, folder, target, mode, written.Name, fd)) {
     written.Error = SaveError::Create;
@@ -76,11 +80,9 @@ WrittenFile WriteNewFile(FileSystem& fileSystem, int folder, const std::string& 
   // Last, and always: a change of owner may clear mode bits, an access
   // list sets them, and the umask may have taken some away.
   if (int error = fileSystem.SetMode(fd, mode)) return abandon(SaveError::Create, error, true);
-  // Through blocks of its own, so that a save holds no second copy of the
-  // whole directory.
   int writeError = 0;
   BytesDigest digest;
-  PutImageInBlocks(directory, [&](std::string_view block) {
+  content([&](std::string_view block) {
     if (writeError == 0) writeError = WriteAll(fileSystem, fd, block);
     digest.Add(block);
   });
@@ -93,30 +95,21 @@ WrittenFile WriteNewFile(FileSystem& fileSystem, int folder, const std::string& 
   return written;
 }
 
+}  // namespace
+
+WrittenFile WriteNewFile(FileSystem& fileSystem, int folder, const std::string& target,
+                         const Directory& directory, mode_t mode, const Forerunner* forerunner) {
+  if (forerunner != nullptr) mode = forerunner->Status.st_mode & 07777;
+  // Through blocks of its own, so that a save holds no second copy of the
+  // whole directory.
+  return WriteNew(fileSystem, folder, target, mode, forerunner,
+                  [&](const auto& write) { PutImageInBlocks(directory, write); });
+}
+
 WrittenFile WriteNewBytes(FileSystem& fileSystem, int folder, const std::string& target,
                           std::string_view bytes, mode_t mode) {
-  WrittenFile written;
-  int fd = -1;
-  if (int error = CreateTemporary(fileSystem, folder, target, mode, written.Name, fd)) {
-    written.Error = SaveError::Create;
-    written.SystemError = error;
-    return written;
-  }
-  auto abandon = [&](SaveError error, int systemError, bool open) {
-    if (open) fileSystem.Close(fd);
-    fileSystem.Remove(folder, written.Name);
-    written.Error = error;
-    written.SystemError = systemError;
-    return written;
-  };
-  // The umask may have taken some of the mode away.
-  if (int error = fileSystem.SetMode(fd, mode)) return abandon(SaveError::Create, error, true);
-  if (int error = WriteAll(fileSystem, fd, bytes)) return abandon(SaveError::Write, error, true);
-  if (int error = fileSystem.Sync(fd)) return abandon(SaveError::Sync, error, true);
-  struct stat status {};
-  if (::fstat(fd, &status) == 0) written.Identity = IdentityOf(status);
-  if (int error = fileSystem.Close(fd)) return abandon(SaveError::Close, error, false);
-  return written;
+  return WriteNew(fileSystem, folder, target, mode, nullptr,
+                  [&](const auto& write) { write(bytes); });
 }
 
 }  // namespace tellora
