@@ -69,6 +69,13 @@ SaveError Refusal(int folder, const std::string& name, const struct stat& file) 
   return SaveError::None;
 }
 
+// Failed() is the result of a save with the error that ended it.
+SaveResult Failed(SaveResult result, SaveError error, int systemError) {
+  result.Error = error;
+  result.SystemError = systemError;
+  return result;
+}
+
 // The folder of a path that does not exist yet nearest to it, held open:
 // where making the missing ones would start.
 FileDescriptor NearestFolderOf(fs::path folder) {
@@ -154,9 +161,7 @@ SaveResult DirectoryFile::Save(const Directory& directory, WhenChanged whenChang
   SaveResult result;
   result.Path = path_.string();
   auto fail = [&](SaveError error, int systemError = 0) {
-    result.Error = error;
-    result.SystemError = systemError;
-    return result;
+    return Failed(std::move(result), error, systemError);
   };
   const FileLocation location = Locate(path_);  // 1
   if (location.LinkRefused) return fail(SaveError::LinkNotFollowed);
@@ -178,12 +183,24 @@ SaveResult DirectoryFile::Save(const Directory& directory, WhenChanged whenChang
   if (const SaveError error = LockFound(folder, name, found, result.LockHolder);  // 6
       error != SaveError::None)
     return fail(error);
-  RemoveLeftovers(file_system_, folder, name);  // 7
+  result = Replace(location, found, directory, std::move(result));  // 7 to 9
+  if (result.Ok()) read_persons_ = persons;
+  return result;
+}
+
+SaveResult DirectoryFile::Replace(const FileLocation& location, const FoundFile& found,
+                                  const Directory& directory, SaveResult result) {
+  auto fail = [&](SaveError error, int systemError = 0) {
+    return Failed(std::move(result), error, systemError);
+  };
+  const int folder = location.Folder.Get();
+  const std::string& name = location.Name();
+  RemoveLeftovers(file_system_, folder, name);
   const Forerunner forerunner{found.Status, found.File.Get()};
-  const WrittenFile written = WriteNewFile(file_system_, folder, name, directory, 0600,  // 8
+  const WrittenFile written = WriteNewFile(file_system_, folder, name, directory, 0600,
                                            found.Exists ? &forerunner : nullptr);
   if (written.Error != SaveError::None) return fail(written.Error, written.SystemError);
-  if (int error = found.Exists ? file_system_.Rename(folder, written.Name, name)  // 9
+  if (int error = found.Exists ? file_system_.Rename(folder, written.Name, name)
                                : file_system_.RenameNew(folder, written.Name, name)) {
     file_system_.Remove(folder, written.Name);
     if (!found.Exists && error == EEXIST) return fail(SaveError::Changed);
@@ -194,26 +211,18 @@ SaveResult DirectoryFile::Save(const Directory& directory, WhenChanged whenChang
   read_ = written.Identity;
   read_bytes_ = written.Digest;
   loaded_at_ = location.Place;
-  if (int error = file_system_.SyncFolder(folder)) {
-    folder_synced_ = false;
-    return fail(SaveError::FolderSync, error);
-  }
-  folder_synced_ = true;
-  read_persons_ = persons;
-  return result;
+  const int error = file_system_.SyncFolder(folder);
+  folder_synced_ = error == 0;
+  return error == 0 ? result : fail(SaveError::FolderSync, error);
 }
 
 SaveResult DirectoryFile::FinishUnwritten(int folder, SaveResult result) {
   // The file holds what it should; only the folder's record of the last
   // save's rename may not have reached the disk yet.
   if (folder_synced_) return result;
-  if (int error = file_system_.SyncFolder(folder)) {
-    result.Error = SaveError::FolderSync;
-    result.SystemError = error;
-    return result;
-  }
-  folder_synced_ = true;
-  return result;
+  const int error = file_system_.SyncFolder(folder);
+  folder_synced_ = error == 0;
+  return error == 0 ? result : Failed(std::move(result), SaveError::FolderSync, error);
 }
 
 bool DirectoryFile::BesideFolderReached() const {

@@ -85,6 +85,10 @@ class DirectoryFile {
   // folder the load holds open.
   bool BesideFolderReached() const;
   std::filesystem::path BesideFolderPath() const;
+  // Replace() puts a new file with the directory in place of the one
+  // found at the location (steps 7 to 9 of the save).
+  SaveResult Replace(const FileLocation& location, const struct FoundFile& found,
+                     const Directory& directory, SaveResult result);
   // FinishUnwritten() ends a save that writes nothing.
   SaveResult FinishUnwritten(int folder, SaveResult result);
 
