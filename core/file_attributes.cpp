@@ -19,6 +19,7 @@ int AttributeNames(int fd, std::vector<std::string>& names) {
   for (;;) {
     const ssize_t size = ::flistxattr(fd, nullptr, 0);
     if (size < 0) return errno == ENOTSUP ? 0 : errno;
+    if (size == 0) return 0;  // the most common: none at all
     list.resize(static_cast<std::size_t>(size));
     const ssize_t got = ::flistxattr(fd, list.data(), list.size());
     if (got >= 0) {
@@ -60,13 +61,12 @@ bool Holds(const std::vector<std::string>& names, const std::string& name) {
 
 int KeepAttributes(int from, int to) {
   std::vector<std::string> kept;
-  std::vector<std::string> present;
   if (int error = AttributeNames(from, kept)) return error;
-  if (int error = AttributeNames(to, present)) return error;
   // The one attribute a new file gets of itself that would give it more
   // than its forerunner had: the access list that the folder's default
   // list hands down. Labels the system gives every file stay.
-  if (Holds(present, AccessList) && !Holds(kept, AccessList) && ::fremovexattr(to, AccessList) != 0)
+  if (!Holds(kept, AccessList) && ::fremovexattr(to, AccessList) != 0 && errno != ENODATA &&
+      errno != ENOTSUP)
     return errno;
   std::string value;
   std::string already;

@@ -258,6 +258,19 @@ TEST_F(SharedFolderPrograms, AnImportKeepsTheFilesAccessListAndAttributes) {
   EXPECT_EQ(std::string(value), mark);
   EXPECT_FALSE(RunAsNobody([&] { return ::open(file.c_str(), O_RDONLY) >= 0; }));
   EXPECT_EQ(StatusOf(file).st_mode & 07777, 0644u);
+
+  // A folder whose default access list would hand user 65534 every new
+  // file: the new file takes the old one's list, none, not the folder's.
+  ASSERT_EQ(std::system(("setfacl -b " + ShellQuoted(file.string()) + " && setfacl -d -m " +
+                         "u:nobody:rw " + ShellQuoted(folder.string()))
+                            .c_str()),
+            0);
+  WriteFile(CardFile(), Card("Second", "Sam"));
+  ASSERT_EQ(Import(file), 0);
+  EXPECT_EQ(PersonsIn(file).size(), 3u);
+  ProgramProcess none({"/usr/bin/getfacl", "--omit-header", file.string()}, Start());
+  ASSERT_EQ(none.Wait(), 0);
+  EXPECT_EQ(none.Output().find("user:nobody"), std::string::npos) << none.Output();
 }
 
 // An attribute that the user may not give a new file (a file capability,
