@@ -54,10 +54,12 @@ fs::path RunningProgramFolder() {
 bool IsInstalledProgram(const fs::path& programFolder) {
   const fs::path folder = programFolder.lexically_normal();
   if (!folder.is_absolute() || folder == folder.root_path()) return false;
+  // A build folder, wherever the checkout is (/opt/src/tellora/build/bin).
+  std::error_code error;
+  if (fs::exists(folder.parent_path() / "CMakeCache.txt", error)) return false;
   const fs::path top = *std::next(folder.begin());  // the part after "/"
   if (top == "usr" || top == "opt" || top == "bin" || top == "sbin") return true;
   // make install with a PREFIX of the user's own, such as ~/.local.
-  std::error_code error;
   return folder.filename() == "bin" &&
          fs::is_directory(folder.parent_path() / "share" / "doc" / "tellora", error);
 }

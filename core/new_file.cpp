@@ -107,9 +107,10 @@ WrittenFile WriteNewFile(FileSystem& fileSystem, int folder, const std::string& 
 }
 
 WrittenFile WriteNewBytes(FileSystem& fileSystem, int folder, const std::string& target,
-                          std::string_view bytes, mode_t mode) {
-  return WriteNew(fileSystem, folder, target, mode, nullptr,
-                  [&](const auto& write) { write(bytes); });
+                          std::span<const std::string> pieces, mode_t mode) {
+  return WriteNew(fileSystem, folder, target, mode, nullptr, [&](const auto& write) {
+    for (const std::string& piece : pieces) write(piece);
+  });
 }
 
 }  // namespace tellora

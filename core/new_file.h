@@ -3,8 +3,8 @@
 #include <sys/stat.h>
 
 #include <cstdint>
+#include <span>
 #include <string>
-#include <string_view>
 
 #include "directory.h"
 #include "file_location.h"
@@ -37,10 +37,10 @@ struct WrittenFile {
 WrittenFile WriteNewFile(FileSystem& fileSystem, int folder, const std::string& target,
                          const Directory& directory, mode_t mode, const Forerunner* forerunner);
 
-// WriteNewBytes() writes bytes to a new file of its own beside `target`,
-// under a name of its own, with exactly `mode`, synced and closed; a
-// failed step leaves nothing behind.
+// WriteNewBytes() writes the pieces, one after the other, to a new file of
+// its own beside `target`, under a name of its own, with exactly `mode`,
+// synced and closed; a failed step leaves nothing behind.
 WrittenFile WriteNewBytes(FileSystem& fileSystem, int folder, const std::string& target,
-                          std::string_view bytes, mode_t mode);
+                          std::span<const std::string> pieces, mode_t mode);
 
 }  // namespace tellora

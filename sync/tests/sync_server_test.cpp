@@ -159,7 +159,11 @@ TEST_P(SyncWithServer, AConflictKeepsBothVersionsAndTheNextSyncWritesNothing) {
   EXPECT_EQ(after[2].Phone, "0161 496 1111");
   EXPECT_EQ(after[2].Comments, "On the server, telephone: 0161 496 2222");
   EXPECT_EQ(ServerPersons(), after);
-  const std::string keptAside = ReadFile(folder_ / "TLRCARD-kept-aside.vcf");
+  const std::size_t named = run.Errors.find("kept aside in ");
+  ASSERT_NE(named, std::string::npos) << run.Errors;
+  const std::string path = run.Errors.substr(named + 14, run.Errors.find(": ", named) - named - 14);
+  EXPECT_EQ(std::filesystem::path(path).parent_path(), folder_.Path());
+  const std::string keptAside = ReadFile(path);
   EXPECT_NE(keptAside.find("TEL;TYPE=CELL:0161 496 2222"), std::string::npos) << keptAside;
   const int requests = server_.Requests();
   const ProgramRun again = Sync();
@@ -350,6 +354,29 @@ TEST_P(SyncWithServer, TheImportsSampleCardsComeThroughAndStay) {
       << second.Errors;
 }
 
+TEST_P(SyncWithServer, ACardTheFileCannotHoldWholeIsKeptAsideAndStaysWholeThere) {
+  // No code page 437 byte for Ł or ł: the person holds closest letters.
+  server_.PutCard(
+      "book", "lukasz.vcf",
+      CardOf("Wa\xC5\x82\xC4\x99sa", "\xC5\x81ukasz", "+48 22 000 00 00", "", "lukasz"));
+  WriteDirectory({});
+  const ProgramRun first = Sync({"--charset", "cp437"});
+  ASSERT_EQ(first.ExitCode, 0) << first.Errors;
+  EXPECT_NE(first.Errors.find("kept aside in "), std::string::npos) << first.Errors;
+  std::vector<Person> here = Directory();
+  ASSERT_EQ(here.size(), 1u);
+  EXPECT_EQ(here[0].FirstNames, "Lukasz");
+  here[0].Phone = "+48 22 111 11 11";
+  WriteDirectory(here);
+  const ProgramRun second = Sync({"--charset", "cp437"});
+  ASSERT_EQ(second.ExitCode, 0) << second.Errors;
+  EXPECT_EQ(second.Errors.find("kept aside in "), std::string::npos) << second.Errors;
+  const std::vector<StoredCard> cards = server_.Cards("book");
+  ASSERT_EQ(cards.size(), 1u);
+  EXPECT_EQ(PropertyLine(cards[0].Text, "N"), "N:Wa\xC5\x82\xC4\x99sa;\xC5\x81ukasz;;;");
+  EXPECT_EQ(PropertyLine(cards[0].Text, "TEL"), "TEL;TYPE=CELL:+48 22 111 11 11");
+}
+
 class SyncOverHttps : public SyncTest {};
 
 TEST_P(SyncOverHttps, TheCertificateIsVerifiedAgainstTheSystemsOrTheOneGiven) {
@@ -363,13 +390,10 @@ TEST_P(SyncOverHttps, TheCertificateIsVerifiedAgainstTheSystemsOrTheOneGiven) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, SyncOverHttps, ::testing::Values(ServerKind::RadicaleTls),
-                         [](const auto&) { return "RadicaleTls"; });
+                         ServerName);
 
 INSTANTIATE_TEST_SUITE_P(Servers, SyncWithServer,
-                         ::testing::Values(ServerKind::Radicale, ServerKind::Xandikos),
-                         [](const auto& param) {
-                           return param.param == ServerKind::Radicale ? "Radicale" : "Xandikos";
-                         });
+                         ::testing::Values(ServerKind::Radicale, ServerKind::Xandikos), ServerName);
 
 }  // namespace
 }  // namespace tellora::sync::testing
