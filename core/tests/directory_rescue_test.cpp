@@ -116,6 +116,26 @@ TEST_F(DirectoryRescue, NeverReplacesAFileThatIsThere) {
   for (const fs::path& path : taken) EXPECT_EQ(ReadFile(path), "someone's own");
 }
 
+// Where a rescue would go now, for the notice of a file that could not be
+// read: beside the file while its path leads to the folder the load found,
+// and the data folder, even before it is made, once the path leads
+// elsewhere (the folder renamed away and another in its place). The
+// rescue then goes where it was said it would.
+TEST_F(DirectoryRescue, GoesWhereRescueFolderSaidItWould) {
+  DirectoryFile file(folder.File(), LoadRules::TextMode);
+  (void)file.Load();
+  EXPECT_EQ(file.RescueFolder(), folder.Path());
+  fs::rename(folder.Path(), folder.Path().string() + "-moved");
+  fs::create_directory(folder.Path());
+  const fs::path said = file.RescueFolder();
+  EXPECT_EQ(said, places / "data" / "tellora");
+  const RescueResult rescued = file.Rescue(session);
+  ASSERT_TRUE(rescued.Kept());
+  EXPECT_EQ(rescued.Path.parent_path(), said);
+  EXPECT_TRUE(fs::is_empty(folder.Path()));
+  fs::remove_all(folder.Path().string() + "-moved");
+}
+
 // Where the disk that holds TLRCARD.DAT is broken, the data folder; where
 // that cannot be made, the home folder; and where nothing works, the
 // caller is told why.
