@@ -14,21 +14,25 @@ namespace {
 
 std::string RealCard(int number) {
   const std::string n = std::to_string(number);
-  std::string photo;
+  std::string card = "BEGIN:VCARD\r\nVERSION:3.0\r\nPRODID:-//Bench//Export 1.0//EN\r\n";
+  card += "N:M\xC3\xBCller " + n + ";J\xC3\xBCrgen;;;\r\n";
+  card += "FN:J\xC3\xBCrgen M\xC3\xBCller " + n + "\r\n";
+  card += "ORG:Analytical Engines Ltd;Research\r\nTITLE:Engineer\r\n";
+  card += "TEL;TYPE=CELL,VOICE,PREF:+44 7700 9" + n + "\r\n";
+  card += "TEL;TYPE=WORK,VOICE:+44 20 7946 " + n + "\r\n";
+  card += "TEL;TYPE=WORK,FAX:+44 20 7946 1" + n + "\r\n";
+  card += "EMAIL;TYPE=INTERNET,PREF:person" + n + "@example.org\r\n";
+  card += "EMAIL;TYPE=INTERNET,WORK:p" + n + "@engines.example\r\n";
+  card += "ADR;TYPE=HOME:;;" + n + " High Street;Oxford;;OX1 1AA;United Kingdom\r\n";
+  card += "URL:https://engines.example/people/" + n + "\r\nBDAY:1815-12-10\r\n";
+  card +=
+      "NOTE:Met at the conference in Oxford\\, where we spoke of the analytical engine\\, "
+      "of weaving and of the tables of Bernoulli numbers\\; asked to be sent the notes of "
+      "the talk\\, and the address of the printer in Holborn who set the plates.\r\n";
+  card += "PHOTO;ENCODING=b;TYPE=JPEG:\r\n";
   for (int line = 0; line < 40; ++line)
-    photo += " " + std::string(74, static_cast<char>('A' + (number + line) % 26)) + "\r\n";
-  return "BEGIN:VCARD\r\nVERSION:3.0\r\nPRODID:-//Bench//Export 1.0//EN\r\n"
-         "N:M\xC3\xBCller " + n + ";J\xC3\xBCrgen;;;\r\nFN:J\xC3\xBCrgen M\xC3\xBCller " + n +
-         "\r\nORG:Analytical Engines Ltd;Research\r\nTITLE:Engineer\r\n"
-         "TEL;TYPE=CELL,VOICE,PREF:+44 7700 9" + n + "\r\nTEL;TYPE=WORK,VOICE:+44 20 7946 " + n +
-         "\r\nTEL;TYPE=WORK,FAX:+44 20 7946 1" + n + "\r\nEMAIL;TYPE=INTERNET,PREF:person" + n +
-         "@example.org\r\nEMAIL;TYPE=INTERNET,WORK:p" + n + "@engines.example\r\n"
-         "ADR;TYPE=HOME:;;" + n + " High Street;Oxford;;OX1 1AA;United Kingdom\r\n"
-         "URL:https://engines.example/people/" + n + "\r\nBDAY:1815-12-10\r\n"
-         "NOTE:Met at the conference in Oxford\\, where we spoke of the analytical engine\\, "
-         "of weaving and of the tables of Bernoulli numbers\\; asked to be sent the notes of "
-         "the talk\\, and the address of the printer in Holborn who set the plates.\r\n"
-         "PHOTO;ENCODING=b;TYPE=JPEG:\r\n" + photo + "END:VCARD\r\n";
+    card += " " + std::string(74, static_cast<char>('A' + (number + line) % 26)) + "\r\n";
+  return card + "END:VCARD\r\n";
 }
 
 std::string RealCards() {
