@@ -286,13 +286,16 @@ TEST_F(TlrtextInTmux, BrowsesTwentyFivePersonsWithPageDownAndALetter) {
   EXPECT_EQ(FileBytes(), image);
 }
 
-// Ctrl-C is a key like any other: the program stays, and quits only on Alt-X.
+// Ctrl-C is a key like any other: the program stays, reads the keys after
+// it, and quits only on Alt-X.
 TEST_F(TlrtextInTmux, CtrlCDoesNotStopTheProgram) {
   Start();
   ASSERT_TRUE(session->WaitForText(EmptyMarker));
-  session->SendKeys({"C-c", "C-\\", "C-z"});
-  usleep(300000);
+  session->SendKeys({"C-c", "C-\\", "C-z", "F1"});
+  ASSERT_TRUE(session->WaitForText("TELLORA HELP")) << "the key after them is read";
   EXPECT_FALSE(session->WaitForExit(0ms).has_value());
+  session->SendKeys({"Enter"});
+  ASSERT_TRUE(session->WaitForNoText("TELLORA HELP"));
   session->SendKeys({"M-x"});
   EXPECT_EQ(session->WaitForExit(), 0) << session->ScreenText();
 }
@@ -809,7 +812,9 @@ TEST_F(TlrtextInTmux, ABurstOfRandomKeysLeavesAWorkingProgramAndAWholeFile) {
     persons.push_back(Named(std::string(1, letter) + "urname", std::string(1, letter) + "irst"));
   }
   WriteFile(FileImage(persons));
-  Start();
+  // An Esc is a key of its own as soon as nothing follows it in what the
+  // terminal sent, so that the Esc that closes the menu below is one.
+  Start({.Variables = "ESCDELAY=0"});
   ASSERT_TRUE(session->WaitForText("AURNAME, Airst")) << session->ScreenText();
 
   const std::vector<std::string> named = {"Up",     "Down",     "Left",   "Right",  "Home", "End",
@@ -854,7 +859,6 @@ TEST_F(TlrtextInTmux, ABurstOfRandomKeysLeavesAWorkingProgramAndAWholeFile) {
     status = session->WaitForExit(4s);
     if (status) break;
     session->SendKeys({"Escape"});
-    usleep(100000);
     session->SendKeys({"n", "Enter", "Enter"});
   }
   ASSERT_EQ(status, 0) << session->ScreenText();
