@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <vector>
+#include <memory>
 
 namespace tellora {
 
@@ -16,7 +16,9 @@ class ByteReader {
  public:
   explicit ByteReader(std::string_view bytes)
       : next_(reinterpret_cast<const unsigned char*>(bytes.data())), end_(next_ + bytes.size()) {}
-  explicit ByteReader(int fd) : fd_(fd), buffer_(64 * 1024) {}
+  // The block is not cleared first: only what a read fills is touched, so
+  // that a small file costs no more memory than it holds.
+  explicit ByteReader(int fd) : fd_(fd), buffer_(new unsigned char[BlockBytes]) {}
 
   // Next() is the next byte, or -1 at the end of the file.
   int Next() {
@@ -45,11 +47,11 @@ class ByteReader {
     if (fd_ < 0 || error_ != 0) return false;
     ssize_t got;
     do {
-      got = ::read(fd_, buffer_.data(), buffer_.size());
+      got = ::read(fd_, buffer_.get(), BlockBytes);
     } while (got < 0 && errno == EINTR);
     if (got < 0) error_ = errno;
     if (got <= 0) return false;
-    next_ = buffer_.data();
+    next_ = buffer_.get();
     end_ = next_ + got;
     return true;
   }
@@ -58,7 +60,8 @@ class ByteReader {
   const unsigned char* end_ = nullptr;
   int fd_ = -1;
   int error_ = 0;
-  std::vector<unsigned char> buffer_;
+  static constexpr std::size_t BlockBytes = 16 * 1024;
+  std::unique_ptr<unsigned char[]> buffer_;
 };
 
 Directory ReadDirectory(ByteReader& in, LoadRules rules) {

@@ -548,15 +548,18 @@ TEST_F(TlrtextInTmux, EscThenXWaitsAsLongAsEscdelaySays) {
 }
 
 // A terminal that cannot place its cursor would show nothing while keys
-// still act: the program refuses it, naming it, and leaves no file.
+// still act: the program refuses it, naming it, leaves no file, and leaves
+// the terminal's modes as they were (lines after it start at the left).
 TEST_F(TlrtextInTmux, ATerminalWithoutCursorAddressingIsRefusedBeforeTheFile) {
-  Start({.Terminal = "dumb"});
+  Start({.Terminal = "dumb", .Arguments = "; code=$?; printf 'one\\ntwo\\n'; (exit $code)"});
   EXPECT_EQ(session->WaitForExit(), 1);
+  std::vector<std::string> rows = session->ScreenAfterExit();
   std::string said;
-  for (const std::string& row : session->ScreenAfterExit()) said += row;
+  for (const std::string& row : rows) said += row;
   EXPECT_NE(said.find("tlrtext: the terminal 'dumb' (TERM) cannot move its cursor"),
             std::string::npos)
       << said;
+  EXPECT_NE(std::find(rows.begin(), rows.end(), "two"), rows.end()) << said;
   EXPECT_FALSE(fs::exists(File()));
 }
 
