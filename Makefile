@@ -68,6 +68,7 @@ bench: build
 # contacts: the table in the README.
 compare: build
 	@bench/compare
+	@bench/sync_compare
 
 # The whole project with the address and undefined-behaviour sanitizers and
 # the assertions on, and every test run on it.

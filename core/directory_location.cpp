@@ -42,20 +42,7 @@ fs::path UserDataFolder() {
 
 int MakeUserDataFolder() {
   const fs::path folder = UserDataFolder();
-  if (folder.empty()) return ENOENT;
-  // One folder at a time, each made inside the one above it as the save's
-  // walk finds it, so that a link another user put in a shared folder on
-  // the way leads nothing elsewhere.
-  fs::path made;
-  for (const fs::path& name : folder) {
-    made /= name;
-    const FileLocation location = Locate(made);
-    if (!location.Found()) return location.Error;
-    const mode_t mode = made == folder ? 0700 : 0777;
-    if (::mkdirat(location.Folder.Get(), location.Name().c_str(), mode) != 0 && errno != EEXIST)
-      return errno;
-  }
-  return 0;
+  return folder.empty() ? ENOENT : MakeFolders(folder);
 }
 
 fs::path RunningProgramFolder() {
@@ -67,10 +54,12 @@ fs::path RunningProgramFolder() {
 bool IsInstalledProgram(const fs::path& programFolder) {
   const fs::path folder = programFolder.lexically_normal();
   if (!folder.is_absolute() || folder == folder.root_path()) return false;
+  // A build folder, wherever the checkout is (/opt/src/tellora/build/bin).
+  std::error_code error;
+  if (fs::exists(folder.parent_path() / "CMakeCache.txt", error)) return false;
   const fs::path top = *std::next(folder.begin());  // the part after "/"
   if (top == "usr" || top == "opt" || top == "bin" || top == "sbin") return true;
   // make install with a PREFIX of the user's own, such as ~/.local.
-  std::error_code error;
   return folder.filename() == "bin" &&
          fs::is_directory(folder.parent_path() / "share" / "doc" / "tellora", error);
 }

@@ -20,7 +20,8 @@ enum class Program { Text, Windowed, Card };
 std::filesystem::path UserDataFolder();
 
 // MakeUserDataFolder() makes the user's data folder, and the folders above
-// it, when missing; the data folder itself readable by the user alone.
+// it, when missing, each readable by the user alone and without following
+// a link that another user may have put on the way (MakeFolders()).
 // Returns 0 or the errno value of the failure.
 int MakeUserDataFolder();
 
@@ -30,7 +31,8 @@ std::filesystem::path RunningProgramFolder();
 
 // IsInstalledProgram() tells whether a program in this folder is an
 // installed one: in a system folder (under /usr, /opt, /bin or /sbin), or
-// in the bin folder of an installed tree, with share/doc/tellora beside it.
+// in the bin folder of an installed tree, with share/doc/tellora beside it;
+// never one in the build folder it was built in (a CMakeCache.txt beside).
 bool IsInstalledProgram(const std::filesystem::path& programFolder);
 
 // DirectoryPath() is the one rule of where a program keeps TLRCARD.DAT:

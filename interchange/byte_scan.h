@@ -32,42 +32,56 @@ inline constexpr auto NotPrintableAscii = [](std::uint64_t word) {
   return (word & HighBits) | BytesBelow(word, 0x20) | BytesEqual(word, 0x7F);
 };
 
-// What one byte of a text, or a few, are rewritten as: at most `Most`
-// bytes, the most a rewrite may write for a byte it reads.
-template <std::size_t Most>
+// A few bytes of a character, laid out as a word for one fixed copy.
+template <std::size_t Width>
 struct Piece {
-  static_assert(Most >= 1 && Most <= sizeof(std::uint64_t));
-  char Bytes[Most] = {};
+  static_assert(Width >= 1 && Width <= sizeof(std::uint64_t));
+  char Bytes[Width] = {};
   unsigned char Length = 0;
 
   constexpr Piece() = default;
-  explicit constexpr Piece(char byte) : Bytes{byte}, Length(1) {}
-  constexpr Piece(char first, char second) requires(Most >= 2) : Bytes{first, second}, Length(2) {}
-  // The first `Most` bytes of `bytes`, which are never more.
+  // The first `Width` bytes of `bytes`, which are never more.
   explicit Piece(std::string_view bytes) : Length(static_cast<unsigned char>(bytes.size())) {
-    assert(bytes.size() <= Most);
-    if (Length > Most) Length = Most;
+    assert(bytes.size() <= Width);
+    if (Length > Width) Length = Width;
     std::memcpy(Bytes, bytes.data(), Length);
   }
 };
 
-// OneByte() is the piece of one byte, from a table, so that the loops
-// need not make one for each.
+// Where a rewrite writes what one byte of a text (or a few) stands for:
+// room for `Most` bytes, which no put can pass.
 template <std::size_t Most>
-const Piece<Most>& OneByte(unsigned char byte) {
-  static constexpr std::array<Piece<Most>, 256> Pieces = [] {
-    std::array<Piece<Most>, 256> pieces;
-    for (int b = 0; b < 256; ++b) pieces[b] = Piece<Most>(static_cast<char>(b));
-    return pieces;
-  }();
-  return Pieces[byte];
-}
+class Slot {
+ public:
+  explicit Slot(char* at) : at_(at) {}
+
+  // Size() is how many bytes were put.
+  std::size_t Size() const { return used_; }
+
+  // Put() writes a byte after those put before.
+  void Put(char byte) {
+    assert(used_ < Most);
+    if (used_ < Most) at_[used_++] = byte;
+  }
+
+  // PutPiece() writes a piece of the slot's width, into an empty slot.
+  void PutPiece(const Piece<Most>& piece) {
+    assert(used_ == 0);
+    if (used_ != 0) return;
+    std::memcpy(at_, piece.Bytes, Most);
+    used_ = piece.Length;
+  }
+
+ private:
+  char* at_;
+  std::size_t used_ = 0;
+};
 
 // RewrittenBytes() copies `text`, eight bytes at a time up to each that
 // `marks` marks, and hands each other byte (a marked one, or one of the
-// last seven) to `rewrite(at, written)`, which moves `at` past it (and
-// perhaps a few after it) and gives the Piece<Most> it stands for (or a
-// reference to one); `written` is how many bytes were written before it.
+// last seven) to `rewrite(at, written, slot)`, which moves `at` past it
+// (and perhaps a few after it) and puts what it stands for in the
+// Slot<Most>; `written` is how many bytes were written before it.
 template <std::size_t Most, typename Marks, typename Rewrite>
 std::string RewrittenBytes(std::string_view text, Marks marks, Rewrite rewrite) {
   // No write can pass the end: a plain byte is written as itself and any
@@ -88,11 +102,10 @@ std::string RewrittenBytes(std::string_view text, Marks marks, Rewrite rewrite) 
     }
     if (at == text.size()) break;
     [[maybe_unused]] const std::size_t before = at;
-    const Piece<Most>& piece = rewrite(at, static_cast<std::size_t>(out - start));
+    Slot<Most> slot(out);
+    rewrite(at, static_cast<std::size_t>(out - start), slot);
     assert(at > before && at <= text.size());
-    std::memcpy(out, piece.Bytes, Most);
-    out += piece.Length;
-    assert(static_cast<std::size_t>(out - start) <= Most * at);
+    out += slot.Size();
   }
   rewritten.resize(static_cast<std::size_t>(out - start));
   return rewritten;

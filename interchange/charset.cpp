@@ -3,6 +3,7 @@
 #include <iconv.h>
 
 #include <array>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -65,32 +66,32 @@ std::string WrittenAs(unsigned char byte, Charset charset) {
   return ", written as " + std::string(character.Bytes, character.Length);
 }
 
-// The character of a byte that has no UTF-8 of its own and is not the CR
-// LF pair, moving past it: "?".
-[[gnu::noinline]] const Piece<4>& OtherCharacter(Charset charset, std::string_view bytes,
-                                                 std::size_t& at, std::vector<std::string>& lost) {
+// Tells in `lost` of a byte that has no character of its own and is not
+// the CR LF pair, which is written as "?", and moves past it.
+[[gnu::noinline]] void LoseByte(Charset charset, std::string_view bytes, std::size_t& at,
+                                std::vector<std::string>& lost) {
   const auto byte = static_cast<unsigned char>(bytes[at++]);
   lost.push_back((CharacterOfFileByte(byte, charset)
                       ? "the control byte 0x" + Hex(byte, 2)
                       : "byte 0x" + Hex(byte, 2) + ", which " + CharsetName(charset) +
                             " has no character for") +
                  ", written as ?");
-  return OneByte<4>('?');
 }
 
-// The character of the byte at `at`, moving past it.
-const Piece<4>& CharacterAt(const CharsetTables& tables, Charset charset, std::string_view bytes,
-                            std::size_t& at, std::vector<std::string>& lost) {
+// Puts the character of the byte at `at` and moves past it.
+void PutCharacter(const CharsetTables& tables, Charset charset, std::string_view bytes,
+                  std::size_t& at, Slot<4>& slot, std::vector<std::string>& lost) {
   const Piece<4>& character = tables.Utf8Of[static_cast<unsigned char>(bytes[at])];
   if (character.Length != 0) {
     ++at;
-    return character;
-  }
-  if (bytes[at] == '\r' && at + 1 < bytes.size() && bytes[at + 1] == '\n') {
+    slot.PutPiece(character);
+  } else if (bytes[at] == '\r' && at + 1 < bytes.size() && bytes[at + 1] == '\n') {
     at += 2;
-    return OneByte<4>('\n');
+    slot.Put('\n');
+  } else {
+    LoseByte(charset, bytes, at, lost);
+    slot.Put('?');
   }
-  return OtherCharacter(charset, bytes, at, lost);
 }
 
 // UTF-8 text on its way to the file's bytes, and what it lost there.
@@ -132,26 +133,26 @@ unsigned char ByteFor(char32_t c, std::string_view written, const Conversion& co
 
 // The byte of the character at `at`, moving past it: the characters that
 // are not ASCII, a line break or a letter of two bytes.
-[[gnu::noinline]] const Piece<2>& OtherBytes(std::string_view text, std::size_t& at,
-                                             const Conversion& conversion) {
+[[gnu::noinline]] unsigned char OtherByte(std::string_view text, std::size_t& at,
+                                          const Conversion& conversion) {
   const std::size_t start = at;
   const std::optional<char32_t> c = NextCharacter(text, at);
-  if (c) return OneByte<2>(ByteFor(*c, text.substr(start, at - start), conversion));
+  if (c) return ByteFor(*c, text.substr(start, at - start), conversion);
   conversion.Lost.push_back("a byte that is not UTF-8, written as ?");
-  return OneByte<2>('?');
+  return '?';
 }
 
-// The byte of the character at `at`, moving past it.
-const Piece<2>& BytesAt(std::string_view text, std::size_t& at, const Conversion& conversion) {
-  static constexpr Piece<2> LineBreak('\r', '\n');
+// Puts the byte of the character at `at` and moves past it.
+void PutByte(std::string_view text, std::size_t& at, Slot<2>& slot, const Conversion& conversion) {
   const auto lead = static_cast<unsigned char>(text[at]);
   if (lead >= 0x20 && lead < 0x7F) {
     ++at;
-    return OneByte<2>(lead);
+    return slot.Put(static_cast<char>(lead));
   }
   if (lead == '\n') {
     ++at;
-    return LineBreak;
+    slot.Put('\r');
+    return slot.Put('\n');
   }
   // Most letters outside ASCII are two bytes of UTF-8.
   if (lead >= 0xC2 && lead <= 0xDF && at + 1 < text.size()) {
@@ -159,10 +160,10 @@ const Piece<2>& BytesAt(std::string_view text, std::size_t& at, const Conversion
     const unsigned char byte = conversion.ByteOf[(lead & 0x1Fu) << 6 | (next & 0x3Fu)];
     if ((next & 0xC0) == 0x80 && byte != 0) {
       at += 2;
-      return OneByte<2>(byte);
+      return slot.Put(static_cast<char>(byte));
     }
   }
-  return OtherBytes(text, at, conversion);
+  slot.Put(static_cast<char>(OtherByte(text, at, conversion)));
 }
 
 }  // namespace
@@ -170,33 +171,45 @@ const Piece<2>& BytesAt(std::string_view text, std::size_t& at, const Conversion
 std::string TextOfBytes(std::string_view bytes, Charset charset, std::vector<std::string>& lost) {
   const CharsetTables& tables = TablesOf(charset);
   // A byte's character is at most three bytes of UTF-8, in a piece of four.
-  return RewrittenBytes<4>(bytes, NotPrintableAscii, [&](std::size_t& at, std::size_t) {
-    return CharacterAt(tables, charset, bytes, at, lost);
-  });
+  return RewrittenBytes<4>(bytes, NotPrintableAscii,
+                           [&](std::size_t& at, std::size_t, Slot<4>& slot) {
+                             PutCharacter(tables, charset, bytes, at, slot, lost);
+                           });
 }
 
 std::string BytesOfText(std::string_view text, Charset charset, std::vector<std::string>& lost,
                         OtherLetters others) {
   const Conversion conversion{charset, TablesOf(charset).ByteOfFor(others), others, lost};
   // Each "\n" becomes two bytes.
-  return RewrittenBytes<2>(text, NotPrintableAscii, [&](std::size_t& at, std::size_t) {
-    return BytesAt(text, at, conversion);
-  });
+  return RewrittenBytes<2>(
+      text, NotPrintableAscii,
+      [&](std::size_t& at, std::size_t, Slot<2>& slot) { PutByte(text, at, slot, conversion); });
 }
 
 std::optional<std::string> Utf8From(std::string_view text, const std::string& name) {
   iconv_t converter = iconv_open("UTF-8", name.c_str());
   if (converter == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
-  std::string out(text.size() * 4 + 4, '\0');
+  // Room for the text once, which most texts need at most (UTF-16 of
+  // ASCII half of it), made more as the conversion asks.
+  std::string out(text.size() + 16, '\0');
   char* from = const_cast<char*>(text.data());  // iconv does not write through it
-  char* to = out.data();
   std::size_t fromLeft = text.size();
-  std::size_t toLeft = out.size();
-  const bool converted =
-      iconv(converter, &from, &fromLeft, &to, &toLeft) != static_cast<std::size_t>(-1);
+  std::size_t done = 0;
+  bool converted = true;
+  while (converted && fromLeft > 0) {
+    char* to = out.data() + done;
+    std::size_t toLeft = out.size() - done;
+    const bool stopped =
+        iconv(converter, &from, &fromLeft, &to, &toLeft) == static_cast<std::size_t>(-1);
+    done = out.size() - toLeft;
+    if (stopped && errno == E2BIG)
+      out.resize(out.size() + out.size() / 2);
+    else
+      converted = !stopped;
+  }
   iconv_close(converter);
   if (!converted) return std::nullopt;
-  out.resize(out.size() - toLeft);
+  out.resize(done);
   return out;
 }
 

@@ -16,14 +16,6 @@ bool ReadsBackIn(const Directory& directory, Charset charset) {
   return CharsetToRead(directory, std::nullopt) == charset;
 }
 
-// How many characters of the contacts the charset would not keep.
-std::size_t LostUnder(const std::vector<Contact>& contacts, Charset charset, OtherLetters others) {
-  std::vector<std::string> lost;
-  for (const Contact& contact : contacts)
-    for (Field field : FileOrder) BytesOfText(contact.Text.FieldText(field), charset, lost, others);
-  return lost.size();
-}
-
 // An import, and whether it kept off the bytes that speak for the other
 // charset.
 struct ImportTried {
@@ -57,7 +49,7 @@ CharsetImport ImportTakingTheCharset(const Directory& directory,
   constexpr std::array<Charset, 2> Charsets = {Charset::Cp437, Charset::Windows1252};
   for (std::size_t i = 0; i < Charsets.size(); ++i) {
     tried[i] = ImportReadingBack(directory, contacts, {Charsets[i], rule});
-    if (tried[i]) lost[i] = LostUnder(contacts, Charsets[i], tried[i]->Others);
+    if (tried[i]) lost[i] = tried[i]->Outcome.CharactersLost;
   }
   const bool windows = lost[1] && *lost[1] < *lost[0];
   const char* reason = lost[1] && *lost[1] != *lost[0] ? ContactsTell : NothingTells;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "core/utf8.h"
+
 namespace tellora::interchange {
 
 std::string FullName(const ContactText& text) {
@@ -11,8 +13,14 @@ std::string FullName(const ContactText& text) {
 }
 
 std::string ContactName(const ContactText& text) {
+  // No name a message gives is longer than a line of the terminal.
+  constexpr std::size_t Longest = 60;
   std::string name = FullName(text);
-  return name.empty() ? "(no name)" : Printable(name);
+  if (name.empty()) return "(no name)";
+  std::size_t end = 0;
+  for (std::size_t characters = 0; end < name.size() && characters < Longest; ++characters)
+    NextCharacter(name, end);
+  return Printable(end < name.size() ? name.substr(0, end) + "..." : name);
 }
 
 std::string Printable(std::string_view text) {
@@ -82,8 +90,12 @@ std::string LowerAscii(std::string_view text) {
   return lower;
 }
 
-void AppendLine(std::string& text, const std::string& line) {
-  if (!text.empty()) text.push_back('\n');
+void AppendLine(std::string& text, std::string line) {
+  if (text.empty()) {
+    text = std::move(line);
+    return;
+  }
+  text.push_back('\n');
   text += line;
 }
 

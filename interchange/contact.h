@@ -25,7 +25,8 @@ struct Contact {
   bool NamedByFallback = false;
   std::string Input;
   int Line = 0;
-  // The card as the input holds it, or a card made of a CSV record.
+  // The card as the input holds it, or a card made of a CSV record; only
+  // for a contact that may not come in whole (MayLoseAnything()).
   std::string Original;
   // The kinds of data it holds that have no place in a person ("PHOTO"),
   // told for each input as a whole, and what the reading passed over
@@ -50,6 +51,12 @@ struct InputProblem {
   std::string Message;
 };
 
+// TooManyContacts() is the problem of an input that holds more than
+// `most` contacts, at the line where the one too many starts.
+inline InputProblem TooManyContacts(int line, std::size_t most) {
+  return {line, "more than " + std::to_string(most) + " contacts"};
+}
+
 // What one input gave: its contacts, the cards or records that held none,
 // the kinds of data it held that have no place in a person (property or
 // column names, with how often), and lines that belong to no card; or the
@@ -59,6 +66,9 @@ struct ContactsRead {
   std::vector<UnreadContact> Unread;
   std::map<std::string, int> NotKept;
   std::vector<std::string> PassedOver;
+  // The charset it was read in when it was guessed, not told: "" for
+  // UTF-8, or one that the input itself names.
+  std::string GuessedCharset;
   std::optional<InputProblem> Problem;
 };
 
@@ -66,7 +76,8 @@ struct ContactsRead {
 std::string FullName(const ContactText& text);
 
 // ContactName() is how messages name a contact or person: its full name,
-// or "(no name)", made printable.
+// its first 60 characters and "..." should it be longer, or "(no name)",
+// made printable.
 std::string ContactName(const ContactText& text);
 
 // Printable() is text from an input, fit for a message on a terminal: each
@@ -85,7 +96,7 @@ std::string Joined(const std::vector<std::string>& parts, std::string_view separ
 // LowerAscii() is the text with A to Z in small letters.
 std::string LowerAscii(std::string_view text);
 
-// AppendLine() adds a line to a multi-line text.
-void AppendLine(std::string& text, const std::string& line);
+// AppendLine() adds a line to a multi-line text; the first is moved in.
+void AppendLine(std::string& text, std::string line);
 
 }  // namespace tellora::interchange

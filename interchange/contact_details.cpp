@@ -58,9 +58,8 @@ void FillDetails(ContactDetails details, Contact& contact) {
   for (const std::string& line : lines) AppendLine(text.Comments, line);
   contact.NotesAt = std::string::npos;
   if (details.Notes.empty()) return;
-  if (!text.Comments.empty()) text.Comments.push_back('\n');
-  contact.NotesAt = text.Comments.size();
-  text.Comments += details.Notes;
+  contact.NotesAt = text.Comments.empty() ? 0 : text.Comments.size() + 1;
+  AppendLine(text.Comments, std::move(details.Notes));
 }
 
 bool IsNotForCalls(std::string_view typeOrLabel) {

@@ -26,8 +26,10 @@ struct ContactFormat {
   bool NamesCharsets;
   // Detect() tells whether a text is in this format.
   bool (*Detect)(std::string_view text);
-  // Read() reads the contacts of a text that Detect() took.
-  ContactsRead (*Read)(std::string_view text, const std::string& inputName);
+  // Read() reads the contacts of a text that Detect() took, stopping with
+  // a problem after `mostContacts` of them.
+  ContactsRead (*Read)(std::string_view text, const std::string& inputName,
+                       std::size_t mostContacts);
   // Begin() is what an export writes before its first contact.
   std::string (*Begin)();
   // Write() appends one contact to an export.

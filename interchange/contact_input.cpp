@@ -37,26 +37,36 @@ std::optional<std::string> Utf16Without(std::string_view bytes) {
   return std::nullopt;
 }
 
+// An input as text: its own bytes where they are UTF-8 already, else
+// those converted.
+struct InputText {
+  std::string Converted;
+  std::string_view Text;
+};
+
 // The input as text: converted from the charset given or told by its
 // bytes, without a byte order mark; nothing when it is not in that
 // charset (`problem` then says so).
-std::optional<std::string> TextOf(std::string_view bytes, const InputOptions& options,
-                                  std::string& problem) {
+std::optional<InputText> TextOf(std::string_view bytes, const InputOptions& options,
+                                std::string& problem) {
   std::optional<std::string> charset = options.Charset;
   if (!charset && (bytes.starts_with(Utf16LittleMark) || bytes.starts_with(Utf16BigMark)))
     charset = "UTF-16";
   if (!charset) charset = Utf16Without(bytes);
+  InputText input;
   if (!charset) {
-    if (bytes.starts_with(Utf8Mark)) bytes.remove_prefix(Utf8Mark.size());
-    return std::string(bytes);
+    input.Text = bytes.starts_with(Utf8Mark) ? bytes.substr(Utf8Mark.size()) : bytes;
+    return input;
   }
   std::optional<std::string> text = Utf8From(bytes, *charset);
   if (!text) {
     problem = "not valid " + *charset + ", or the C library has no such charset";
     return std::nullopt;
   }
-  if (text->starts_with(Utf8Mark)) text->erase(0, Utf8Mark.size());
-  return text;
+  input.Converted = std::move(*text);
+  input.Text = input.Converted;
+  if (input.Text.starts_with(Utf8Mark)) input.Text.remove_prefix(Utf8Mark.size());
+  return input;
 }
 
 }  // namespace
@@ -64,19 +74,21 @@ std::optional<std::string> TextOf(std::string_view bytes, const InputOptions& op
 ContactsRead ReadContacts(std::string_view bytes, const std::string& inputName,
                           const InputOptions& options) {
   std::string problem;
-  std::optional<std::string> text = TextOf(bytes, options, problem);
-  if (!text) return Problem(1, problem);
-  if (text->find_first_not_of(" \t\r\n") == std::string::npos) return {};
-  const ContactFormat* format = FormatOfText(*text);
+  const std::optional<InputText> input = TextOf(bytes, options, problem);
+  if (!input) return Problem(1, problem);
+  const std::string_view text = input->Text;
+  if (text.find_first_not_of(" \t\r\n") == std::string::npos) return {};
+  const ContactFormat* format = FormatOfText(text);
   if (format == nullptr)
     return Problem(1, "neither a vCard nor a CSV whose header names a contact's fields");
-  if (!format->NamesCharsets && FirstInvalidUtf8(*text) != std::string::npos) {
-    std::optional<std::string> windows = Utf8From(*text, "WINDOWS-1252");
-    if (!windows)
-      return Problem(1, "neither UTF-8 nor Windows-1252: name its charset with --input-charset");
-    text = std::move(windows);
-  }
-  return format->Read(*text, inputName);
+  if (format->NamesCharsets || FirstInvalidUtf8(text) == std::string::npos)
+    return format->Read(text, inputName, options.MostContacts);
+  const std::optional<std::string> windows = Utf8From(text, "WINDOWS-1252");
+  if (!windows)
+    return Problem(1, "neither UTF-8 nor Windows-1252: name its charset with --input-charset");
+  ContactsRead read = format->Read(*windows, inputName, options.MostContacts);
+  read.GuessedCharset = "Windows-1252";
+  return read;
 }
 
 }  // namespace tellora::interchange

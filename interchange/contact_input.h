@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,6 +14,9 @@ struct InputOptions {
   // The input's charset, any name the C library's iconv knows; nothing:
   // told by the bytes.
   std::optional<std::string> Charset;
+  // The most contacts it may hold: the reading stops with a problem after
+  // them.
+  std::size_t MostContacts = SIZE_MAX;
 };
 
 // ReadContacts() reads the contacts of one input, in the format its

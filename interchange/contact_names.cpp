@@ -4,14 +4,16 @@
 
 namespace tellora::interchange {
 
-namespace {
+namespace {}  // namespace
 
-bool IsCompanys(const NameParts& names) {
+bool IsCompany(const NameParts& names) {
   if (names.Organisation.empty()) return false;
   const bool noPersonsName = names.Surname.empty() && names.FirstNames.empty();
   return names.Company || (noPersonsName && names.FullName == names.Organisation) ||
          (noPersonsName && names.FullName.empty() && names.Nickname.empty());
 }
+
+namespace {
 
 std::string PersonsName(const NameParts& names) {
   if (names.Surname.empty() && names.FirstNames.empty()) return names.FullName;
@@ -22,8 +24,14 @@ std::string PersonsName(const NameParts& names) {
 
 }  // namespace
 
+void DropRepeatedOrganisation(std::vector<ExtraLine>& lines, const NameParts& names) {
+  if (!IsCompany(names)) return;
+  const std::string line = "Organisation: " + names.Organisation;
+  std::erase_if(lines, [&](const ExtraLine& extra) { return extra.Text == line; });
+}
+
 Naming FillNames(const NameParts& names, ContactText& text) {
-  if (IsCompanys(names)) {
+  if (IsCompany(names)) {
     text.Surname = names.Organisation;
     text.FirstNames = names.FullName == names.Organisation ? "" : PersonsName(names);
     return Naming::Given;

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
+#include "interchange/contact_details.h"
 #include "interchange/contact_text.h"
 
 // How a card or a CSV record names its contact in the directory's two
@@ -17,6 +19,14 @@ struct NameParts {
   std::string Organisation;  // the company's name
   bool Company = false;      // the card says it is a company's
 };
+
+// IsCompany() tells whether a card or record is a company's: marked so,
+// or with no name but the organisation's, or a full name that is it.
+bool IsCompany(const NameParts& names);
+
+// DropRepeatedOrganisation() drops the comments' line that would only say
+// a company's name again, which a company's card keeps as its surname.
+void DropRepeatedOrganisation(std::vector<ExtraLine>& lines, const NameParts& names);
 
 // How a contact came by its name.
 enum class Naming {

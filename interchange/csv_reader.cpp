@@ -9,6 +9,7 @@
 #include "interchange/contact_names.h"
 #include "interchange/csv_columns.h"
 #include "interchange/csv_rows.h"
+#include "interchange/person_fitting.h"
 
 namespace tellora::interchange {
 
@@ -258,7 +259,8 @@ class RowReader {
     Contact contact;
     contact.Input = inputName;
     contact.Line = row.Line;
-    FillDetails(details_, contact);
+    DropRepeatedOrganisation(details_.ExtraLines, names_parts_);
+    FillDetails(std::move(details_), contact);
     const Naming naming = FillNames(names_parts_, contact.Text);
     contact.NamedByFallback = naming == Naming::Fallback;
     if (naming == Naming::None) {
@@ -267,7 +269,9 @@ class RowReader {
                               OriginalCard()});
       return;
     }
-    contact.Original = OriginalCard();
+    // Only what may not come in whole needs its card kept.
+    if (!not_kept_.empty() || !passed_over_.empty() || MayLoseAnything(contact.Text))
+      contact.Original = OriginalCard();
     contact.NotKept = std::move(not_kept_);
     contact.PassedOver = std::move(passed_over_);
     read_.Contacts.push_back(std::move(contact));
@@ -311,16 +315,26 @@ bool LooksLikeContactsCsv(std::string_view text) {
                      [](const std::string& name) { return NamesAField(name); });
 }
 
-ContactsRead ReadCsvContacts(std::string_view text, const std::string& inputName) {
+ContactsRead ReadCsvContacts(std::string_view text, const std::string& inputName,
+                             std::size_t mostContacts) {
   ContactsRead read;
-  std::vector<CsvRow> records = CsvRows(text, CsvSeparatorOf(FirstLine(text), NamesAField));
-  if (records.empty()) return read;
-  const std::vector<std::string> headers = std::move(records.front().Fields);
+  // One record at a time: a spreadsheet's export of a hundred columns is
+  // mostly empty fields, each of which would weigh more than its bytes.
+  CsvRecords records(text, CsvSeparatorOf(FirstLine(text), NamesAField));
+  CsvRow record;
+  if (!records.Next(record)) return read;
+  const std::vector<std::string> headers = std::move(record.Fields);
   std::vector<Column> columns;
   for (const std::string& header : headers) columns.push_back(ColumnOf(header));
   RowReader reader(columns, headers, read);
-  for (std::size_t r = 1; r < records.size(); ++r)
-    if (!IsEmpty(records[r])) reader.Read(records[r], inputName);
+  while (records.Next(record)) {
+    if (IsEmpty(record)) continue;
+    if (read.Contacts.size() + read.Unread.size() >= mostContacts) {
+      read.Problem = TooManyContacts(record.Line, mostContacts);
+      break;
+    }
+    reader.Read(record, inputName);
+  }
   return read;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -16,6 +17,7 @@ bool LooksLikeContactsCsv(std::string_view text);
 // telephones, e-mail or postal addresses the preferred (else the first)
 // fills the field and the others become lines of the comments, after the
 // notes; so do the organisation, title, birthday, nickname and web page.
-ContactsRead ReadCsvContacts(std::string_view text, const std::string& inputName);
+ContactsRead ReadCsvContacts(std::string_view text, const std::string& inputName,
+                             std::size_t mostContacts = SIZE_MAX);
 
 }  // namespace tellora::interchange

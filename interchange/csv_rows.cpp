@@ -7,109 +7,11 @@ namespace tellora::interchange {
 
 namespace {
 
-// Reads the records of a text one field at a time, counting its lines.
-class CsvReader {
- public:
-  CsvReader(std::string_view text, char separator) : text_(text), separator_(separator) {}
+bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
 
-  std::vector<CsvRow> Rows() {
-    std::vector<CsvRow> rows;
-    while (at_ < text_.size()) {
-      if (AtLineEnd()) {  // a blank line holds no record
-        SkipLineEnd();
-        continue;
-      }
-      rows.push_back(Row());
-    }
-    return rows;
-  }
-
- private:
-  static bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
-  bool AtLineEnd() const { return IsLineEnd(text_[at_]); }
-  bool AtFieldEnd() const { return at_ == text_.size() || text_[at_] == separator_ || AtLineEnd(); }
-  void SkipLineEnd() {
-    if (text_[at_] == '\r' && at_ + 1 < text_.size() && text_[at_ + 1] == '\n') ++at_;
-    ++at_;
-    ++line_;
-  }
-
-  CsvRow Row() {
-    CsvRow row;
-    row.Line = line_;
-    row.Start = at_;
-    for (;;) {
-      row.Fields.push_back(Field(row));
-      if (at_ == text_.size()) break;
-      if (text_[at_] != separator_) {
-        SkipLineEnd();
-        break;
-      }
-      ++at_;
-    }
-    row.End = at_;
-    return row;
-  }
-
-  // The field that starts here; the reader then stands on what ends it.
-  std::string Field(CsvRow& row) {
-    if (at_ < text_.size() && text_[at_] == '"') return QuotedField(row);
-    const std::size_t start = at_;
-    while (!AtFieldEnd()) {
-      if (text_[at_] == '"') Tell(row, "a quote out of place");
-      ++at_;
-    }
-    return std::string(text_.substr(start, at_ - start));
-  }
-
-  std::string QuotedField(CsvRow& row) {
-    std::string field;
-    ++at_;
-    for (;;) {
-      const char* quote =
-          static_cast<const char*>(std::memchr(text_.data() + at_, '"', text_.size() - at_));
-      if (quote == nullptr) return UnclosedField(row, std::move(field));
-      const std::size_t end = static_cast<std::size_t>(quote - text_.data());
-      const std::string_view part = text_.substr(at_, end - at_);
-      for (std::size_t lf = part.find('\n'); lf != std::string_view::npos;
-           lf = part.find('\n', lf + 1))
-        ++line_;
-      field += part;
-      at_ = end + 1;
-      if (at_ < text_.size() && text_[at_] == '"') {  // a doubled quote stands for one
-        field.push_back('"');
-        ++at_;
-        continue;
-      }
-      if (AtFieldEnd()) return field;
-      Tell(row, "a quote out of place");
-      const std::size_t start = at_;
-      while (!AtFieldEnd()) ++at_;
-      return field + std::string(text_.substr(start, at_ - start));
-    }
-  }
-
-  // A field whose quote is never closed: it ends with the line it starts
-  // on, which is all one can tell of it.
-  std::string UnclosedField(CsvRow& row, std::string field) {
-    Tell(row, "a quoted field that is never closed");
-    const std::size_t start = at_;
-    while (at_ < text_.size() && !AtLineEnd()) ++at_;
-    line_ = row.Line +
-            static_cast<int>(std::count(text_.begin() + static_cast<std::ptrdiff_t>(row.Start),
-                                        text_.begin() + static_cast<std::ptrdiff_t>(at_), '\n'));
-    return field + std::string(text_.substr(start, at_ - start));
-  }
-
-  static void Tell(CsvRow& row, const char* problem) {
-    if (row.Problem.empty()) row.Problem = problem;
-  }
-
-  std::string_view text_;
-  char separator_;
-  std::size_t at_ = 0;
-  int line_ = 1;
-};
+void Tell(CsvRow& row, const char* problem) {
+  if (row.Problem.empty()) row.Problem = problem;
+}
 
 // The fields of one line parted by a separator, quotes respected.
 std::vector<std::string> HeaderFields(std::string_view line, char separator) {
@@ -119,8 +21,90 @@ std::vector<std::string> HeaderFields(std::string_view line, char separator) {
 
 }  // namespace
 
+bool CsvRecords::AtLineEnd() const { return IsLineEnd(text_[at_]); }
+
+bool CsvRecords::AtFieldEnd() const {
+  return at_ == text_.size() || text_[at_] == separator_ || AtLineEnd();
+}
+
+void CsvRecords::SkipLineEnd() {
+  if (text_[at_] == '\r' && at_ + 1 < text_.size() && text_[at_ + 1] == '\n') ++at_;
+  ++at_;
+  ++line_;
+}
+
+bool CsvRecords::Next(CsvRow& row) {
+  while (at_ < text_.size() && AtLineEnd()) SkipLineEnd();  // a blank line holds no record
+  if (at_ >= text_.size()) return false;
+  row.Line = line_;
+  row.Start = at_;
+  row.Fields.clear();
+  row.Problem.clear();
+  for (;;) {
+    row.Fields.push_back(Field(row));
+    if (at_ == text_.size()) break;
+    if (text_[at_] != separator_) {
+      SkipLineEnd();
+      break;
+    }
+    ++at_;
+  }
+  row.End = at_;
+  return true;
+}
+
+// The field that starts here; the reader then stands on what ends it.
+std::string CsvRecords::Field(CsvRow& row) {
+  if (at_ < text_.size() && text_[at_] == '"') return QuotedField(row);
+  const std::size_t start = at_;
+  while (!AtFieldEnd()) {
+    if (text_[at_] == '"') Tell(row, "a quote out of place");
+    ++at_;
+  }
+  return std::string(text_.substr(start, at_ - start));
+}
+
+std::string CsvRecords::QuotedField(CsvRow& row) {
+  std::string field;
+  ++at_;
+  for (;;) {
+    const char* quote =
+        static_cast<const char*>(std::memchr(text_.data() + at_, '"', text_.size() - at_));
+    if (quote == nullptr) return UnclosedField(row, std::move(field));
+    const std::size_t end = static_cast<std::size_t>(quote - text_.data());
+    const std::string_view part = text_.substr(at_, end - at_);
+    line_ += static_cast<int>(std::count(part.begin(), part.end(), '\n'));
+    field += part;
+    at_ = end + 1;
+    if (at_ < text_.size() && text_[at_] == '"') {  // a doubled quote stands for one
+      field.push_back('"');
+      ++at_;
+      continue;
+    }
+    if (AtFieldEnd()) return field;
+    Tell(row, "a quote out of place");
+    const std::size_t start = at_;
+    while (!AtFieldEnd()) ++at_;
+    return field + std::string(text_.substr(start, at_ - start));
+  }
+}
+
+// A field whose quote is never closed: it ends with the line it starts
+// on, which is all one can tell of it.
+std::string CsvRecords::UnclosedField(CsvRow& row, std::string field) {
+  Tell(row, "a quoted field that is never closed");
+  const std::size_t start = at_;
+  while (at_ < text_.size() && !AtLineEnd()) ++at_;
+  const std::string_view read = text_.substr(row.Start, at_ - row.Start);
+  line_ = row.Line + static_cast<int>(std::count(read.begin(), read.end(), '\n'));
+  return field + std::string(text_.substr(start, at_ - start));
+}
+
 std::vector<CsvRow> CsvRows(std::string_view text, char separator) {
-  return CsvReader(text, separator).Rows();
+  std::vector<CsvRow> rows;
+  CsvRecords records(text, separator);
+  for (CsvRow row; records.Next(row);) rows.push_back(row);
+  return rows;
 }
 
 char CsvSeparatorOf(std::string_view headerLine, bool (*names)(std::string_view)) {

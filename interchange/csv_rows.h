@@ -18,13 +18,37 @@ struct CsvRow {
   std::string Problem;
 };
 
-// CsvRows() reads the records of an RFC 4180 text whose fields are parted
-// by `separator`: quoted fields may hold separators, doubled quotes and
-// line breaks; blanks are part of a field; blank lines are passed over.
-// Quotes out of place are read as well as they can be, as the common
-// spreadsheets read them: a quote inside an unquoted field is a quote, and
-// the text after a field's closing quote is part of it; a quoted field
-// that is never closed ends with its line. Each such record tells so.
+// Reads the records of an RFC 4180 text whose fields are parted by a
+// separator, one at a time: quoted fields may hold separators, doubled
+// quotes and line breaks; blanks are part of a field; blank lines are
+// passed over. Quotes out of place are read as well as they can be, as
+// the common spreadsheets read them: a quote inside an unquoted field is a
+// quote, and the text after a field's closing quote is part of it; a
+// quoted field that is never closed ends with its line. Each such record
+// tells so.
+class CsvRecords {
+ public:
+  explicit CsvRecords(std::string_view text, char separator = ',')
+      : text_(text), separator_(separator) {}
+
+  // Next() reads the next record into `row`; false at the end of the text.
+  bool Next(CsvRow& row);
+
+ private:
+  bool AtLineEnd() const;
+  bool AtFieldEnd() const;
+  void SkipLineEnd();
+  std::string Field(CsvRow& row);
+  std::string QuotedField(CsvRow& row);
+  std::string UnclosedField(CsvRow& row, std::string field);
+
+  std::string_view text_;
+  char separator_;
+  std::size_t at_ = 0;
+  int line_ = 1;
+};
+
+// CsvRows() is every record of a text, read by CsvRecords.
 std::vector<CsvRow> CsvRows(std::string_view text, char separator = ',');
 
 // CsvSeparatorOf() is the separator a CSV's header line is parted by: a

@@ -31,6 +31,8 @@ std::optional<InputRead> ReadInput(const std::string& name, std::string& problem
   int error = fd < 0 ? errno : 0;
   struct stat status {};
   if (error == 0) input.Lasting = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
+  // A file's size is known: its bytes are read into room made once.
+  if (input.Lasting) input.Bytes.reserve(static_cast<std::size_t>(status.st_size));
   for (char buffer[64 * 1024]; error == 0;) {
     const ssize_t got = ::read(fd, buffer, sizeof buffer);
     if (got < 0 && errno != EINTR) error = errno;
@@ -67,12 +69,16 @@ std::optional<std::vector<ImportInput>> ReadInputs(const CardCommandLine& line, 
       Say(messages, problem + "; nothing imported");
       return std::nullopt;
     }
-    ContactsRead contacts = ReadContacts(input->Bytes, name, {line.InputCharset});
+    const std::size_t room = MostContactsRead - static_cast<std::size_t>(read);
+    ContactsRead contacts = ReadContacts(input->Bytes, name, {line.InputCharset, room});
     if (contacts.Problem) {
       Say(messages, name + ":" + std::to_string(contacts.Problem->Line) + ": " +
                         contacts.Problem->Message + "; nothing imported");
       return std::nullopt;
     }
+    if (!contacts.GuessedCharset.empty())
+      Say(messages, name + ": not UTF-8, so read as " + contacts.GuessedCharset +
+                        " (--input-charset names another)");
     TellNotKept(name, contacts, messages);
     read += static_cast<int>(contacts.Contacts.size() + contacts.Unread.size());
     inputs.push_back({name, std::move(contacts), input->Lasting});
@@ -80,15 +86,22 @@ std::optional<std::vector<ImportInput>> ReadInputs(const CardCommandLine& line, 
   return inputs;
 }
 
+// What an import did: whether its contacts went into the directory, and
+// how many were kept aside (or would be, in a dry run).
+struct ImportDone {
+  bool Imported = false;
+  int KeptAside = 0;
+};
+
 // The counts, which every import reports, whether or not its contacts
-// were `taken` into the directory.
-void ReportCounts(const ImportPlan& plan, bool dryRun, bool taken, std::ostream& messages) {
-  const int added = taken ? static_cast<int>(plan.Merge.Added.size()) : 0;
-  Say(messages,
-      "read " + std::to_string(plan.Read) + ", " + (dryRun ? "would add " : "added ") +
-          std::to_string(added) + ", skipped " + std::to_string(plan.Skipped) + ", cut " +
-          std::to_string(plan.Merge.Cut) + ", " + (dryRun ? "would keep aside " : "kept aside ") +
-          std::to_string(taken ? plan.KeptAsideCount : 0) + (taken ? "" : "; nothing imported"));
+// were imported.
+void ReportCounts(const ImportPlan& plan, bool dryRun, ImportDone done, std::ostream& messages) {
+  const int added = done.Imported ? static_cast<int>(plan.Merge.Added.size()) : 0;
+  Say(messages, "read " + std::to_string(plan.Read) + ", " + (dryRun ? "would add " : "added ") +
+                    std::to_string(added) + ", skipped " + std::to_string(plan.Skipped) + ", cut " +
+                    std::to_string(plan.Merge.Cut) + ", " +
+                    (dryRun ? "would keep aside " : "kept aside ") +
+                    std::to_string(done.KeptAside) + (done.Imported ? "" : "; nothing imported"));
 }
 
 // An import that stopped before its contacts were merged: the counts of
@@ -96,7 +109,7 @@ void ReportCounts(const ImportPlan& plan, bool dryRun, bool taken, std::ostream&
 int ImportStopped(int read, bool dryRun, std::ostream& messages) {
   ImportPlan stopped;
   stopped.Read = read;
-  ReportCounts(stopped, dryRun, false, messages);
+  ReportCounts(stopped, dryRun, {}, messages);
   return ExitFailed;
 }
 
@@ -122,28 +135,33 @@ void RescueInputs(DirectoryFile& file, const Directory& directory, std::ostream&
                       std::strerror(rescued.SystemError) + ")");
 }
 
-// Keeps aside what does not come in whole, then saves; whether the
-// contacts are in the file.
-bool Carry(const ImportPlan& plan, DirectoryFile& file, std::ostream& messages) {
+// Keeps aside what does not come in whole, then saves: first, so that
+// nothing the directory does not take is ever lost.
+ImportDone Carry(const ImportPlan& plan, DirectoryFile& file, std::ostream& messages) {
+  ImportDone done;
   if (!plan.KeptAside.empty()) {
     const KeptAsideFile kept = KeepAside(file.Path(), plan.KeptAside);
     if (!kept.Kept()) {
       Say(messages, "the contacts that do not come in whole could not be kept aside (" +
                         std::string(std::strerror(kept.SystemError)) + "); nothing imported");
-      return false;
+      return done;
     }
     Say(messages, "kept aside whole, as vCards: " + kept.Path.string());
+    done.KeptAside = plan.KeptAsideCount();
   }
-  if (plan.Merge.Added.empty()) return true;
   // A file that another program changed since the load is not replaced:
   // the import is given up, and the inputs that are files stay for
   // another try.
-  if (SaveResult saved = file.Save(plan.Merge.Result, WhenChanged::Refuse); !saved.Ok()) {
-    Say(messages, saved.Message() + "; nothing imported");
-    if (plan.RescueWhenNotSaved) RescueInputs(file, plan.Merge.Result, messages);
-    return false;
-  }
-  return true;
+  if (!plan.Merge.Added.empty())
+    if (SaveResult saved = file.Save(plan.Merge.Result, WhenChanged::Refuse); !saved.Ok()) {
+      Say(messages, saved.Message() + "; nothing imported");
+      if (plan.RescueWhenNotSaved) RescueInputs(file, plan.Merge.Result, messages);
+      return done;
+    }
+  // Inputs that held cards but no contact import nothing, though their
+  // cards are kept aside.
+  done.Imported = !plan.NothingRead();
+  return done;
 }
 
 }  // namespace
@@ -162,13 +180,16 @@ int RunImport(const CardCommandLine& line, DirectoryFile& file, std::ostream& ou
       PlanImport(loaded.Directory, std::move(*inputs),
                  {line.FileCharset, line.Strict ? ImportRule::Strict : ImportRule::Tolerant});
   TellPlan(plan, messages);
-  bool taken = plan.Ok();
-  if (taken && line.DryRun)
+  ImportDone done;
+  if (plan.Ok() && line.DryRun) {
     for (const std::string& where : plan.AddedWhere)
       out << "would add " << Printable(where) << "\n";
-  if (taken && !line.DryRun) taken = Carry(plan, file, messages);
-  ReportCounts(plan, line.DryRun, taken, messages);
-  return taken && !plan.NothingRead() ? ExitDone : ExitFailed;
+    done = {!plan.NothingRead(), plan.KeptAsideCount()};
+  } else if (plan.Ok()) {
+    done = Carry(plan, file, messages);
+  }
+  ReportCounts(plan, line.DryRun, done, messages);
+  return done.Imported ? ExitDone : ExitFailed;
 }
 
 }  // namespace tellora::interchange

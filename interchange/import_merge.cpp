@@ -1,6 +1,7 @@
 #include "interchange/import_merge.h"
 
 #include <algorithm>
+#include <deque>
 #include <functional>
 #include <unordered_map>
 
@@ -19,11 +20,8 @@ std::size_t PersonHash(const Person& person) {
 
 class Merger {
  public:
-  Merger(const Directory& directory, std::size_t contacts, const ImportOptions& options)
-      : options_(options) {
+  Merger(const Directory& directory, const ImportOptions& options) : options_(options) {
     outcome_.Result = directory;
-    // Room for every contact, so that the persons stay where `known_` points.
-    persons_.reserve(contacts);
     for (const Person& person : outcome_.Result.Persons())
       known_.emplace(PersonHash(person), KnownPerson{&person, nullptr});
   }
@@ -31,6 +29,7 @@ class Merger {
   void Take(const Contact& contact, std::size_t place) {
     ++outcome_.Read;
     FittedPerson fitted = FitPerson(contact, options_.FileCharset, options_.Others);
+    outcome_.CharactersLost += fitted.Characters.size();
     const std::size_t hash = PersonHash(fitted.Fields);
     if (const KnownPerson* known = KnownAsIs(contact, fitted.Fields, hash)) {
       ++outcome_.Skipped;
@@ -109,7 +108,8 @@ class Merger {
 
   const ImportOptions& options_;
   ImportOutcome outcome_;
-  std::vector<Person> persons_;
+  // A deque, so that the persons stay where `known_` points as it grows.
+  std::deque<Person> persons_;
   // The persons there and those added, by the hash of their fields.
   std::unordered_multimap<std::size_t, KnownPerson> known_;
 };
@@ -123,7 +123,7 @@ std::string ContactWhere(const Contact& contact) {
 
 ImportOutcome ImportContacts(const Directory& directory, const std::vector<Contact>& contacts,
                              const ImportOptions& options) {
-  Merger merger(directory, contacts.size(), options);
+  Merger merger(directory, options);
   for (std::size_t place = 0; place < contacts.size(); ++place) merger.Take(contacts[place], place);
   return merger.Finish();
 }

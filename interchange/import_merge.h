@@ -32,6 +32,10 @@ struct ImportOutcome {
   int Read = 0;
   int Skipped = 0;  // equal to a person already there
   int Cut = 0;      // contacts with a field cut
+  // Characters of the contacts, there already or not, that the file's
+  // bytes do not hold as they are (written as their closest letters or
+  // "?").
+  std::size_t CharactersLost = 0;
   std::vector<std::string> Notices;
   std::vector<std::string> Problems;
 

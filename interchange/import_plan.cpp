@@ -12,11 +12,10 @@ std::string Where(const std::string& input, int line) { return input + ":" + std
 
 // What reading an input passed over outside its contacts, and the cards
 // that held none.
-void TakeReading(ImportPlan& plan, const ContactsRead& read, const std::string& input,
-                 bool strict) {
+void TakeReading(ImportPlan& plan, ContactsRead& read, const std::string& input, bool strict) {
   for (const std::string& what : read.PassedOver)
     plan.Notices.push_back(input + ": " + what + ", passed over");
-  for (const UnreadContact& unread : read.Unread) {
+  for (UnreadContact& unread : read.Unread) {
     ++plan.Read;
     const std::string told = Where(unread.Input, unread.Line) + ": " + unread.Reason;
     if (strict) {
@@ -24,8 +23,7 @@ void TakeReading(ImportPlan& plan, const ContactsRead& read, const std::string& 
       continue;
     }
     ++plan.Skipped;
-    ++plan.KeptAsideCount;
-    plan.KeptAside += unread.Original;
+    plan.KeptAside.push_back(std::move(unread.Original));
     plan.Notices.push_back(told + ", skipped and kept aside");
   }
 }
@@ -40,7 +38,14 @@ ImportPlan PlanImport(const Directory& directory, std::vector<ImportInput> input
   for (ImportInput& input : inputs) {
     plan.RescueWhenNotSaved = plan.RescueWhenNotSaved || !input.Lasting;
     TakeReading(plan, input.Read, input.Name, strict);
-    std::move(input.Read.Contacts.begin(), input.Read.Contacts.end(), std::back_inserter(contacts));
+    // Moved whole where it can be, and each input's given up once moved:
+    // a large input's contacts are held once, not twice.
+    if (contacts.empty())
+      contacts = std::move(input.Read.Contacts);
+    else
+      std::move(input.Read.Contacts.begin(), input.Read.Contacts.end(),
+                std::back_inserter(contacts));
+    input.Read = {};
   }
   CharsetImport import =
       ImportInFileCharset(directory, contacts, settings.FileCharset, settings.Rule);
@@ -53,10 +58,8 @@ ImportPlan PlanImport(const Directory& directory, std::vector<ImportInput> input
   plan.Problems.insert(plan.Problems.end(), plan.Merge.Problems.begin(), plan.Merge.Problems.end());
   for (std::size_t place : plan.Merge.Added)
     plan.AddedWhere.push_back(ContactWhere(contacts[place]));
-  for (std::size_t place : plan.Merge.NotWhole) {
-    ++plan.KeptAsideCount;
-    plan.KeptAside += contacts[place].Original;
-  }
+  for (std::size_t place : plan.Merge.NotWhole)
+    plan.KeptAside.push_back(std::move(contacts[place].Original));
   return plan;
 }
 

@@ -15,6 +15,11 @@
 // rescued should the directory not be saved.
 namespace tellora::interchange {
 
+// The most contacts an import reads, ten times what a directory holds: so
+// many could only fit were nearly all of them the same, and each takes
+// more room than its bytes in the input.
+inline constexpr std::size_t MostContactsRead = 10 * DirectoryCapacity;
+
 // One input as it was read, and whether it can be read again.
 struct ImportInput {
   std::string Name;
@@ -40,8 +45,7 @@ struct ImportPlan {
   std::vector<std::string> Problems;
   // The contacts that do not come in whole and the cards that hold no
   // contact, as the inputs gave them, one vCard each: the kept-aside file.
-  std::string KeptAside;
-  int KeptAsideCount = 0;
+  std::vector<std::string> KeptAside;
   int Read = 0;     // contacts and cards, the unreadable included
   int Skipped = 0;  // there already, or holding no contact
   // Whether the contacts, should they not be saved, must be rescued with
@@ -49,6 +53,7 @@ struct ImportPlan {
   bool RescueWhenNotSaved = false;
 
   bool Ok() const { return Problems.empty(); }
+  int KeptAsideCount() const { return static_cast<int>(KeptAside.size()); }
   // Nothing could be read of inputs that held something.
   bool NothingRead() const { return Read > 0 && Merge.Read == 0; }
 };

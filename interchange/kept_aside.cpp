@@ -1,7 +1,6 @@
 #include "interchange/kept_aside.h"
 
 #include <cerrno>
-#include <vector>
 
 #include "core/directory_location.h"
 #include "core/file_location.h"
@@ -26,7 +25,7 @@ std::vector<fs::path> KeptAsideFolders(const fs::path& directoryFile) {
 // Writes the cards into one folder under the first free name; 0 and the
 // file's path, or the errno value of the failure.
 int KeepAsideIn(FileSystem& fileSystem, const fs::path& folder, const fs::path& directoryFile,
-                std::time_t when, std::string_view cards, fs::path& kept) {
+                std::time_t when, const std::vector<std::string>& cards, fs::path& kept) {
   const FileDescriptor held = OpenFolder(folder);
   if (!held.IsOpen()) return errno;
   const WrittenFile written =
@@ -57,7 +56,7 @@ std::string KeptAsideFileName(const fs::path& directoryFile, std::time_t when, i
   return name + ".vcf";
 }
 
-KeptAsideFile KeepAside(const fs::path& directoryFile, std::string_view cards,
+KeptAsideFile KeepAside(const fs::path& directoryFile, const std::vector<std::string>& cards,
                         FileSystem& fileSystem) {
   const std::time_t now = std::time(nullptr);
   KeptAsideFile file;
@@ -67,6 +66,11 @@ KeptAsideFile KeepAside(const fs::path& directoryFile, std::string_view cards,
     if (file.SystemError == 0) return file;
   }
   return file;
+}
+
+KeptAsideFile KeepAside(const fs::path& directoryFile, std::string_view cards,
+                        FileSystem& fileSystem) {
+  return KeepAside(directoryFile, std::vector<std::string>{std::string(cards)}, fileSystem);
 }
 
 }  // namespace tellora::interchange

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/file_system.h"
 
@@ -27,9 +28,15 @@ struct KeptAsideFile {
 std::string KeptAsideFileName(const std::filesystem::path& directoryFile, std::time_t when,
                               int attempt);
 
-// KeepAside() writes the cards, vCards one after the other, to a new file
-// of their own that replaces nothing, readable by the user alone, synced:
-// beside the directory file, else in the user's data folder.
+// KeepAside() writes the cards (each a whole vCard), one after the other,
+// to a new file of their own that replaces nothing, readable by the user
+// alone, synced: beside the directory file, else in the user's data
+// folder.
+KeptAsideFile KeepAside(const std::filesystem::path& directoryFile,
+                        const std::vector<std::string>& cards,
+                        FileSystem& fileSystem = PosixFileSystem::Instance());
+
+// KeepAside() writes cards given as one text, as the above.
 KeptAsideFile KeepAside(const std::filesystem::path& directoryFile, std::string_view cards,
                         FileSystem& fileSystem = PosixFileSystem::Instance());
 

@@ -2,19 +2,13 @@
 
 #include <string_view>
 
+#include "core/utf8.h"
+
 namespace tellora::interchange {
 
 namespace {
 
 constexpr std::string_view LineBreak = "\r\n";
-
-// Cuts field bytes to at most `room`, never between the CR and LF of a
-// line break.
-void CutTo(std::string& bytes, std::size_t room) {
-  if (bytes.size() <= room) return;
-  bytes.resize(room);
-  if (!bytes.empty() && bytes.back() == '\r') bytes.pop_back();
-}
 
 std::string Length(std::size_t bytes) { return std::to_string(bytes) + " bytes"; }
 
@@ -32,23 +26,55 @@ std::pair<std::string_view, std::string_view> LinesAndNotes(const Contact& conta
   return {lines, comments.substr(contact.NotesAt)};
 }
 
+// How many bytes a text takes in the file: one for each character, and a
+// byte that is not UTF-8 becomes one "?", but two for each line break.
+std::size_t FileLength(std::string_view text) {
+  std::size_t length = 0;
+  for (std::size_t at = 0; at < text.size();) length += NextCharacter(text, at) == U'\n' ? 2 : 1;
+  return length;
+}
+
+// The longest start of the text that takes at most `room` bytes in the
+// file, never parting a character or a line break.
+std::string_view StartFitting(std::string_view text, std::size_t room) {
+  std::size_t length = 0;
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t start = at;
+    length += NextCharacter(text, at) == U'\n' ? 2 : 1;
+    if (length > room) return text.substr(0, start);
+  }
+  return text;
+}
+
+// A line of the comments as a message shows it: its start, should it be long.
+std::string Excerpt(std::string_view line) {
+  constexpr std::size_t Shown = 60;
+  const std::string_view start = StartFitting(line, Shown);
+  return "\"" + std::string(start) + (start.size() < line.size() ? "...\"" : "\"");
+}
+
 class Fitting {
  public:
   Fitting(const Contact& contact, Charset charset, OtherLetters others)
       : contact_(contact), charset_(charset), others_(others) {}
 
+  // Each field is measured before it is turned into bytes, and only what
+  // goes into the file is: a field of megabytes costs no more than that.
   FittedPerson Fit() && {
     for (Field field : FileOrder) {
+      const std::string_view text = contact_.Text.FieldText(field);
       std::string& bytes = fitted_.Fields.FieldText(field);
-      bytes = Bytes(contact_.Text.FieldText(field), field);
-      if (bytes.size() <= MaxFieldBytes) continue;
-      fitted_.TooLong.emplace_back(field, bytes.size());
+      const std::size_t length = FileLength(text);
+      if (length <= MaxFieldBytes) {
+        bytes = Bytes(text, field);
+        continue;
+      }
+      fitted_.TooLong.emplace_back(field, length);
       if (field == Field::Comments) {
         bytes = CommentsByNeed();
         continue;
       }
-      const std::size_t length = bytes.size();
-      CutTo(bytes, MaxFieldBytes);
+      bytes = Bytes(StartFitting(text, MaxFieldBytes), field);
       fitted_.Cuts.push_back(std::string(FieldName(field)) + CutFrom(length, bytes.size()));
     }
     return std::move(fitted_);
@@ -64,9 +90,14 @@ class Fitting {
     return bytes;
   }
 
-  std::string BytesOnly(std::string_view text) const {
-    std::vector<std::string> told;  // told already, with the whole field
-    return BytesOfText(text, charset_, told, others_);
+  static std::size_t Room(const std::string& comments) {
+    const std::size_t used = comments.size() + (comments.empty() ? 0 : LineBreak.size());
+    return used >= MaxFieldBytes ? 0 : MaxFieldBytes - used;
+  }
+
+  void Append(std::string& comments, std::string_view piece) {
+    if (!comments.empty()) comments += LineBreak;
+    comments += Bytes(piece, Field::Comments);
   }
 
   // The comments as whole lines in their order, as many as fit, then as
@@ -77,33 +108,29 @@ class Fitting {
     for (std::size_t start = 0; !lines.empty() && start <= lines.size();) {
       const std::size_t end = std::min(lines.find('\n', start), lines.size());
       const std::string_view line = lines.substr(start, end - start);
-      if (!line.empty() && !Append(comments, BytesOnly(line)))
-        fitted_.Cuts.push_back("comments: no room for \"" + std::string(line) + "\"");
       start = end + 1;
+      if (line.empty()) continue;
+      if (FileLength(line) <= Room(comments))
+        Append(comments, line);
+      else
+        fitted_.Cuts.push_back("comments: no room for " + Excerpt(line));
     }
-    if (!notes.empty()) AppendNotes(comments, BytesOnly(notes));
+    if (!notes.empty()) AppendNotes(comments, notes);
     return comments;
   }
 
-  static bool Append(std::string& comments, const std::string& piece) {
-    const std::size_t separator = comments.empty() ? 0 : LineBreak.size();
-    if (comments.size() + separator + piece.size() > MaxFieldBytes) return false;
-    if (separator != 0) comments += LineBreak;
-    comments += piece;
-    return true;
-  }
-
-  void AppendNotes(std::string& comments, std::string notes) {
-    if (Append(comments, notes)) return;
-    const std::size_t separator = comments.empty() ? 0 : LineBreak.size();
-    const std::size_t length = notes.size();
-    if (comments.size() + separator >= MaxFieldBytes) {
+  void AppendNotes(std::string& comments, std::string_view notes) {
+    const std::size_t length = FileLength(notes);
+    const std::size_t room = Room(comments);
+    if (length <= room) return Append(comments, notes);
+    if (room == 0) {
       fitted_.Cuts.push_back("comments: no room for the notes (" + Length(length) + ")");
       return;
     }
-    CutTo(notes, MaxFieldBytes - comments.size() - separator);
-    Append(comments, notes);
-    fitted_.Cuts.push_back("comments: the notes" + CutFrom(length, notes.size()));
+    const std::size_t before = comments.size();
+    Append(comments, StartFitting(notes, room));
+    const std::size_t kept = comments.size() - before - (before == 0 ? 0 : LineBreak.size());
+    fitted_.Cuts.push_back("comments: the notes" + CutFrom(length, kept));
   }
 
   const Contact& contact_;
@@ -113,6 +140,20 @@ class Fitting {
 };
 
 }  // namespace
+
+bool MayLoseAnything(const ContactText& text) {
+  for (Field field : FileOrder) {
+    const std::string& value = text.FieldText(field);
+    std::size_t bytes = value.size();
+    for (char c : value) {
+      const auto byte = static_cast<unsigned char>(c);
+      if (byte == '\n') ++bytes;  // CR LF in the file
+      if (byte >= 0x7F || (byte < 0x20 && byte != '\t' && byte != '\n')) return true;
+    }
+    if (bytes > MaxFieldBytes) return true;
+  }
+  return false;
+}
 
 FittedPerson FitPerson(const Contact& contact, Charset charset, OtherLetters others) {
   return Fitting(contact, charset, others).Fit();

@@ -33,4 +33,9 @@ struct FittedPerson {
 FittedPerson FitPerson(const Contact& contact, Charset charset,
                        OtherLetters others = OtherLetters::Allowed);
 
+// MayLoseAnything() tells whether FitPerson() could lose anything of the
+// text, in either charset: false for a text of printable ASCII, tabs and
+// line breaks whose every field fits the file whole.
+bool MayLoseAnything(const ContactText& text);
+
 }  // namespace tellora::interchange

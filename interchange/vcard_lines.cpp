@@ -5,6 +5,8 @@
 #include <initializer_list>
 
 #include "core/person.h"
+#include "core/utf8.h"
+#include "interchange/charset.h"
 
 namespace tellora::interchange {
 
@@ -54,11 +56,13 @@ Parameter ParseParameter(std::string_view text) {
   std::size_t equals = text.find('=');
   if (equals == std::string_view::npos) {
     std::string bare = UpperCaseAscii(std::string(text));
-    return {IsEncodingName(bare) ? "ENCODING" : "TYPE", {std::string(text)}};
+    return {IsEncodingName(bare) ? "ENCODING" : "TYPE", {Utf8OfUnnamedBytes(std::string(text))}};
   }
   std::string name = UpperCaseAscii(std::string(text.substr(0, equals)));
   const bool types = name == "TYPE";
-  return {std::move(name), ParameterValues(text.substr(equals + 1), types)};
+  std::vector<std::string> values = ParameterValues(text.substr(equals + 1), types);
+  for (std::string& value : values) value = Utf8OfUnnamedBytes(std::move(value));
+  return {std::move(name), std::move(values)};
 }
 
 // The part before the colon up to its next semicolon outside quotes,
@@ -127,6 +131,13 @@ bool StartsProperty(std::string_view text, std::size_t at) {
          std::find(PropertyNames.begin(), PropertyNames.end(), name) != PropertyNames.end();
 }
 
+// The name of the property a line starts, in capitals, without its group.
+std::string PropertyName(std::string_view line) {
+  std::string_view name = line.substr(0, line.find_first_of(":;"));
+  if (std::size_t dot = name.find('.'); dot != std::string_view::npos) name.remove_prefix(dot + 1);
+  return UpperCaseAscii(std::string(name));
+}
+
 bool IsBase64Line(std::string_view line) {
   return !line.empty() && std::all_of(line.begin(), line.end(), [](char c) {
     return IsNameCharacter(c) || c == '+' || c == '/' || c == '=' || c == ' ' || c == '\t';
@@ -162,6 +173,11 @@ void ParseContentLine(std::string text, ContentLine& line) {
 }
 
 }  // namespace
+
+std::string Utf8OfUnnamedBytes(std::string bytes) {
+  if (FirstInvalidUtf8(bytes) == std::string::npos) return bytes;
+  return Utf8From(bytes, "WINDOWS-1252").value_or(Utf8From(bytes, "ISO-8859-1").value_or(""));
+}
 
 bool ContentLine::HasValue(std::string_view parameter, std::string_view value) const {
   const std::string wanted = UpperCaseAscii(std::string(value));
@@ -212,36 +228,61 @@ bool ContentLineReader::NextPhysical(PhysicalLine& line) {
   return true;
 }
 
-bool ContentLineReader::Continues(std::string& logical, const PhysicalLine& next,
-                                  bool quotedPrintable, bool base64) {
-  if (quotedPrintable && !logical.empty() && logical.back() == '=') {
-    logical.pop_back();
-    logical += next.Text;
-  } else if (!next.Text.empty() && (next.Text[0] == ' ' || next.Text[0] == '\t')) {
-    logical += next.Text.substr(1);
-  } else if (base64 && IsBase64Line(next.Text)) {
-    logical += next.Text;
-  } else if (version21_ && !logical.empty() && logical.back() == '\\' && !next.Text.empty() &&
-             !StartsProperty(next.Text, 0)) {
-    logical.back() = '\n';
-    logical += next.Text;
-  } else {
-    return false;
+ContentLineReader::Continuation ContentLineReader::ContinuationOf(const Unfolding& unfolding,
+                                                                  const PhysicalLine& next) const {
+  const std::string_view last = unfolding.Last;
+  if (unfolding.QuotedPrintable && last.ends_with('='))
+    return {true, next.Text, Continuation::Goes};
+  if (!next.Text.empty() && (next.Text[0] == ' ' || next.Text[0] == '\t'))
+    return {true, next.Text.substr(1), Continuation::Stays};
+  if (unfolding.Base64 && IsBase64Line(next.Text)) return {true, next.Text, Continuation::Stays};
+  if (version21_ && last.ends_with('\\') && !next.Text.empty() && !StartsProperty(next.Text, 0))
+    return {true, next.Text, Continuation::BreaksTheLine};
+  return {};
+}
+
+std::size_t ContentLineReader::LengthAhead(const PhysicalLine& first, Unfolding unfolding) {
+  const std::size_t at = at_;
+  const std::optional<std::size_t> lineFeed = line_feed_;
+  const int number = number_;
+  std::size_t length = first.Text.size();
+  PhysicalLine next;
+  while (NextPhysical(next)) {
+    const Continuation continuation = ContinuationOf(unfolding, next);
+    if (!continuation.Continues) break;
+    length += continuation.Added.size();
+    unfolding.Last = next.Text;
   }
-  return true;
+  at_ = at;
+  line_feed_ = lineFeed;
+  number_ = number;
+  ahead_.reset();
+  return length;
 }
 
 std::string ContentLineReader::Logical(const PhysicalLine& first, std::size_t& end) {
-  std::string logical(first.Text);
+  Unfolding unfolding;
+  unfolding.QuotedPrintable = HasEncoding(first.Text, {"QUOTED-PRINTABLE"});
+  unfolding.Base64 = HasEncoding(first.Text, {"BASE64", "B"});
+  unfolding.Last = first.Text;
+  const bool wanted = wanted_ == nullptr || wanted_(PropertyName(first.Text));
+  std::string logical;
+  // Made once at its full length: a value of megabytes grown as it is
+  // unfolded would, for a moment, take twice its room.
+  if (wanted) logical.reserve(LengthAhead(first, unfolding));
+  logical += first.Text;
   end = first.End;
-  const bool quotedPrintable = HasEncoding(first.Text, {"QUOTED-PRINTABLE"});
-  const bool base64 = HasEncoding(first.Text, {"BASE64", "B"});
   PhysicalLine next;
   while (NextPhysical(next)) {
-    if (!Continues(logical, next, quotedPrintable, base64)) {
+    const Continuation continuation = ContinuationOf(unfolding, next);
+    if (!continuation.Continues) {
       ahead_ = next;
       break;
     }
+    if (wanted && continuation.Last == Continuation::Goes) logical.pop_back();
+    if (wanted && continuation.Last == Continuation::BreaksTheLine) logical.back() = '\n';
+    if (wanted) logical += continuation.Added;
+    unfolding.Last = next.Text;
     end = next.End;
   }
   return logical;

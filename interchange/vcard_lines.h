@@ -9,7 +9,13 @@
 
 namespace tellora::interchange {
 
-// One parameter of a property; a vCard 2.1 bare value ("TEL;CELL") is a
+// Utf8OfUnnamedBytes() is bytes that name no charset as UTF-8: as they
+// are where they are UTF-8, else read as what the Windows programs that
+// write such cards write (Windows-1252, or where it has no character,
+// ISO 8859-1).
+std::string Utf8OfUnnamedBytes(std::string bytes);
+
+// One parameter of a property, its values in UTF-8; a vCard 2.1 bare value ("TEL;CELL") is a
 // TYPE, or an ENCODING when it names one.
 struct Parameter {
   std::string Name;  // in capitals
@@ -45,7 +51,12 @@ struct ContentLine {
 // one that ends in a backslash (a phone's line break in a value).
 class ContentLineReader {
  public:
-  explicit ContentLineReader(std::string_view text) : text_(text) {}
+  // Wanted() tells, by its name in capitals, whether a property's value is
+  // needed: the value of one that is not is passed over, not unfolded.
+  using Wanted = bool (*)(std::string_view name);
+
+  explicit ContentLineReader(std::string_view text, Wanted wanted = nullptr)
+      : text_(text), wanted_(wanted) {}
 
   // Next() reads the next line into `line`; false at the end of the text.
   bool Next(ContentLine& line);
@@ -65,14 +76,34 @@ class ContentLineReader {
   // LineEnd() is where the line from `at_` ends, and where the next
   // begins.
   std::pair<std::size_t, std::size_t> LineEnd();
-  // Logical() is the line that starts with `first`, unfolded; `end`
-  // becomes the end of its last physical line.
+  // Logical() is the line that starts with `first`, unfolded (or, when its
+  // value is not wanted, only `first`); `end` becomes the end of its last
+  // physical line.
   std::string Logical(const PhysicalLine& first, std::size_t& end);
   // Continues() tells whether `next` continues the logical line so far,
-  // and adds it when it does.
-  bool Continues(std::string& logical, const PhysicalLine& next, bool quotedPrintable, bool base64);
+  // and adds it when it does and the value is wanted.
+  // How a logical line goes on.
+  struct Unfolding {
+    bool QuotedPrintable = false;
+    bool Base64 = false;
+    std::string_view Last;  // its last physical line so far
+  };
+  // What a physical line does to the logical line before it: nothing (it
+  // starts a line of its own), or it adds text, and the line's last
+  // character stays, goes (a soft line break's "=") or becomes a line
+  // break (a 2.1 backslash).
+  struct Continuation {
+    bool Continues = false;
+    std::string_view Added;
+    enum { Stays, Goes, BreaksTheLine } Last = Stays;
+  };
+  Continuation ContinuationOf(const Unfolding& unfolding, const PhysicalLine& next) const;
+  // LengthAhead() is how long the logical line that starts with `first`
+  // will be, read without moving on.
+  std::size_t LengthAhead(const PhysicalLine& first, Unfolding unfolding);
 
   std::string_view text_;
+  Wanted wanted_;
   std::size_t at_ = 0;
   std::optional<std::size_t> line_feed_;  // the next LF from a line's start, or the end
   int number_ = 0;

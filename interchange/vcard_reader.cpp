@@ -14,6 +14,7 @@
 #include "interchange/charset.h"
 #include "interchange/contact_details.h"
 #include "interchange/contact_names.h"
+#include "interchange/person_fitting.h"
 #include "interchange/vcard_lines.h"
 
 namespace tellora::interchange {
@@ -96,13 +97,6 @@ std::string QuotedPrintableDecoded(std::string_view value) {
   return bytes;
 }
 
-// Bytes that name no charset: UTF-8 where they are that, else what the
-// Windows programs that write such cards write.
-std::string Utf8OfUnnamed(std::string bytes) {
-  if (FirstInvalidUtf8(bytes) == std::string::npos) return bytes;
-  return Utf8From(bytes, "WINDOWS-1252").value_or(Utf8From(bytes, "ISO-8859-1").value_or(""));
-}
-
 // The value as UTF-8, still escaped: quoted-printable decoded and turned
 // from its CHARSET. A charset that the C library does not know, or that
 // the bytes are not in, is passed over, and the bytes read as if unnamed.
@@ -112,11 +106,11 @@ std::string DecodedValue(ContentLine& line, std::vector<std::string>& passedOver
                           : std::move(line.Value);
   const std::string charset = UpperCaseAscii(std::string(line.ValueOf("CHARSET")));
   if (charset.empty() || charset == "UTF-8" || charset == "US-ASCII")
-    return Utf8OfUnnamed(std::move(value));
+    return Utf8OfUnnamedBytes(std::move(value));
   if (std::optional<std::string> converted = Utf8From(value, charset)) return std::move(*converted);
   passedOver.push_back("line " + std::to_string(line.Line) + ", " + line.Name +
-                       ", not in its charset " + charset);
-  return Utf8OfUnnamed(std::move(value));
+                       ", not in its charset " + line.ValueOf("CHARSET"));
+  return Utf8OfUnnamedBytes(std::move(value));
 }
 
 // An escaped value as text: vCard 3.0 and 4.0 escape backslashes, commas,
@@ -129,22 +123,23 @@ std::string Unescaped(std::string_view value, bool version21, std::vector<std::s
   auto special = [](std::uint64_t eight) {
     return BytesEqual(eight, ';') | BytesEqual(eight, '\\') | BytesEqual(eight, ',');
   };
-  std::string text = RewrittenBytes<1>(value, special, [&](std::size_t& at, std::size_t written) {
-    const char c = value[at++];
-    const char next = at < value.size() ? value[at] : '\0';
-    if (c == ';' && ends != nullptr) ends->push_back(written);
-    if (c == ',' && !version21) return Piece<1>(listSeparator);
-    if (c != '\\') return Piece<1>(c);
-    if (next == ';' || (!version21 && (next == '\\' || next == ',' || next == ':'))) {
-      ++at;
-      return Piece<1>(next);
-    }
-    if (!version21 && (next == 'n' || next == 'N')) {
-      ++at;
-      return Piece<1>('\n');
-    }
-    return Piece<1>(c);
-  });
+  std::string text =
+      RewrittenBytes<1>(value, special, [&](std::size_t& at, std::size_t written, Slot<1>& slot) {
+        const char c = value[at++];
+        const char next = at < value.size() ? value[at] : '\0';
+        if (c == ';' && ends != nullptr) ends->push_back(written);
+        if (c == ',' && !version21) return slot.Put(listSeparator);
+        if (c != '\\') return slot.Put(c);
+        if (next == ';' || (!version21 && (next == '\\' || next == ',' || next == ':'))) {
+          ++at;
+          return slot.Put(next);
+        }
+        if (!version21 && (next == 'n' || next == 'N')) {
+          ++at;
+          return slot.Put('\n');
+        }
+        slot.Put(c);
+      });
   if (ends != nullptr) ends->push_back(text.size());
   return text;
 }
@@ -216,10 +211,17 @@ GroupedCandidate CandidateOf(const ContentLine& line, std::string value) {
   return {candidate, line.Group};
 }
 
-bool IsMapped(const std::string& name) {
+bool IsMapped(std::string_view name) {
   return std::find(Mapped.begin(), Mapped.end(), name) != Mapped.end() ||
          std::any_of(Extras.begin(), Extras.end(),
                      [&](const ExtraProperty& e) { return e.Name == name; });
+}
+
+// The properties whose values are read: the mapped ones and those that
+// begin, end or mark a card. A photo's megabytes are passed over.
+bool IsWanted(std::string_view name) {
+  return IsMapped(name) || name == "BEGIN" || name == "END" || name == "VERSION" ||
+         name == "X-ABSHOWAS" || name == "KIND";
 }
 
 // The names a card gives, and the company it may be.
@@ -297,13 +299,6 @@ std::vector<Candidate> Labelled(const Card& card, std::vector<GroupedCandidate>&
   return candidates;
 }
 
-// A company's card keeps its name as the surname; a line of the comments
-// that says only that again is dropped.
-void DropRepeatedOrganisation(Card& card, const ContactText& text) {
-  const std::string line = "Organisation: " + text.Surname;
-  std::erase_if(card.ExtraLines, [&](const ExtraLine& extra) { return extra.Text == line; });
-}
-
 // The card as a contact; nothing, and the reason, for a card that names
 // no one.
 std::variant<Contact, std::string> ContactOf(Card& card) {
@@ -317,15 +312,12 @@ std::variant<Contact, std::string> ContactOf(Card& card) {
   details.Addresses = Labelled(card, card.Addresses.empty() ? card.Labels : card.Addresses);
   details.Notes = std::move(card.Notes);
   details.ExtraLines = std::move(card.ExtraLines);
-  FillDetails(details, contact);
+  DropRepeatedOrganisation(details.ExtraLines, card.Names);
+  FillDetails(std::move(details), contact);
   const Naming naming = FillNames(card.Names, contact.Text);
   if (naming == Naming::None)
     return std::string("a card without a name, an e-mail address or a telephone");
   contact.NamedByFallback = naming == Naming::Fallback;
-  if (contact.Text.Surname == card.Names.Organisation && !card.Names.Organisation.empty()) {
-    card.ExtraLines = std::move(details.ExtraLines);
-    DropRepeatedOrganisation(card, contact.Text);
-  }
   contact.NotKept = std::move(card.NotKept);
   contact.PassedOver = std::move(card.PassedOver);
   return contact;
@@ -336,17 +328,17 @@ std::variant<Contact, std::string> ContactOf(Card& card) {
 // one that names no one is left out, and it is kept whole.
 class CardsReader {
  public:
-  CardsReader(std::string_view text, const std::string& inputName)
-      : text_(text), input_(inputName) {}
+  CardsReader(std::string_view text, const std::string& inputName, std::size_t mostContacts)
+      : text_(text), input_(inputName), most_(mostContacts) {}
 
   ContactsRead Read() {
-    ContentLineReader lines(text_);
+    ContentLineReader lines(text_, IsWanted);
     ContentLine line;
-    while (lines.Next(line)) {
+    while (!read_.Problem && lines.Next(line)) {
       Take(line);
       lines.ReadingVersion21(card_ && card_->Version21);
     }
-    if (card_) EndCard(text_.size(), false);
+    if (card_ && !read_.Problem) EndCard(text_.size(), false);
     return std::move(read_);
   }
 
@@ -408,13 +400,19 @@ class CardsReader {
   }
 
   void EndCard(std::size_t end, bool ended) {
+    if (read_.Contacts.size() + read_.Unread.size() >= most_) {
+      read_.Problem = TooManyContacts(card_->Line, most_);
+      return;
+    }
     auto contact = ContactOf(*card_);
     if (auto* reason = std::get_if<std::string>(&contact)) {
       read_.Unread.push_back({input_, card_->Line, *reason, Original(end, ended)});
     } else {
       Contact& read = std::get<Contact>(contact);
       read.Input = input_;
-      read.Original = Original(end, ended);
+      // Only what may not come in whole needs its card kept.
+      if (!read.NotKept.empty() || !read.PassedOver.empty() || MayLoseAnything(read.Text))
+        read.Original = Original(end, ended);
       read_.Contacts.push_back(std::move(read));
     }
     card_.reset();
@@ -422,6 +420,7 @@ class CardsReader {
 
   std::string_view text_;
   const std::string& input_;
+  std::size_t most_;
   ContactsRead read_;
   std::optional<Card> card_;
 };
@@ -438,8 +437,9 @@ bool StartsVCard(std::string_view text) {
   return false;
 }
 
-ContactsRead ReadVCards(std::string_view text, const std::string& inputName) {
-  return CardsReader(text, inputName).Read();
+ContactsRead ReadVCards(std::string_view text, const std::string& inputName,
+                        std::size_t mostContacts) {
+  return CardsReader(text, inputName, mostContacts).Read();
 }
 
 }  // namespace tellora::interchange

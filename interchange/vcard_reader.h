@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -17,6 +18,7 @@ bool StartsVCard(std::string_view text);
 // field and the others become lines of the comments, after the notes; so
 // do the organisation, title, role, nickname, birthday, anniversary and
 // web address.
-ContactsRead ReadVCards(std::string_view text, const std::string& inputName);
+ContactsRead ReadVCards(std::string_view text, const std::string& inputName,
+                        std::size_t mostContacts = SIZE_MAX);
 
 }  // namespace tellora::interchange

@@ -22,10 +22,10 @@ constexpr auto ToEscape = [](std::uint64_t word) {
 };
 
 std::string Escaped(std::string_view text) {
-  return RewrittenBytes<2>(text, ToEscape, [&](std::size_t& at, std::size_t) {
+  return RewrittenBytes<2>(text, ToEscape, [&](std::size_t& at, std::size_t, Slot<2>& slot) {
     const char c = text[at++];
-    if (c == '\\' || c == ',' || c == ';' || c == '\n') return Piece<2>('\\', c == '\n' ? 'n' : c);
-    return Piece<2>(c);
+    if (c == '\\' || c == ',' || c == ';' || c == '\n') slot.Put('\\');
+    slot.Put(c == '\n' ? 'n' : c);
   });
 }
 

@@ -2,8 +2,7 @@
 
 #include <algorithm>
 
-#include "core/directory.h"
-#include "interchange/import_merge.h"
+#include "interchange/person_fitting.h"
 #include "interchange/vcard_reader.h"
 #include "interchange/vcard_writer.h"
 #include "sync/card_properties.h"
@@ -198,16 +197,12 @@ CardReading ReadCard(std::string_view card, Charset charset) {
     reading.Problem = read.Problem ? read.Problem->Message : "not one vCard";
     return reading;
   }
-  interchange::ImportOutcome outcome =
-      interchange::ImportContacts(Directory(), read.Contacts, {charset});
-  if (!outcome.Ok() || outcome.Result.IsEmpty()) {
-    reading.Problem = outcome.Problems.empty() ? "not read" : outcome.Problems.front();
-    return reading;
-  }
+  interchange::FittedPerson fitted = interchange::FitPerson(read.Contacts.front(), charset);
   reading.Readable = true;
-  reading.Fields = outcome.Result.Persons().front();
+  reading.Fields = std::move(fitted.Fields);
   reading.Uid = UidOfCard(card);
-  reading.Losses = std::move(outcome.Notices);
+  reading.Losses = std::move(fitted.Characters);
+  reading.Losses.insert(reading.Losses.end(), fitted.Cuts.begin(), fitted.Cuts.end());
   return reading;
 }
 

@@ -10,10 +10,10 @@
 #include "core/file_charset_rule.h"
 #include "interchange/charset.h"
 #include "interchange/commands.h"
+#include "interchange/kept_aside.h"
 #include "sync/carddav_storage.h"
 #include "sync/credentials.h"
 #include "sync/directory_merge.h"
-#include "sync/kept_aside.h"
 #include "sync/sync_engine.h"
 #include "sync/vdir_storage.h"
 
@@ -95,6 +95,17 @@ std::string SaveSynced(DirectoryFile& file, const Directory& before, const Direc
   }
 }
 
+// The directory first, then the state: "" when both are saved, else
+// what went wrong.
+std::string SaveBothSides(DirectoryFile& file, const Directory& loaded, const Directory& synced,
+                          const SyncReport& report, const StateFile& stateFile,
+                          const SyncState& state) {
+  if (synced.Persons() != loaded.Persons())
+    if (std::string failure = SaveSynced(file, loaded, synced, report.Origins); !failure.empty())
+      return failure;
+  return stateFile.Save(state);
+}
+
 struct Storage {
   std::unique_ptr<HttpClient> Client;
   std::unique_ptr<CardStorage> Cards;
@@ -158,7 +169,7 @@ int RunSyncCommand(const interchange::CardCommandLine& line, std::ostream& out,
   if (!storage) return status;
   const SyncSettings settings{
       CharsetOfFile(line, loaded.Directory), line.DryRun,
-      [&](const std::string& card, const std::string&) { return KeepCardAside(path, card); }};
+      [&](const std::string& cards) { return interchange::KeepAside(path, cards).Path.string(); }};
   Directory synced = loaded.Directory;
   SyncReport report = Synchronize(synced, *state, *storage->Cards, settings);
   for (const std::string& action : report.Actions) (line.DryRun ? out : messages) << action << "\n";
@@ -169,20 +180,13 @@ int RunSyncCommand(const interchange::CardCommandLine& line, std::ostream& out,
     Summarize(report, line.DryRun, with, messages);
     return ExitFailed;
   }
-  if (!line.DryRun) {
-    std::string failure;
-    if (synced.Persons() != loaded.Directory.Persons())
-      failure = SaveSynced(file, loaded.Directory, synced, report.Origins);
-    if (failure.empty()) failure = stateFile.Save(*state);
-    if (!failure.empty()) {
-      messages << Prefix << failure << "\n";
-      Summarize(report, line.DryRun, with, messages);
-      messages << Prefix << "what went to " << with << " is found again by the next sync\n";
-      return ExitFailed;
-    }
-  }
+  const std::string failure =
+      line.DryRun ? "" : SaveBothSides(file, loaded.Directory, synced, report, stateFile, *state);
+  if (!failure.empty()) messages << Prefix << failure << "\n";
   Summarize(report, line.DryRun, with, messages);
-  return ExitDone;
+  if (failure.empty()) return ExitDone;
+  messages << Prefix << "what went to " << with << " is found again by the next sync\n";
+  return ExitFailed;
 }
 
 }  // namespace tellora::sync

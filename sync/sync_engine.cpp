@@ -55,6 +55,21 @@ std::string CardName(const std::string& uid) {
 
 std::string BaseName(const std::string& href) { return href.substr(href.rfind('/') + 1); }
 
+// A sync, step by step:
+//  1. List the cards there: what changed since the last sync's token
+//     where the storage can tell (RFC 6578), else every card and ETag.
+//  2. Match each card last synced to the person it has become here.
+//  3. Read the cards new or changed there, and those whose person changed
+//     here (an upload edits the card as it is).
+//  4. Keep aside every card a conflict will write over, before any write.
+//  5. Each linked card: merge three ways; write there naming the version
+//     replaced (a 412 reads it again and merges again); change it here.
+//  6. Cards new there: linked to an equal person here, else added here.
+//  7. Persons new here: made there under a name from the UID, only where
+//     none is, so that a create repeated after a fault finds its card.
+// The caller then saves the directory, then the state: a fault before
+// either leaves both sides such that the next sync finds the same
+// contacts on each and links them again.
 class Synchronizer {
  public:
   Synchronizer(Directory& directory, SyncState& state, CardStorage& storage,
@@ -66,13 +81,17 @@ class Synchronizer {
 
   SyncReport Run() {
     if (List() && Match() && ReadChanged()) {
+      // Every card that a conflict replaces is kept aside, in one file,
+      // before anything is written there.
+      for (std::size_t i = 0; i < state_.Cards.size(); ++i) Prepare(state_.Cards[i], matches_[i]);
+      FlushAside();
       for (std::size_t i = 0; i < state_.Cards.size() && report_.Ok(); ++i)
         SyncLinked(state_.Cards[i], matches_[i]);
       if (report_.Ok()) TakeNewCards();
       for (std::size_t place = 0; place < persons_.size() && report_.Ok(); ++place)
         if (persons_[place] && !linkedHere_[place]) Upload(*persons_[place], "");
     }
-    if (report_.Ok()) Finish();
+    if (report_.Ok() && FlushAside()) Finish();
     return std::move(report_);
   }
 
@@ -93,8 +112,9 @@ class Synchronizer {
   // One line of what was done ("added here: ..."), or of what would be.
   void Act(const std::string& side, std::string_view verb, const Person& person,
            const std::string& detail = "") {
-    const std::string done =
-        verb.starts_with("keep") ? "kept" + std::string(verb.substr(4)) : std::string(verb) + "d";
+    const std::string done = verb.starts_with("keep") ? "kept" + std::string(verb.substr(4))
+                             : verb.ends_with('e')    ? std::string(verb) + "d"
+                                                      : std::string(verb) + "ed";
     report_.Actions.push_back((settings_.DryRun ? "would " + std::string(verb) : done) + " " +
                               side + ": " + Named(person) +
                               (detail.empty() ? "" : " (" + detail + ")"));
@@ -217,9 +237,34 @@ class Synchronizer {
     Upload(*persons_[place], last.Uid, "removed there, changed here: kept");
   }
 
+  // Whether a card is there and its person here, one side changed.
+  bool ChangedOnEitherSide(const LinkedCard& last, int place) {
+    return place >= 0 && remote_.count(last.Href) != 0 &&
+           (remote_[last.Href] != last.ETag ||
+            *persons_[static_cast<std::size_t>(place)] != last.Local);
+  }
+
+  // The merge of a card and its person, the server's card kept aside
+  // where a conflict replaces some of it.
+  Merge MergeOf(const LinkedCard& last, const Person& person, const StoredCard& card,
+                const Person& there) {
+    Merge merge = Merged(last, person, there);
+    if (!merge.Conflicts.empty()) KeepConflicts(merge, card);
+    return merge;
+  }
+
+  void Prepare(const LinkedCard& last, int place) {
+    if (!ChangedOnEitherSide(last, place)) return;
+    const StoredCard& card = read_[last.Href];
+    CardReading reading = ReadCard(card.Text, settings_.FileCharset);
+    if (!reading.Readable) return;
+    const Person& there = card.ETag == last.ETag ? last.Server : reading.Fields;
+    prepared_.emplace(last.Href,
+                      MergeOf(last, *persons_[static_cast<std::size_t>(place)], card, there));
+  }
+
   void Both(const LinkedCard& last, std::size_t place, Person& person) {
-    const bool changedThere = remote_[last.Href] != last.ETag;
-    if (person == last.Local && !changedThere) {
+    if (!ChangedOnEitherSide(last, static_cast<int>(place))) {
       linked_.push_back(last);
       return;
     }
@@ -228,8 +273,11 @@ class Synchronizer {
       CardReading reading = ReadCard(card.Text, settings_.FileCharset);
       if (!reading.Readable) return Unreadable(card, reading);
       const Person& there = card.ETag == last.ETag ? last.Server : reading.Fields;
-      Merge merge = Merged(last, person, there);
-      if (!merge.Conflicts.empty() && !KeepConflicts(merge, card)) return;
+      auto prepared = prepared_.find(last.Href);
+      Merge merge = attempt == 0 && prepared != prepared_.end()
+                        ? std::move(prepared->second)
+                        : MergeOf(last, person, card, there);
+      if (!FlushAside()) return;
       std::optional<WriteOutcome> written = Rewrite(card, merge);
       if (written && written->Result.Error == StorageError::Changed && attempt < MostRetries) {
         if (!ReadAgain(last.Href)) return Gone(last, place);
@@ -253,7 +301,7 @@ class Synchronizer {
 
   // Puts the server's values that ours replace into the comments, under
   // a label, where they fit; keeps the server's card aside in any case.
-  bool KeepConflicts(Merge& merge, const StoredCard& card) {
+  void KeepConflicts(Merge& merge, const StoredCard& card) {
     std::string labels;
     std::string named;
     for (const auto& [field, value] : merge.Conflicts) {
@@ -273,18 +321,31 @@ class Synchronizer {
     ++report_.Counts.Conflicts;
     Act("here", "keep both versions of", merge.Result,
         "changed on both sides: " + named + (fits ? "; the server's in the comments" : ""));
-    return Keep(card.Text,
-                "changed on both sides (" + named + "): the server's card before the sync");
+    Keep(card.Text, "changed on both sides (" + named + "): the server's card before the sync");
   }
 
-  bool Keep(const std::string& card, const std::string& why) {
+  // Puts a whole card among those to keep aside at the next FlushAside().
+  void Keep(const std::string& card, const std::string& why) {
     ++report_.Counts.KeptAside;
-    if (settings_.DryRun) return true;
-    const std::string file = settings_.KeepAside ? settings_.KeepAside(card, why) : "";
-    if (file.empty())
-      return Fail({StorageError::Refused,
-                   "a card could not be kept aside (" + why + "), so nothing of it was changed"});
-    report_.Notices.push_back("kept aside in " + file + ": " + why);
+    aside_ += card.ends_with('\n') ? card : card + "\r\n";
+    asideWhy_.push_back(why);
+  }
+
+  // Keeps the cards aside in a file of their own; false, and the sync
+  // stopped, when none could be written: nothing they hold is replaced.
+  bool FlushAside() {
+    if (aside_.empty() || !report_.Ok()) return report_.Ok();
+    const std::string file =
+        settings_.DryRun || !settings_.KeepAside ? "" : settings_.KeepAside(aside_);
+    if (!settings_.DryRun && file.empty())
+      return Fail({StorageError::Refused, "cards could not be kept aside (" + asideWhy_.front() +
+                                              "), so nothing of them was changed"});
+    for (const std::string& why : asideWhy_)
+      report_.Notices.push_back(
+          (settings_.DryRun ? std::string("would keep aside: ") : "kept aside in " + file + ": ") +
+          why);
+    aside_.clear();
+    asideWhy_.clear();
     return true;
   }
 
@@ -389,9 +450,8 @@ class Synchronizer {
                           Named(reading.Fields) + " stays on the server only");
       return;
     }
-    if (!reading.Losses.empty() &&
-        !Keep(card.Text, Named(reading.Fields) + ": " + reading.Losses.front()))
-      return;
+    if (!reading.Losses.empty())
+      Keep(card.Text, Named(reading.Fields) + ": " + reading.Losses.front());
     Act("here", "add", reading.Fields);
     ++report_.Counts.AddedHere;
     added_.push_back(reading.Fields);
@@ -473,8 +533,11 @@ class Synchronizer {
   std::map<std::string, std::string> remote_;  // href, ETag
   std::map<std::string, StoredCard> read_;
   std::map<std::string, std::string> sent_;  // what each update sent
-  std::set<std::string> names_;              // the card names in use there
-  std::vector<int> matches_;                 // the person of each linked card
+  std::map<std::string, Merge> prepared_;    // the first merge of each changed card
+  std::string aside_;                        // the cards to keep aside
+  std::vector<std::string> asideWhy_;
+  std::set<std::string> names_;  // the card names in use there
+  std::vector<int> matches_;     // the person of each linked card
   std::vector<std::optional<Person>> persons_;
   std::vector<bool> linkedHere_;
   std::vector<Person> added_;

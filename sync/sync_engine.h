@@ -39,9 +39,10 @@ struct SyncReport {
   bool Ok() const { return Failure.Ok(); }
 };
 
-// KeepAside() keeps a whole card that the directory cannot hold, and
-// says why; it gives the file that keeps it, or "" when none could.
-using KeepAside = std::function<std::string(const std::string& card, const std::string& why)>;
+// KeepAside() keeps whole cards (one vCard after the other) that the
+// directory cannot hold, or whose values a conflict replaced; it gives
+// the file that keeps them, or "" when none could.
+using KeepAside = std::function<std::string(const std::string& cards)>;
 
 struct SyncSettings {
   Charset FileCharset = Charset::Cp437;

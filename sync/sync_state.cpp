@@ -12,6 +12,8 @@
 #include <random>
 #include <sstream>
 
+#include "sync/synced_file.h"
+
 namespace tellora::sync {
 
 namespace {
@@ -92,16 +94,6 @@ std::uint64_t Fnv1a(std::string_view text) {
   std::uint64_t hash = 14695981039346656037ull;
   for (unsigned char c : text) hash = (hash ^ c) * 1099511628211ull;
   return hash;
-}
-
-bool WriteAll(int fd, const std::string& text) {
-  for (std::size_t done = 0; done < text.size();) {
-    const ssize_t wrote = ::write(fd, text.data() + done, text.size() - done);
-    if (wrote < 0 && errno == EINTR) continue;
-    if (wrote <= 0) return false;
-    done += static_cast<std::size_t>(wrote);
-  }
-  return true;
 }
 
 std::string Failure(const std::filesystem::path& path, const char* what) {
@@ -208,12 +200,9 @@ std::string StateFile::Save(const SyncState& state) const {
   std::random_device random;
   const std::filesystem::path aside =
       path_.string() + ".new-" + std::to_string(::getpid()) + "-" + std::to_string(random());
-  FileDescriptor file(::open(aside.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
-  if (!file.IsOpen()) return Failure(aside, "created");
-  if (!WriteAll(file.Get(), StateText(state)) || ::fsync(file.Get()) != 0) {
-    std::string failure = Failure(aside, "written");
-    ::unlink(aside.c_str());
-    return failure;
+  if (const int error = WriteNewSyncedFile(aside, StateText(state)); error != 0) {
+    errno = error;
+    return Failure(aside, "written");
   }
   if (::rename(aside.c_str(), path_.c_str()) != 0) {
     std::string failure = Failure(path_, "replaced");

@@ -9,6 +9,7 @@
 #include <random>
 
 #include "core/file_location.h"
+#include "sync/synced_file.h"
 
 namespace tellora::sync {
 
@@ -29,16 +30,6 @@ StorageResult Failed(const std::filesystem::path& path, const char* what, int er
 bool IsCardName(const std::string& name) {
   return !name.empty() && name.front() != '.' && name.find('/') == std::string::npos &&
          name.ends_with(".vcf");
-}
-
-bool WriteAll(int fd, const std::string& text) {
-  for (std::size_t done = 0; done < text.size();) {
-    const ssize_t wrote = ::write(fd, text.data() + done, text.size() - done);
-    if (wrote < 0 && errno == EINTR) continue;
-    if (wrote <= 0) return false;
-    done += static_cast<std::size_t>(wrote);
-  }
-  return true;
 }
 
 }  // namespace
@@ -92,14 +83,8 @@ std::string VdirStorage::WriteAside(const std::string& text, StorageResult& resu
   const std::string name =
       ".tellora-" + std::to_string(::getpid()) + "-" + std::to_string(random()) + ".vcf.new";
   const std::filesystem::path path = folder_ / name;
-  FileDescriptor file(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
-  if (!file.IsOpen()) {
-    result = Failed(path, "created", errno);
-    return "";
-  }
-  if (!WriteAll(file.Get(), text) || ::fsync(file.Get()) != 0) {
-    result = Failed(path, "written", errno);
-    ::unlink(path.c_str());
+  if (const int error = WriteNewSyncedFile(path, text); error != 0) {
+    result = Failed(path, "written", error);
     return "";
   }
   return name;

@@ -40,16 +40,19 @@ TEST_F(LocationEnvironment, TheFileArgumentComesBeforeTheVariableAndTheVariableB
   }
 }
 
-TEST(InstalledProgram, IsOneInASystemFolderOrBesideAnInstalledTreesDocuments) {
+TEST(InstalledProgram, IsOneInASystemFolderOrBesideAnInstalledTreesDocumentsButNotInItsBuild) {
   TemporaryFolder tree;
   fs::create_directories(tree / "usr/bin");
   fs::create_directories(tree / "usr/share/doc/tellora");
   fs::create_directories(tree / "build/bin");
+  fs::create_directories(tree / "built/bin");
+  fs::create_directories(tree / "built/share/doc/tellora");
+  testing::WriteFile(tree / "built/CMakeCache.txt", "");
   for (const char* folder : {"/usr/bin", "/usr/local/bin", "/opt/tellora/bin", "/bin", "/sbin"})
     EXPECT_TRUE(IsInstalledProgram(folder)) << folder;
   EXPECT_TRUE(IsInstalledProgram(tree / "usr/bin"));
   for (const fs::path& folder :
-       {tree / "build/bin", tree / "usr", fs::path("/home/ada/bin"),
+       {tree / "build/bin", tree / "built/bin", tree / "usr", fs::path("/home/ada/bin"),
         fs::path("/usr/../home/ada/bin"), fs::path("usr/bin"), fs::path("/"), fs::path()})
     EXPECT_FALSE(IsInstalledProgram(folder)) << folder;
 }

@@ -28,12 +28,11 @@ std::string Expected(const std::string& text) {
 
 std::string Rewritten(const std::string& text) {
   auto marks = [](std::uint64_t word) { return BytesEqual(word, '#') | BytesEqual(word, '!'); };
-  return RewrittenBytes<2>(text, marks, [&](std::size_t& at, std::size_t) {
+  return RewrittenBytes<2>(text, marks, [&](std::size_t& at, std::size_t, Slot<2>& slot) {
     const char c = text[at++];
-    if (c == '#') return Piece<2>('#', '#');
-    if (c != '!') return Piece<2>(c);
+    if (c == '#') slot.Put('#');
+    if (c != '!') return slot.Put(c);
     if (at < text.size()) ++at;
-    return Piece<2>();
   });
 }
 
@@ -57,6 +56,23 @@ TEST(RewrittenBytes, FillTheirRoomWhenEveryByteGrowsToTheMost) {
     const std::string text(length, '#');
     EXPECT_EQ(Rewritten(text), std::string(2 * length, '#'));
   }
+}
+
+// A rewrite that puts more than its slot holds stops the sanitizer build
+// at once, and writes no further in any build.
+TEST(Slot, TakesNoMoreThanItHolds) {
+  char bytes[3] = {'.', '.', '.'};
+  auto overfill = [&bytes] {
+    Slot<2> slot(bytes);
+    for (char c : {'a', 'b', 'c'}) slot.Put(c);
+    return slot.Size();
+  };
+#ifdef NDEBUG
+  EXPECT_EQ(overfill(), 2u);
+  EXPECT_EQ(std::string(bytes, 3), "ab.");
+#else
+  EXPECT_DEATH(overfill(), "used_ < Most");
+#endif
 }
 
 }  // namespace

@@ -24,7 +24,7 @@ TEST(ContactFormats, EachRowReadsBackWhatItWritesAndTellsItsOwnOutputApart) {
     std::string written = format.Begin();
     for (const ContactText& contact : contacts) format.Write(contact, {}, written);
     EXPECT_EQ(FormatOfText(written), &format);
-    const ContactsRead read = format.Read(written, "x");
+    const ContactsRead read = format.Read(written, "x", SIZE_MAX);
     ASSERT_FALSE(read.Problem) << read.Problem->Message;
     ASSERT_EQ(read.Contacts.size(), contacts.size());
     for (std::size_t i = 0; i < contacts.size(); ++i) EXPECT_EQ(read.Contacts[i].Text, contacts[i]);

@@ -59,15 +59,30 @@ TEST(ContactInput, ALineBreakInAQuotedCsvFieldIsOneNewLineWhateverItsBytes) {
   EXPECT_EQ(read.Contacts[0].Text.Comments, "a\nb\nc");
 }
 
-TEST(ContactInput, ReadsUtf16OfEitherByteOrderWithItsMark) {
-  const std::string card = "BEGIN:VCARD\nFN:Ada Byron\nEND:VCARD\n";
+TEST(ContactInput, ReadsUtf16OfEitherByteOrderWithOrWithoutItsMark) {
+  const std::string card = "# exported\nBEGIN:VCARD\nFN:Ada Byron\nEND:VCARD\n";
   for (bool littleEnd : {true, false}) {
-    std::string utf16 = littleEnd ? "\xFF\xFE" : "\xFE\xFF";
-    for (char c : card) utf16 += littleEnd ? std::string{c, '\0'} : std::string{'\0', c};
-    const ContactsRead read = ReadContacts(utf16, "x");
-    ASSERT_EQ(read.Contacts.size(), 1u) << (littleEnd ? "little end first" : "big end first");
-    EXPECT_EQ(read.Contacts[0].Text.Surname, "Byron");
+    for (bool mark : {true, false}) {
+      std::string utf16 = !mark ? "" : littleEnd ? "\xFF\xFE" : "\xFE\xFF";
+      for (char c : card) utf16 += littleEnd ? std::string{c, '\0'} : std::string{'\0', c};
+      const ContactsRead read = ReadContacts(utf16, "x");
+      ASSERT_EQ(read.Contacts.size(), 1u) << (littleEnd ? "little end first" : "big end first")
+                                          << (mark ? ", with its mark" : ", without a mark");
+      EXPECT_EQ(read.Contacts[0].Text.Surname, "Byron");
+    }
   }
+}
+
+TEST(ContactInput, ReadsTheCharsetItIsToldAndSaysWhenItGuessed) {
+  // "Yamada Taro" in Shift_JIS, as a Japanese spreadsheet writes it.
+  const std::string csv = "Last Name,First Name\r\n\x8E\x52\x93\x63,\x91\xBE\x98\x59\r\n";
+  ContactsRead read = ReadContacts(csv, "x", {"SHIFT_JIS"});
+  ASSERT_EQ(read.Contacts.size(), 1u);
+  EXPECT_EQ(read.Contacts[0].Text.Surname, "\xE5\xB1\xB1\xE7\x94\xB0");
+  EXPECT_EQ(read.Contacts[0].Text.FirstNames, "\xE5\xA4\xAA\xE9\x83\x8E");
+  EXPECT_EQ(read.GuessedCharset, "");
+  read = ReadContacts(csv, "x");
+  EXPECT_EQ(read.GuessedCharset, "Windows-1252");
 }
 
 TEST(ContactInput, AnEmptyInputHoldsNoContacts) {

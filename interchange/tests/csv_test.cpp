@@ -107,23 +107,72 @@ TEST_P(CsvReading, TakesWhatTheRecordMeans) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CsvReading,
-    ::testing::Values(ReadCase{"AnEmptyAddressColumnTakesNothingFromAnother",
-                               "Last Name,Address,Home Address\r\nByron,1 Main St,\r\n",
-                               Text("Byron", "", "1 Main St", "", "", "")},
-                      ReadCase{"TwoAddressesWrittenOutAreTwo",
-                               "Last Name,Address,Home Address\r\nByron,1 Main St,2 Home Rd\r\n",
-                               Text("Byron", "", "1 Main St", "", "", "Address (home): 2 Home Rd")},
-                      ReadCase{"OnlyGooglesNumberedColumnsHoldSeveralValues",
-                               "Last Name,Phone,Phone 1 - Value\r\nByron,1 ::: 2,3 ::: 4\r\n",
-                               Text("Byron", "", "", "1 ::: 2", "", "Phone: 3\nPhone: 4")},
-                      ReadCase{"PrimaryPhoneIsThePreferredOne",
-                               "Last Name,Home Phone,Primary Phone\r\nByron,1,2\r\n",
-                               Text("Byron", "", "", "2", "", "Phone (Home Phone): 1")},
-                      ReadCase{"GooglesStarMarksThePreferredOne",
-                               "Last Name,Phone 1 - Label,Phone 1 - Value,Phone 2 - Label,"
-                               "Phone 2 - Value\r\nByron,Home,1,* Mobile,2\r\n",
-                               Text("Byron", "", "", "2", "", "Phone (Home): 1")}),
+    ::testing::Values(
+        ReadCase{"AnEmptyAddressColumnTakesNothingFromAnother",
+                 "Last Name,Address,Home Address\r\nByron,1 Main St,\r\n",
+                 Text("Byron", "", "1 Main St", "", "", "")},
+        ReadCase{"TwoAddressesWrittenOutAreTwo",
+                 "Last Name,Address,Home Address\r\nByron,1 Main St,2 Home Rd\r\n",
+                 Text("Byron", "", "1 Main St", "", "", "Address (home): 2 Home Rd")},
+        ReadCase{"OnlyGooglesNumberedColumnsHoldSeveralValues",
+                 "Last Name,Phone,Phone 1 - Value\r\nByron,1 ::: 2,3 ::: 4\r\n",
+                 Text("Byron", "", "", "1 ::: 2", "", "Phone: 3\nPhone: 4")},
+        ReadCase{"PrimaryPhoneIsThePreferredOne",
+                 "Last Name,Home Phone,Primary Phone\r\nByron,1,2\r\n",
+                 Text("Byron", "", "", "2", "", "Phone (Home Phone): 1")},
+        ReadCase{"GooglesStarMarksThePreferredOne",
+                 "Last Name,Phone 1 - Label,Phone 1 - Value,Phone 2 - Label,"
+                 "Phone 2 - Value\r\nByron,Home,1,* Mobile,2\r\n",
+                 Text("Byron", "", "", "2", "", "Phone (Home): 1")},
+        ReadCase{"ASemicolonParts", "Last Name;First Name;E-mail Address\r\nByron;Ada;a@x.org\r\n",
+                 Text("Byron", "Ada", "", "", "a@x.org", "")},
+        ReadCase{"ATabParts", "Last Name\tFirst Name\tNotes\r\nByron\tAda\tx, y\r\n",
+                 Text("Byron", "Ada", "", "", "", "x, y")},
+        ReadCase{"AFaxBeforeThePhoneIsNotTheTelephone",
+                 "Last Name,Business Fax,Business Phone\r\nByron,1,2\r\n",
+                 Text("Byron", "", "", "2", "", "Phone (Business Fax): 1")},
+        ReadCase{"OutlooksEMailColumnsOfEveryKind",
+                 "Last Name,Email Home,Email Work,Email Other\r\nByron,h@x,w@x,o@x\r\n",
+                 Text("Byron", "", "", "", "h@x", "E-mail (work): w@x\nE-mail (other): o@x")},
+        ReadCase{"ARowWithOnlyACompanyIsTheCompanys",
+                 "First Name,Last Name,Organization,Work Phone\r\n,,Analytical "
+                 "Engines Ltd,1\r\n",
+                 Text("Analytical Engines Ltd", "", "", "1", "", "")}),
     [](const auto& test) { return test.param.Name; });
+
+// Thunderbird's columns, read whole: the address from its parts in
+// their order, every other value a line of the comments, the notes last.
+TEST(CsvReading, ReadsThunderbirdsColumnsWhole) {
+  const std::string csv =
+      "First Name,Last Name,Display Name,Nickname,Primary Email,Secondary Email,Screen Name,"
+      "Work Phone,Home Phone,Fax Number,Pager Number,Mobile Number,Home Address,Home Address 2,"
+      "Home City,Home State,Home ZipCode,Home Country,Work Address,Work Address 2,Work City,"
+      "Work State,Work ZipCode,Work Country,Job Title,Department,Organization,Web Page 1,"
+      "Web Page 2,Birth Year,Birth Month,Birth Day,Custom 1,Custom 2,Custom 3,Custom 4,Notes,\r\n"
+      "Ada,Lovelace,Ada Lovelace,Countess,ada@engines.example,countess@example.org,ada.l,"
+      "+44 20 7946 0001,+44 20 7946 0002,+44 20 7946 0003,,+44 7700 900123,12 St James's Square,"
+      "Flat 1,London,,SW1Y 4JH,United Kingdom,1 Engine Yard,,London,,EC1,UK,Countess,Research,"
+      "Analytical Engines Ltd,https://engines.example,,1815,12,10,Mathematician,,,,"
+      "\"Wrote the first program.\",\r\n";
+  const ContactsRead read = ReadCsvContacts(csv, "x");
+  ASSERT_EQ(read.Contacts.size(), 1u);
+  EXPECT_EQ(
+      read.Contacts[0].Text,
+      Text("Lovelace", "Ada", "12 St James's Square\nFlat 1\nLondon\nSW1Y 4JH\nUnited Kingdom",
+           "+44 20 7946 0001", "ada@engines.example",
+           "Phone (Home Phone): +44 20 7946 0002\n"
+           "Phone (Fax Number): +44 20 7946 0003\n"
+           "Phone (Mobile Number): +44 7700 900123\n"
+           "E-mail: countess@example.org\n"
+           "Address (work): 1 Engine Yard, London, EC1, UK\n"
+           "Title: Countess\nDepartment: Research\nOrganisation: Analytical Engines Ltd\n"
+           "Web: https://engines.example\n"
+           "Nickname: Countess\nScreen Name: ada.l\nCustom 1: Mathematician\n"
+           "Birthday: 1815-12-10\n"
+           "Wrote the first program."));
+  EXPECT_TRUE(read.NotKept.empty());
+  EXPECT_TRUE(read.Contacts[0].PassedOver.empty());
+}
 
 TEST(CsvHeader, NamesTheSixFieldsInTheFilesOrder) {
   const std::vector<CsvRow> rows = CsvRows(CsvHeader());

@@ -104,8 +104,24 @@ TEST(ImportFitting, CommentsKeepWholeLinesInTheirOrderAndCutTheNotesLast) {
   EXPECT_EQ(outcome.Result[0].Comments, kept + keptNotes.substr(0, 255 - kept.size()));
   EXPECT_EQ(outcome.Notices,
             (std::vector<std::string>{
-                "in.vcf:1 (Ada Byron): comments: no room for \"" + fax + "\"",
+                "in.vcf:1 (Ada Byron): comments: no room for \"" + fax.substr(0, 60) + "...\"",
                 "in.vcf:1 (Ada Byron): comments: the notes cut from 327 to 201 bytes"}));
+}
+
+// Only what goes into the file is turned into its bytes and told of: a
+// field of megabytes costs no more than that, and tells of no more.
+TEST(ImportFitting, AFieldOfMegabytesTellsOnlyOfWhatIsWritten) {
+  std::string surname;
+  for (int i = 0; i < 1000000; ++i) surname += "\xC5\x82";  // l with stroke, none in cp437
+  const ImportOutcome outcome =
+      ImportContacts(DirectoryOf({}), Contacts({Text(surname, "", "", "", "", "")}), {});
+  ASSERT_EQ(outcome.Result.Count(), 1);
+  EXPECT_EQ(outcome.Result[0].Surname, std::string(255, 'l'));
+  ASSERT_EQ(outcome.Notices.size(), 256u);
+  std::string name;
+  for (int i = 0; i < 60; ++i) name += "\xC5\x82";
+  EXPECT_EQ(outcome.Notices.back(),
+            "in.vcf:1 (" + name + "...): surname cut from 1000000 to 255 bytes");
 }
 
 TEST(ImportFitting, ContactsThatLoseAnythingAreNotWholeAndTheOthersAre) {

@@ -4,7 +4,9 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -15,6 +17,7 @@
 #include "core/directory_file.h"
 #include "core/sort_order.h"
 #include "core/version.h"
+#include "interchange/commands.h"
 #include "interchange/directory_export.h"
 #include "interchange/tests/contact_fixtures.h"
 #include "interchange/tests/random_directory.h"
@@ -301,7 +304,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "bad.vcf:1 (Ada): PHOTO has no place in a person",
                   {"--strict"}},
         BadImport{"BEGIN:VCARD\nFN:" + std::string(300, 'x') + "\nEND:VCARD\n",
-                  "bad.vcf:1 (" + std::string(300, 'x') + "): surname is 300 bytes",
+                  "bad.vcf:1 (" + std::string(60, 'x') + "...): surname is 300 bytes",
                   {"--strict"}}),
     [](const auto& test) { return "case" + std::to_string(test.index); });
 
@@ -592,6 +595,84 @@ TEST_F(Tlrcard, HelpVersionAndUsage) {
   EXPECT_EQ(run.Err, "tlrcard: unknown format 'ldif'\nTry 'tlrcard --help' for more.\n");
   EXPECT_EQ(run.Out, "");
 }
+
+// Inputs of about 32 MB of the shapes that cost most: many cards, a card
+// of one large photo or note, a spreadsheet's mostly empty columns, and
+// a CSV in Windows-1252.
+struct LargeInput {
+  std::string Name;
+  std::string Start;
+  std::string Repeated;
+  std::string End;
+
+  friend void PrintTo(const LargeInput& input, std::ostream* out) { *out << input.Name; }
+};
+
+class LargeInputs : public Tlrcard, public ::testing::WithParamInterface<LargeInput> {};
+
+// The peak of resident memory of a program run, in bytes, and its status.
+std::pair<long, int> PeakOf(const std::vector<std::string>& command) {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    std::vector<char*> arguments;
+    for (const std::string& argument : command)
+      arguments.push_back(const_cast<char*>(argument.c_str()));
+    arguments.push_back(nullptr);
+    const int quiet = ::open("/dev/null", O_WRONLY);
+    ::dup2(quiet, STDOUT_FILENO);
+    ::dup2(quiet, STDERR_FILENO);
+    ::execv(arguments[0], arguments.data());
+    ::_exit(127);
+  }
+  int status = 0;
+  struct rusage usage {};
+  ::wait4(child, &status, 0, &usage);
+  return {usage.ru_maxrss * 1024, WIFEXITED(status) ? WEXITSTATUS(status) : -1};
+}
+
+TEST_P(LargeInputs, TakeAtMostThreeTimesTheirSizeAndTwentyMegabytes) {
+  constexpr std::size_t Size = 32 << 20;
+  std::string bytes = GetParam().Start;
+  bytes.reserve(Size + GetParam().End.size());
+  while (bytes.size() < Size) bytes += GetParam().Repeated;
+  bytes += GetParam().End;
+  const fs::path input = Write("large", bytes);
+  bytes = std::string();
+  const auto [peak, status] =
+      PeakOf({TELLORA_TLRCARD, "--file", folder_.File().string(), "import", input.string()});
+  // Done, or refused for holding more contacts than an import reads.
+  EXPECT_TRUE(status == ExitDone || status == ExitFailed) << status;
+  const long budget = 3 * static_cast<long>(fs::file_size(input)) + (20l << 20);
+  EXPECT_LE(peak, budget) << (peak >> 20) << " MiB at its peak, " << (budget >> 20)
+                          << " MiB allowed";
+}
+
+const std::string PhotoLine = "PHOTO;ENCODING=b;TYPE=JPEG:" + std::string(600, 'A') + "\r\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, LargeInputs,
+    ::testing::Values(
+        LargeInput{"ManyCards", "",
+                   "BEGIN:VCARD\r\nVERSION:3.0\r\nN:M\xC3\xBCller;J\xC3\xBCrgen;;;\r\n"
+                   "TEL;TYPE=CELL:+49 171 2345678\r\nTEL;TYPE=FAX:+49 30 1234567\r\n"
+                   "NOTE:" +
+                       std::string(300, 'n') + "\r\n" + PhotoLine + "END:VCARD\r\n",
+                   ""},
+        LargeInput{"OneLargePhoto",
+                   "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Ada Byron\r\nPHOTO;ENCODING=b:",
+                   std::string(74, 'A') + "\r\n ", "A\r\nEND:VCARD\r\n"},
+        LargeInput{"OneLargeNote", "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Ada Byron\r\nNOTE:",
+                   "a line\\nand an\\, escape\\; or two and \xC5\x82 to fold\r\n ",
+                   "x\r\nEND:VCARD\r\n"},
+        LargeInput{"MostlyEmptyColumns",
+                   "\"First Name\",\"Last Name\"" + std::string(90 * 4, ',') + "\r\n",
+                   "\"Ada\",\"Byron\"" + std::string(90 * 4, ',') + "\r\n", ""},
+        LargeInput{"Windows1252", "Last Name;First Name;Notes\r\n",
+                   "M\xFCller;J\xFCrgen;Stra\xDF"
+                   "e und Gr\xFC\xDF"
+                   "e\r\n",
+                   ""}),
+    [](const auto& test) { return test.param.Name; });
 
 }  // namespace
 }  // namespace tellora::interchange

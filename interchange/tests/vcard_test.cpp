@@ -167,7 +167,69 @@ INSTANTIATE_TEST_SUITE_P(
             Text("A", "", "QUOTED-PRINTABLE St=9", "", "", "")},
         ReadCase{"ALoneCarriageReturnEndsALineAmongTheOthers",
                  "VERSION:3.0\rFN:Ada Byron\r\nTEL:1\rNOTE:n\nEMAIL:e\r",
-                 Text("Byron", "Ada", "", "1", "e", "n")}),
+                 Text("Byron", "Ada", "", "1", "e", "n")},
+        // Quirks of real exports, each read as the program that wrote it meant.
+        ReadCase{"CrCrLfLineEndsAndAFoldedLine",
+                 "VERSION:3.0\r\r\nFN:Ada Byron\r\r\nNOTE:a note that\r\r\n  folds\r\r\n",
+                 Text("Byron", "Ada", "", "", "", "a note that folds")},
+        ReadCase{"ALoneCarriageReturnInAValueIsALineBreak",
+                 "VERSION:3.0\r\nFN:Ada Byron\r\nNOTE:first line\rsecond line\r\nTEL:1\r\n",
+                 Text("Byron", "Ada", "", "1", "", "first line\nsecond line")},
+        ReadCase{"CommentLinesArePassedOver",
+                 "# written by hand\r\nVERSION:3.0\r\n#FN:Nobody\r\nFN:Ada Byron\r\n",
+                 Text("Byron", "Ada", "", "", "", "")},
+        ReadCase{"EightBitQuotedPrintableWithoutACharsetIsUtf8OrWindows1252",
+                 "VERSION:2.1\r\nN;ENCODING=QUOTED-PRINTABLE:M=FCller;J=FCrgen\r\n"
+                 "NOTE;ENCODING=QUOTED-PRINTABLE:Z=C3=BCge\r\n",
+                 Text("M\xC3\xBCller", "J\xC3\xBCrgen", "", "", "", "Z\xC3\xBCge")},
+        ReadCase{"ATrailingBackslashContinuesAValueIn21",
+                 "VERSION:2.1\r\nFN:Ada Byron\r\nADR;HOME:;;Packstation 101\\\r\n"
+                 "Hauptstr. 1;Berlin;;10115;Germany\r\nTEL:1\r\n",
+                 Text("Byron", "Ada", "Packstation 101\nHauptstr. 1\nBerlin\n10115\nGermany", "1",
+                      "", "")},
+        ReadCase{"ABase64PhotoOfUnfoldedLinesEndsAtABlankLine",
+                 "VERSION:2.1\r\nFN:Ada Byron\r\nPHOTO;ENCODING=BASE64;TYPE=JPEG:\r\n/9j/4AAQ\r\n"
+                 "SkZJRg==\r\n\r\nTEL;CELL:1\r\n",
+                 Text("Byron", "Ada", "", "1", "", "")},
+        ReadCase{"AParameterNotInUtf8IsReadAsWindows1252",
+                 "VERSION:3.0\r\nFN:A\r\nEMAIL:a@x\r\nEMAIL;TYPE=H\xF6me:b@x\r\n",
+                 Text("A", "", "", "", "a@x", "E-mail (h\xC3\xB6me): b@x")},
+        // The telephone: the preferred one, else one for calls before a fax
+        // or pager, which go to the comments with their label.
+        ReadCase{"AFaxGivenFirstIsNotTheTelephone",
+                 "VERSION:3.0\r\nFN:A\r\nTEL;TYPE=FAX,WORK:1\r\nTEL;TYPE=WORK:2\r\n",
+                 Text("A", "", "", "2", "", "Phone (fax, work): 1")},
+        ReadCase{"ALabelledFaxIsNotTheTelephone",
+                 "VERSION:3.0\r\nFN:A\r\nitem1.TEL:1\r\nitem1.X-ABLabel:_$!<WorkFax>!$_\r\n"
+                 "TEL;TYPE=HOME:2\r\n",
+                 Text("A", "", "", "2", "", "Phone (WorkFax): 1")},
+        ReadCase{"APagerAloneGoesToTheComments", "VERSION:3.0\r\nFN:A\r\nTEL;TYPE=PAGER:3\r\n",
+                 Text("A", "", "", "", "", "Phone (pager): 3")},
+        // Names.
+        ReadCase{"TheFullNameStandsInWhenNGivesNoName",
+                 "VERSION:3.0\r\nN:;;;;\r\nFN:Ada King Lovelace\r\n",
+                 Text("Lovelace", "Ada King", "", "", "", "")},
+        ReadCase{"ACompanyCardKeepsTheCompanysNameWhole",
+                 "VERSION:3.0\r\nN:;;;;\r\nFN:Apple Computer AG\r\nORG:Apple Computer AG;\r\n"
+                 "X-ABShowAs:COMPANY\r\n",
+                 Text("Apple Computer AG", "", "", "", "", "")},
+        ReadCase{"AnOrganisationAloneIsACompany",
+                 "VERSION:3.0\r\nORG:Analytical Engines Ltd;Research\r\nTEL:1\r\n",
+                 Text("Analytical Engines Ltd", "", "", "1", "",
+                      "Organisation: Analytical Engines Ltd, Research")},
+        ReadCase{"ACompanysCardKeepsItsPersonAsTheFirstNames",
+                 "VERSION:3.0\r\nN:Cook;Tim;;;\r\nORG:Apple\r\nX-ABShowAs:COMPANY\r\n",
+                 Text("Apple", "Tim Cook", "", "", "", "")},
+        ReadCase{"ACardWithoutANameTakesItsNickname",
+                 "VERSION:3.0\r\nNICKNAME:Countess\r\nEMAIL:ada@example.org\r\n",
+                 Text("Countess", "", "", "", "ada@example.org", "Nickname: Countess")},
+        ReadCase{"ACardWithOnlyAnEMailIsNamedByIt",
+                 "VERSION:2.1\r\nEMAIL;INTERNET:ada@example.org\r\n",
+                 Text("ada@example.org", "", "", "", "ada@example.org", "")},
+        ReadCase{"OfSeveralAltIdFormsTheFirst",
+                 "VERSION:4.0\r\nN;ALTID=1;LANGUAGE=ja:\xE5\xB1\xB1\xE7\x94\xB0;\xE5\xA4\xAA"
+                 "\xE9\x83\x8E;;;\r\nN;ALTID=1;LANGUAGE=en:Yamada;Taro;;;\r\n",
+                 Text("\xE5\xB1\xB1\xE7\x94\xB0", "\xE5\xA4\xAA\xE9\x83\x8E", "", "", "", "")}),
     [](const auto& test) { return test.param.Name; });
 
 }  // namespace

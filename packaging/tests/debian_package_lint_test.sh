@@ -6,11 +6,8 @@
 set -euo pipefail
 build=$1 version=$2
 
-fail() {
-  echo "FAILED: $*" >&2
-  exit 1
-}
-command -v lintian >/dev/null || { echo "skipped: lintian is not installed (make setup installs it)"; exit 77; }
+source "$(dirname "$0")/script_support.sh"
+command -v lintian >/dev/null || skip "lintian is not installed (make setup installs it)"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

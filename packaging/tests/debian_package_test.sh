@@ -7,14 +7,7 @@
 set -euo pipefail
 build=$1 version=$2
 
-fail() {
-  echo "FAILED: $*" >&2
-  exit 1
-}
-skip() {
-  echo "skipped: $*"
-  exit 77
-}
+source "$(dirname "$0")/script_support.sh"
 installed() { dpkg-query -W -f='${Status}' tellora 2>/dev/null | grep -q 'ok installed'; }
 
 [[ $(id -u) -eq 0 ]] || skip "installing a package needs root"
@@ -22,9 +15,22 @@ command -v dpkg >/dev/null || skip "dpkg is not installed"
 status=$(dpkg-query -W -f='${Status}' tellora 2>/dev/null || true)
 [[ -z $status || $status == *not-installed ]] || skip "tellora is already on this machine ($status)"
 
+# dpkg_once_free ARGUMENTS...: dpkg, once no other install on this machine
+# holds dpkg's lock (for up to five minutes, as apt would wait).
+dpkg_once_free() {
+  local tries
+  for ((tries = 0; tries < 300; tries++)); do
+    dpkg "$@" >/dev/null 2>"$work/dpkg-errors" && return 0
+    grep -q 'lock' "$work/dpkg-errors" || break
+    sleep 1
+  done
+  cat "$work/dpkg-errors" >&2
+  return 1
+}
+
 work=$(mktemp -d)
 cleanup() {
-  if installed; then dpkg --purge tellora >/dev/null; fi
+  if installed; then dpkg_once_free --purge tellora; fi
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -44,18 +50,18 @@ for file in "${files[@]}"; do
   [[ ! -e $file ]] || skip "$file is already on this machine"
 done
 
-dpkg -i "$package" >/dev/null || fail "dpkg -i failed"
+dpkg_once_free -i "$package" || fail "dpkg -i failed"
 for program in tlrtext tlrgui tlrcard; do
   answer=$(env -u DISPLAY -u WAYLAND_DISPLAY "/usr/bin/$program" --version | head -n 1)
   [[ $answer == "$program (Tellora) $version" ]] || fail "$program --version says '$answer'"
   env -u DISPLAY -u WAYLAND_DISPLAY "/usr/bin/$program" --help >/dev/null || fail "$program --help"
   page=$(man -w "$program") || fail "man -w $program finds no page"
   [[ $page == "/usr/share/man/man1/$program.1.gz" ]] || fail "man -w $program gives $page"
-  man -P cat "$program" 2>/dev/null | grep -q "EXIT STATUS" || fail "man $program does not render"
+  grep -q "EXIT STATUS" <<<"$(man -P cat "$program" 2>/dev/null)" || fail "man $program does not render"
 done
 desktop-file-validate /usr/share/applications/tellora.desktop || fail "the desktop entry is not valid"
 
-dpkg --purge tellora >/dev/null || fail "dpkg --purge failed"
+dpkg_once_free --purge tellora || fail "dpkg --purge failed"
 ! installed || fail "tellora is still installed"
 for file in "${files[@]}"; do
   [[ ! -e $file ]] || fail "$file is left after the removal"

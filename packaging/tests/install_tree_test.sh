@@ -4,14 +4,11 @@
 # entry that validates and starts what was installed, manual pages that
 # render, a README whose links lead somewhere; then `make uninstall` takes
 # away all of it and nothing else.
-#   install_tree_test.sh SOURCE_DIR BUILD_DIR VERSION
+#   install_tree_test.sh SOURCE_DIR BUILD_DIR VERSION checked|unchecked
 set -euo pipefail
-source=$1 build=$2 version=$3
+source=$1 build=$2 version=$3 functions=$4
 
-fail() {
-  echo "FAILED: $*" >&2
-  exit 1
-}
+source "$(dirname "$0")/script_support.sh"
 
 root=$(mktemp -d)
 trap 'rm -rf "$root"' EXIT
@@ -41,14 +38,15 @@ diff -u <(printf '%s\n' "${expected[@]}" | sort) <(cd "$root" && find . ! -type 
   fail "the installed tree differs from the expected one (- expected, + installed)"
 
 # Hardened as hardening-check would have it: relocations read-only and
-# bound at load, a stack guard, and the checked forms of the C library's
-# functions wherever the program calls one that has them.
+# bound at load, a stack guard, and in a build of checked functions their
+# forms wherever the program calls a C library function that has them.
 hardened() {
   local program=$1 symbols
-  readelf -lW "$program" | grep -q GNU_RELRO || fail "$program has no read-only relocations"
-  readelf -dW "$program" | grep -q 'BIND_NOW' || fail "$program does not bind at load"
+  grep -q GNU_RELRO <<<"$(readelf -lW "$program")" || fail "$program has no read-only relocations"
+  grep -q BIND_NOW <<<"$(readelf -dW "$program")" || fail "$program does not bind at load"
   symbols=$(readelf --dyn-syms -W "$program" | awk '$7 == "UND" {print $8}' | sed 's/@.*//')
   grep -qx __stack_chk_fail <<<"$symbols" || fail "$program has no stack guard"
+  [[ $functions == checked ]] || return 0
   if grep -qxE '(mem(cpy|move|set)|str(n?cpy|n?cat)|v?s?n?printf|v?fprintf|read)' <<<"$symbols"; then
     grep -qE '^__[a-z]+_chk$' <<<"$symbols" || fail "$program calls no checked function"
   fi
@@ -57,7 +55,7 @@ for program in tlrtext tlrgui tlrcard; do
   answer=$(env -u DISPLAY -u WAYLAND_DISPLAY "$root/usr/bin/$program" --version | head -n 1)
   [[ $answer == "$program (Tellora) $version" ]] || fail "$program --version says '$answer'"
   [[ $(file -b "$root/usr/bin/$program") == *", stripped"* ]] || fail "$program is not stripped"
-  ! readelf -SW "$root/usr/bin/$program" | grep -q '\.comment' || fail "$program keeps .comment"
+  ! grep -q '\.comment' <<<"$(readelf -SW "$root/usr/bin/$program")" || fail "$program keeps .comment"
   hardened "$root/usr/bin/$program"
 done
 

@@ -7,14 +7,7 @@
 set -euo pipefail
 source=$(cd "$1" && pwd) build=$2
 
-fail() {
-  echo "FAILED: $*" >&2
-  exit 1
-}
-skip() {
-  echo "skipped: $*"
-  exit 77
-}
+source "$(dirname "$0")/script_support.sh"
 [[ -f /usr/share/bash-completion/bash_completion ]] || skip "bash-completion is not installed"
 command -v zsh >/dev/null || skip "zsh is not installed"
 
@@ -77,7 +70,7 @@ done
 
 # tlrcard's synopsis, a line for each way to run it, and the options and
 # values each names.
-synopsis=$("$bin/tlrcard" --help | awk '/^SYNOPSIS/ {on = 1; next} on && /^$/ {exit}
+synopsis=$("$bin/tlrcard" --help | awk '/^SYNOPSIS/ {on = 1; next} /^$/ {on = 0}
   on && /^ *tlrcard / {if (line) print line; line = $0; next} on {line = line " " $0}
   END {print line}')
 mapfile -t commands < <(sed -n 's/^ *tlrcard \[--file FILE\] \([a-z]*\).*/\1/p' <<<"$synopsis")

@@ -116,10 +116,7 @@ TEST_P(SyncFaults, AKilledSyncLosesNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, SyncFaults,
-                         ::testing::Values(ServerKind::Radicale, ServerKind::Xandikos),
-                         [](const auto& param) {
-                           return param.param == ServerKind::Radicale ? "Radicale" : "Xandikos";
-                         });
+                         ::testing::Values(ServerKind::Radicale, ServerKind::Xandikos), ServerName);
 
 }  // namespace
 }  // namespace tellora::sync::testing

@@ -75,6 +75,15 @@ std::vector<Person> SyncTest::Sorted(std::vector<Person> persons) {
   return persons;
 }
 
+std::string ServerName(const ::testing::TestParamInfo<ServerKind>& server) {
+  switch (server.param) {
+    case ServerKind::Radicale: return "Radicale";
+    case ServerKind::Xandikos: return "Xandikos";
+    case ServerKind::RadicaleTls: break;
+  }
+  return "RadicaleTls";
+}
+
 std::string CardOf(const std::string& surname, const std::string& firstNames,
                    const std::string& phone, const std::string& email, const std::string& uid) {
   std::string card = "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:" + uid + "\r\nN:" + surname + ";" +

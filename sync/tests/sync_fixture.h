@@ -55,6 +55,9 @@ class SyncTest : public ::testing::TestWithParam<ServerKind> {
   tellora::testing::TemporaryFolder folder_;
 };
 
+// ServerName() names a server's test cases.
+std::string ServerName(const ::testing::TestParamInfo<ServerKind>& server);
+
 // A card of a person with these names, telephone and e-mail, as another
 // client would write it (vCard 3.0, its own UID).
 std::string CardOf(const std::string& surname, const std::string& firstNames,

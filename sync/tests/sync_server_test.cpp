@@ -159,7 +159,11 @@ TEST_P(SyncWithServer, AConflictKeepsBothVersionsAndTheNextSyncWritesNothing) {
   EXPECT_EQ(after[2].Phone, "0161 496 1111");
   EXPECT_EQ(after[2].Comments, "On the server, telephone: 0161 496 2222");
   EXPECT_EQ(ServerPersons(), after);
-  const std::string keptAside = ReadFile(folder_ / "TLRCARD-kept-aside.vcf");
+  const std::size_t named = run.Errors.find("kept aside in ");
+  ASSERT_NE(named, std::string::npos) << run.Errors;
+  const std::string path = run.Errors.substr(named + 14, run.Errors.find(": ", named) - named - 14);
+  EXPECT_EQ(std::filesystem::path(path).parent_path(), folder_.Path());
+  const std::string keptAside = ReadFile(path);
   EXPECT_NE(keptAside.find("TEL;TYPE=CELL:0161 496 2222"), std::string::npos) << keptAside;
   const int requests = server_.Requests();
   const ProgramRun again = Sync();
@@ -180,6 +184,8 @@ TEST_P(SyncWithServer, ADryRunChangesNothingAndTheSyncAfterDoesWhatItListed) {
   EXPECT_EQ(server_.Cards("book").size(), 1u);
   const ProgramRun real = Sync();
   ASSERT_EQ(real.ExitCode, 0) << real.Errors;
+  EXPECT_EQ(real.Errors.substr(0, real.Errors.find("tlrcard:")),
+            "added here: Grace Hopper\nadded there: Ada Byron\n");
   EXPECT_EQ(Directory().size(), 2u);
   EXPECT_EQ(ServerPersons(), Sorted(Directory()));
 }
@@ -200,6 +206,18 @@ TEST_P(SyncWithServer, ARefusedPasswordIsExitOneAndChangesNothing) {
                "printf '%s\\n' " + std::string(TestPassword), BookUrl()},
               std::nullopt);
   EXPECT_EQ(byCommand.ExitCode, 0) << byCommand.Errors;
+}
+
+TEST_P(SyncWithServer, NetrcGivesTheUserAndPasswordWhenNothingElseDoes) {
+  WriteDirectory({PersonOf("Byron", "Ada", "020 7946 0018", "")});
+  const std::vector<std::string> noUser = {"--file", FileIn().string(), "sync", BookUrl()};
+  EXPECT_EQ(RunCard(noUser, std::nullopt).ExitCode, 1) << "no password anywhere";
+  tellora::testing::WriteFile(
+      folder_ / ".netrc",
+      std::string("machine 127.0.0.1 login ") + TestUser + " password " + TestPassword + "\n");
+  const ProgramRun run = RunCard(noUser, std::nullopt);
+  EXPECT_EQ(run.ExitCode, 0) << run.Errors;
+  EXPECT_EQ(ServerPersons(), Directory());
 }
 
 TEST_P(SyncWithServer, TheAddressBookIsFoundFromTheServerOrAskedForWhenThereAreSeveral) {
@@ -336,6 +354,29 @@ TEST_P(SyncWithServer, TheImportsSampleCardsComeThroughAndStay) {
       << second.Errors;
 }
 
+TEST_P(SyncWithServer, ACardTheFileCannotHoldWholeIsKeptAsideAndStaysWholeThere) {
+  // No code page 437 byte for Ł or ł: the person holds closest letters.
+  server_.PutCard(
+      "book", "lukasz.vcf",
+      CardOf("Wa\xC5\x82\xC4\x99sa", "\xC5\x81ukasz", "+48 22 000 00 00", "", "lukasz"));
+  WriteDirectory({});
+  const ProgramRun first = Sync({"--charset", "cp437"});
+  ASSERT_EQ(first.ExitCode, 0) << first.Errors;
+  EXPECT_NE(first.Errors.find("kept aside in "), std::string::npos) << first.Errors;
+  std::vector<Person> here = Directory();
+  ASSERT_EQ(here.size(), 1u);
+  EXPECT_EQ(here[0].FirstNames, "Lukasz");
+  here[0].Phone = "+48 22 111 11 11";
+  WriteDirectory(here);
+  const ProgramRun second = Sync({"--charset", "cp437"});
+  ASSERT_EQ(second.ExitCode, 0) << second.Errors;
+  EXPECT_EQ(second.Errors.find("kept aside in "), std::string::npos) << second.Errors;
+  const std::vector<StoredCard> cards = server_.Cards("book");
+  ASSERT_EQ(cards.size(), 1u);
+  EXPECT_EQ(PropertyLine(cards[0].Text, "N"), "N:Wa\xC5\x82\xC4\x99sa;\xC5\x81ukasz;;;");
+  EXPECT_EQ(PropertyLine(cards[0].Text, "TEL"), "TEL;TYPE=CELL:+48 22 111 11 11");
+}
+
 class SyncOverHttps : public SyncTest {};
 
 TEST_P(SyncOverHttps, TheCertificateIsVerifiedAgainstTheSystemsOrTheOneGiven) {
@@ -349,13 +390,10 @@ TEST_P(SyncOverHttps, TheCertificateIsVerifiedAgainstTheSystemsOrTheOneGiven) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, SyncOverHttps, ::testing::Values(ServerKind::RadicaleTls),
-                         [](const auto&) { return "RadicaleTls"; });
+                         ServerName);
 
 INSTANTIATE_TEST_SUITE_P(Servers, SyncWithServer,
-                         ::testing::Values(ServerKind::Radicale, ServerKind::Xandikos),
-                         [](const auto& param) {
-                           return param.param == ServerKind::Radicale ? "Radicale" : "Xandikos";
-                         });
+                         ::testing::Values(ServerKind::Radicale, ServerKind::Xandikos), ServerName);
 
 }  // namespace
 }  // namespace tellora::sync::testing

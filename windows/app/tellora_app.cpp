@@ -7,7 +7,6 @@
 #include "app/main_dialog.h"
 #include "classlib/frame_window.h"
 #include "classlib/message_box.h"
-#include "core/rescue_file.h"
 #include "core/sort_order.h"
 #include "resources/icon.h"
 #include "resources/menu.h"
@@ -45,7 +44,7 @@ void TelloraApp::WarnOfAnUnreadableFile() {
   if (!unreadable_because_) return;
   // The save at the end will refuse to write over the file; what the
   // session changed then goes to a rescue file, first in this folder.
-  const std::filesystem::path rescueFolder = RescueFolders(file_.Path()).front();
+  const std::filesystem::path rescueFolder = file_.RescueFolder();
   const std::string text = "Tellora could not read its directory file\n" + file_.Path().string() +
                            "\n(" + std::strerror(*unreadable_because_) +
                            ").\n\n"

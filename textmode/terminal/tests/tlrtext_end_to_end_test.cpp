@@ -380,7 +380,9 @@ TEST_F(TlrtextInTmux, ClosingTheWindowSavesTheDirectoryAndEnds) {
 }
 
 TEST_F(TlrtextInTmux, AFailedSaveLeavesItsTextInTheTerminalAndEndsWithOne) {
-  std::string image = FileImage({Named("Turing", "Alan")});
+  // Out of surname order, so that the save has bytes to write (in order)
+  // although no person changes: a save that changes nothing writes nothing.
+  std::string image = FileImage({Named("Turing", "Alan"), Named("Byron", "Ada")});
   WriteFile(image);
   RunOptions options;
   if (geteuid() == 0) {

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace tellora::sync {
+
+// WriteNewSyncedFile() writes a new file, one that was not there (never
+// through a link, never over another), readable by the user alone, and
+// flushes it to disk; 0 when done, else the system's error, and nothing
+// left behind.
+int WriteNewSyncedFile(const std::filesystem::path& path, const std::string& text);
+
+}  // namespace tellora::sync
