@@ -3,7 +3,7 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <vector>
+#include <memory>
 
 // The library's own code compiled in, so that no program needs it at run
 // time: xxHash's XXH3, some gigabytes a second.
@@ -28,13 +28,16 @@ std::uint64_t BytesDigest::Value() const { return XXH3_64bits_digest(&state_->Ha
 
 int DigestOfFile(int fd, std::uint64_t& digest) {
   BytesDigest bytes;
-  std::vector<char> buffer(64 * 1024);
+  // Not cleared first: only what a read fills is touched, so that a small
+  // file costs no more memory than it holds.
+  constexpr std::size_t BlockBytes = 16 * 1024;
+  const std::unique_ptr<char[]> buffer(new char[BlockBytes]);
   for (off_t at = 0;;) {
-    const ssize_t got = ::pread(fd, buffer.data(), buffer.size(), at);
+    const ssize_t got = ::pread(fd, buffer.get(), BlockBytes, at);
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) return errno;
     if (got == 0) break;
-    bytes.Add(std::string_view(buffer.data(), static_cast<std::size_t>(got)));
+    bytes.Add(std::string_view(buffer.get(), static_cast<std::size_t>(got)));
     at += got;
   }
   digest = bytes.Value();

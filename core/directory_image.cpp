@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <vector>
+#include <memory>
 
 #include "directory_digest.h"
 
@@ -18,8 +18,11 @@ class ByteReader {
  public:
   explicit ByteReader(std::string_view bytes)
       : next_(reinterpret_cast<const unsigned char*>(bytes.data())), end_(next_ + bytes.size()) {}
-  // From a file, each block read going into `digest` as well.
-  ByteReader(int fd, BytesDigest& digest) : fd_(fd), digest_(&digest), buffer_(64 * 1024) {}
+  // From a file, each block read going into `digest` as well. The block
+  // is not cleared first: only what a read fills is touched, so that a
+  // small file costs no more memory than it holds.
+  ByteReader(int fd, BytesDigest& digest)
+      : fd_(fd), digest_(&digest), buffer_(new unsigned char[BlockBytes]) {}
 
   // Next() is the next byte, or -1 at the end of the file.
   int Next() {
@@ -52,11 +55,11 @@ class ByteReader {
     if (fd_ < 0 || error_ != 0) return false;
     ssize_t got;
     do {
-      got = ::read(fd_, buffer_.data(), buffer_.size());
+      got = ::read(fd_, buffer_.get(), BlockBytes);
     } while (got < 0 && errno == EINTR);
     if (got < 0) error_ = errno;
     if (got <= 0) return false;
-    next_ = buffer_.data();
+    next_ = buffer_.get();
     end_ = next_ + got;
     digest_->Add(std::string_view(reinterpret_cast<const char*>(next_), Available()));
     return true;
@@ -67,7 +70,8 @@ class ByteReader {
   int fd_ = -1;
   int error_ = 0;
   BytesDigest* digest_ = nullptr;
-  std::vector<unsigned char> buffer_;
+  static constexpr std::size_t BlockBytes = 16 * 1024;
+  std::unique_ptr<unsigned char[]> buffer_;
 };
 
 Directory ReadDirectory(ByteReader& in, LoadRules rules) {

@@ -286,13 +286,16 @@ TEST_F(TlrtextInTmux, BrowsesTwentyFivePersonsWithPageDownAndALetter) {
   EXPECT_EQ(FileBytes(), image);
 }
 
-// Ctrl-C is a key like any other: the program stays, and quits only on Alt-X.
+// Ctrl-C is a key like any other: the program stays, reads the keys after
+// it, and quits only on Alt-X.
 TEST_F(TlrtextInTmux, CtrlCDoesNotStopTheProgram) {
   Start();
   ASSERT_TRUE(session->WaitForText(EmptyMarker));
-  session->SendKeys({"C-c", "C-\\", "C-z"});
-  usleep(300000);
+  session->SendKeys({"C-c", "C-\\", "C-z", "F1"});
+  ASSERT_TRUE(session->WaitForText("TELLORA HELP")) << "the key after them is read";
   EXPECT_FALSE(session->WaitForExit(0ms).has_value());
+  session->SendKeys({"Enter"});
+  ASSERT_TRUE(session->WaitForNoText("TELLORA HELP"));
   session->SendKeys({"M-x"});
   EXPECT_EQ(session->WaitForExit(), 0) << session->ScreenText();
 }
@@ -547,15 +550,18 @@ TEST_F(TlrtextInTmux, EscThenXWaitsAsLongAsEscdelaySays) {
 }
 
 // A terminal that cannot place its cursor would show nothing while keys
-// still act: the program refuses it, naming it, and leaves no file.
+// still act: the program refuses it, naming it, leaves no file, and leaves
+// the terminal's modes as they were (lines after it start at the left).
 TEST_F(TlrtextInTmux, ATerminalWithoutCursorAddressingIsRefusedBeforeTheFile) {
-  Start({.Terminal = "dumb"});
+  Start({.Terminal = "dumb", .Arguments = "; code=$?; printf 'one\\ntwo\\n'; (exit $code)"});
   EXPECT_EQ(session->WaitForExit(), 1);
+  std::vector<std::string> rows = session->ScreenAfterExit();
   std::string said;
-  for (const std::string& row : session->ScreenAfterExit()) said += row;
+  for (const std::string& row : rows) said += row;
   EXPECT_NE(said.find("tlrtext: the terminal 'dumb' (TERM) cannot move its cursor"),
             std::string::npos)
       << said;
+  EXPECT_NE(std::find(rows.begin(), rows.end(), "two"), rows.end()) << said;
   EXPECT_FALSE(fs::exists(File()));
 }
 
@@ -811,7 +817,9 @@ TEST_F(TlrtextInTmux, ABurstOfRandomKeysLeavesAWorkingProgramAndAWholeFile) {
     persons.push_back(Named(std::string(1, letter) + "urname", std::string(1, letter) + "irst"));
   }
   WriteFile(FileImage(persons));
-  Start();
+  // An Esc is a key of its own as soon as nothing follows it in what the
+  // terminal sent, so that the Esc that closes the menu below is one.
+  Start({.Variables = "ESCDELAY=0"});
   ASSERT_TRUE(session->WaitForText("AURNAME, Airst")) << session->ScreenText();
 
   const std::vector<std::string> named = {"Up",     "Down",     "Left",   "Right",  "Home", "End",
@@ -856,7 +864,6 @@ TEST_F(TlrtextInTmux, ABurstOfRandomKeysLeavesAWorkingProgramAndAWholeFile) {
     status = session->WaitForExit(4s);
     if (status) break;
     session->SendKeys({"Escape"});
-    usleep(100000);
     session->SendKeys({"n", "Enter", "Enter"});
   }
   ASSERT_EQ(status, 0) << session->ScreenText();
