@@ -77,9 +77,6 @@ WrittenFile WriteNew(FileSystem& fileSystem, int folder, const std::string& targ
     if (int error = KeepAttributes(forerunner->File, fd))
       return abandon(SaveError::Attributes, error, true);
   }
-  // Last, and always: a change of owner may clear mode bits, an access
-  // list sets them, and the umask may have taken some away.
-  if (int error = fileSystem.SetMode(fd, mode)) return abandon(SaveError::Create, error, true);
   int writeError = 0;
   BytesDigest digest;
   content([&](std::string_view block) {
@@ -88,6 +85,10 @@ WrittenFile WriteNew(FileSystem& fileSystem, int folder, const std::string& targ
   });
   written.Digest = digest.Value();
   if (writeError != 0) return abandon(SaveError::Write, writeError, true);
+  // Last, and always: a change of owner may clear mode bits, an access
+  // list sets them, the umask may have taken some away, and a write by
+  // anyone but root clears the set-user and set-group bits.
+  if (int error = fileSystem.SetMode(fd, mode)) return abandon(SaveError::Create, error, true);
   if (int error = fileSystem.Sync(fd)) return abandon(SaveError::Sync, error, true);
   struct stat status {};
   if (::fstat(fd, &status) == 0) written.Identity = IdentityOf(status);

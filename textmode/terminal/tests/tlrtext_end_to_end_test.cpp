@@ -166,6 +166,14 @@ class TlrtextInTmux : public ::testing::Test {
     return false;
   }
 
+  // QuitAndExpectSaved() quits with Alt-X and expects the exit code 0 and
+  // the file to hold these persons.
+  void QuitAndExpectSaved(const std::vector<Person>& persons) const {
+    session->SendKeys({"M-x"});
+    EXPECT_EQ(session->WaitForExit(), 0) << session->ScreenText();
+    EXPECT_EQ(FileBytes(), FileImage(persons));
+  }
+
   // Given back: the program's alternate screen is gone and the cursor shows.
   void ExpectTerminalGivenBack() const {
     EXPECT_EQ(session->TerminalAfterExit(), "0 1") << "alternate screen and cursor flags";
@@ -323,11 +331,9 @@ TEST_F(TlrtextInTmux, AltCombinationsOtherThanAltXDoNothing) {
   session->SendText("Zoe");
   session->SendKeys({"Enter", "Enter"});
   ASSERT_TRUE(session->WaitForNoText("ADD PERSON")) << session->ScreenText();
-  session->SendKeys({"M-x"});
-  EXPECT_EQ(session->WaitForExit(), 0) << session->ScreenText();
   Person ada = Named("Byron", "Ada");
   ada.Phone = "7";
-  EXPECT_EQ(FileBytes(), FileImage({ada, Named("Turing", "Alan"), Named("", "Zoe")}));
+  QuitAndExpectSaved({ada, Named("Turing", "Alan"), Named("", "Zoe")});
 }
 
 struct EndingSignal {
@@ -488,11 +494,9 @@ TEST_F(TlrtextInTmux, AltXOnTheSizeNoticeSavesAndQuits) {
   session->Resize(80, 23);
   ASSERT_TRUE(session->WaitForText("Alt-X saves and quits.")) << session->ScreenText();
   session->SendText("5");  // dropped: the menu cannot be seen
-  session->SendKeys({"M-x"});
-  EXPECT_EQ(session->WaitForExit(), 0) << session->ScreenText();
   Person alan = Named("Turing", "Alan");
   alan.Phone = "0171";
-  EXPECT_EQ(FileBytes(), FileImage({alan}));
+  QuitAndExpectSaved({alan});
 }
 
 // Outside a UTF-8 locale the frame and the shading come from the
@@ -521,11 +525,9 @@ TEST_F(TlrtextInTmux, UnderPlainCAPastedAccentIsDroppedAndTheRestTyped) {
   session->SendKeys({"Tab"});
   session->SendText("a\xC3\xA9 bcdefgh");
   ASSERT_TRUE(session->WaitForText("a bcdefgh")) << session->ScreenText();
-  session->SendKeys({"M-x"});
-  EXPECT_EQ(session->WaitForExit(), 0) << session->ScreenText();
   Person alan = Named("Turing", "Alan");
   alan.Address = "a bcdefgh";
-  EXPECT_EQ(FileBytes(), FileImage({alan}));
+  QuitAndExpectSaved({alan});
 }
 
 // "Esc then x" typed as a person types two keys, 400 ms apart, quits with
@@ -604,11 +606,9 @@ TEST_F(TlrtextInTmux, TypesACharacterCodePage437LacksAsItsClosestLetterWithABeep
   session->SendText("\u0141\U0001F600");
   ASSERT_TRUE(session->WaitForText("\u00FCL?")) << session->ScreenText();
   EXPECT_EQ(session->Format("#{window_bell_flag}"), "1");
-  session->SendKeys({"M-x"});
-  EXPECT_EQ(session->WaitForExit(), 0) << session->ScreenText();
   Person alan = Named("Turing", "Alan");
   alan.Address = "\x81L?";
-  EXPECT_EQ(FileBytes(), FileImage({alan}));
+  QuitAndExpectSaved({alan});
 }
 
 class TlrtextKeysTest : public TlrtextInTmux, public ::testing::WithParamInterface<std::string> {};
@@ -715,9 +715,7 @@ TEST_F(TlrtextInTmux, AddEditSortRemoveAndQuitFromTheMenuReachTheFile) {
   session->SendKeys({"Down"});
   EXPECT_TRUE(session->WaitForText("Arlington")) << session->ScreenText();
   EXPECT_TRUE(session->WaitForText("555-0100"));
-  session->SendKeys({"M-x"});
-  EXPECT_EQ(session->WaitForExit(), 0) << session->ScreenText();
-  EXPECT_EQ(FileBytes(), FileImage({Named("Byron", "Ada"), grace}));
+  QuitAndExpectSaved({Named("Byron", "Ada"), grace});
 }
 
 // A disk that fills up loses no session: the failed save is offered
