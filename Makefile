@@ -69,6 +69,7 @@ bench: build
 compare: build
 	@bench/compare
 	@bench/sync_compare
+	@bench/card_compare
 
 # The whole project with the address and undefined-behaviour sanitizers and
 # the assertions on, and every test run on it.

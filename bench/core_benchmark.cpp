@@ -39,22 +39,39 @@ void BM_Load(benchmark::State& state) {
 }
 BENCHMARK(BM_Load)->Arg(0)->Arg(1)->ArgName("windowsRules")->Unit(benchmark::kMillisecond);
 
+// Each save writes another directory than the last: a save of the bytes
+// the file already holds writes nothing (BM_SaveOfWhatTheFileHolds).
+void SaveInTurns(DirectoryFile& file, benchmark::State& state) {
+  const Directory directories[2] = {testing::FullDirectory(2000, 2000),
+                                    testing::FullDirectory(2000, 2001)};
+  std::size_t turn = 0;
+  for (auto _ : state) Save(file, directories[turn++ % 2], state);
+}
+
 void BM_SaveApartFromSync(benchmark::State& state) {
   testing::TemporaryFolder folder;
   NoSyncFileSystem noSync;
   DirectoryFile file(folder.File(), LoadRules::TextMode, noSync);
-  Directory directory = testing::FullDirectory(2000, 2000);
-  for (auto _ : state) Save(file, directory, state);
+  SaveInTurns(file, state);
 }
 BENCHMARK(BM_SaveApartFromSync)->Unit(benchmark::kMillisecond);
 
 void BM_SaveWithSync(benchmark::State& state) {
   testing::TemporaryFolder folder;
   DirectoryFile file(folder.File(), LoadRules::TextMode);
-  Directory directory = testing::FullDirectory(2000, 2000);
-  for (auto _ : state) Save(file, directory, state);
+  SaveInTurns(file, state);
 }
 BENCHMARK(BM_SaveWithSync)->Unit(benchmark::kMillisecond);
+
+// A quit without an edit: the file is read and compared, nothing written.
+void BM_SaveOfWhatTheFileHolds(benchmark::State& state) {
+  testing::TemporaryFolder folder;
+  DirectoryFile file(folder.File(), LoadRules::TextMode);
+  const Directory directory = testing::FullDirectory(2000, 2000);
+  Save(file, directory, state);
+  for (auto _ : state) Save(file, directory, state);
+}
+BENCHMARK(BM_SaveOfWhatTheFileHolds)->Unit(benchmark::kMillisecond);
 
 // The windowed program's sort order switch: each run sorts the other way.
 void BM_WindowsSortOrderSwitch(benchmark::State& state) {

@@ -39,7 +39,8 @@ class DirectoryFile {
                 FileSystem& fileSystem = PosixFileSystem::Instance());
 
   // Load() reads the whole directory, without waiting on anything that is
-  // not a plain file, and remembers which file it read.
+  // not a plain file, and remembers which file it read, what it held and
+  // the folder it is in (held open for a rescue).
   [[nodiscard]] LoadResult Load();
 
   // Save() replaces the file with the directory: a new file beside it is
@@ -47,22 +48,49 @@ class DirectoryFile {
   // file stays whole. It replaces only the file that was read, unchanged,
   // or creates one only where none was found (unless told to Replace, which
   // still writes only where the load found the file), and holds the file
-  // locked meanwhile, so that two programs' saves never cross.
+  // locked meanwhile, so that two programs' saves never cross. It writes
+  // nothing, and succeeds, when the file already holds these very bytes,
+  // or when another program saved the file since and no person changed.
   [[nodiscard]] SaveResult Save(const Directory& directory,
                                 WhenChanged whenChanged = WhenChanged::Refuse);
 
   // Rescue() keeps a directory that could not go to the file in a new
   // file of its own, in the same format and by the same safe writer, that
-  // never replaces anything: beside the file if it can, else in the
-  // user's data folder, else in the home folder; readable by the user
-  // alone. Nothing is written when no person changed since the load.
+  // never replaces anything, readable by the user alone: in the first of
+  // the places RescueFolder() tells of that takes it. Nothing is written
+  // when no person changed since the load.
   [[nodiscard]] RescueResult Rescue(const Directory& directory);
+
+  // RescueFolder() is where a rescue file would go now: the folder the
+  // load found the file in, when its name still leads there, else the
+  // first of RescueFolders() that is the user's own and that the user may
+  // write in (the data folder also when it is yet to be made); empty when
+  // there is none.
+  [[nodiscard]] std::filesystem::path RescueFolder() const;
 
   const std::filesystem::path& Path() const { return path_; }
 
  private:
-  // MayReplace() tells whether the file now at the name is the one read.
-  bool MayReplace(bool exists, const struct stat& status) const;
+  // HoldsWhatWasRead() tells whether the file found at the name is the one
+  // the load read (or the last save wrote), holding the same bytes; where
+  // there was none, whether there is still none.
+  bool HoldsWhatWasRead(const struct FoundFile& found) const;
+  // NothingToWrite() tells whether a save of a directory (whose persons
+  // have the digest `persons`) may leave the file found as it is: it holds
+  // the bytes the save would write, or it is another program's newer file
+  // and no person changed since the load.
+  bool NothingToWrite(const Directory& directory, std::uint64_t persons,
+                      const struct FoundFile& found, bool same) const;
+  // BesideFolderReached() tells whether the file's path still leads to the
+  // folder the load holds open.
+  bool BesideFolderReached() const;
+  std::filesystem::path BesideFolderPath() const;
+  // Replace() puts a new file with the directory in place of the one
+  // found at the location (steps 7 to 9 of the save).
+  SaveResult Replace(const FileLocation& location, const struct FoundFile& found,
+                     const Directory& directory, SaveResult result);
+  // FinishUnwritten() ends a save that writes nothing.
+  SaveResult FinishUnwritten(int folder, SaveResult result);
 
   std::filesystem::path path_;
   LoadRules rules_;
@@ -71,8 +99,14 @@ class DirectoryFile {
   int load_error_ = 0;
   // Where the load found the name (a file or none); nothing before a load.
   std::optional<FilePlace> loaded_at_;
-  // The file the load read, or the last save wrote.
+  // The folder the load found the name in, held open for a rescue.
+  FileDescriptor folder_;
+  // The file the load read, or the last save wrote, and the digest of
+  // every byte it held.
   FileIdentity read_;
+  std::uint64_t read_bytes_ = 0;
+  // False after a save whose folder could not be flushed.
+  bool folder_synced_ = true;
   // A digest of the persons of that file; nothing before a load.
   std::optional<std::uint64_t> read_persons_;
 };

@@ -42,20 +42,7 @@ fs::path UserDataFolder() {
 
 int MakeUserDataFolder() {
   const fs::path folder = UserDataFolder();
-  if (folder.empty()) return ENOENT;
-  // One folder at a time, each made inside the one above it as the save's
-  // walk finds it, so that a link another user put in a shared folder on
-  // the way leads nothing elsewhere.
-  fs::path made;
-  for (const fs::path& name : folder) {
-    made /= name;
-    const FileLocation location = Locate(made);
-    if (!location.Found()) return location.Error;
-    const mode_t mode = made == folder ? 0700 : 0777;
-    if (::mkdirat(location.Folder.Get(), location.Name().c_str(), mode) != 0 && errno != EEXIST)
-      return errno;
-  }
-  return 0;
+  return folder.empty() ? ENOENT : MakeFolders(folder);
 }
 
 fs::path RunningProgramFolder() {

@@ -20,7 +20,8 @@ enum class Program { Text, Windowed, Card };
 std::filesystem::path UserDataFolder();
 
 // MakeUserDataFolder() makes the user's data folder, and the folders above
-// it, when missing; the data folder itself readable by the user alone.
+// it, when missing, each readable by the user alone and without following
+// a link that another user may have put on the way (MakeFolders()).
 // Returns 0 or the errno value of the failure.
 int MakeUserDataFolder();
 

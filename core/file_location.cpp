@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <limits.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -34,14 +35,9 @@ FileDescriptor OpenStart(const std::string& path) {
   return FileDescriptor(::open(start, O_PATH | O_DIRECTORY | O_CLOEXEC));
 }
 
-// The rule of the system's fs.protected_symlinks: in a sticky folder that
-// others may write, anyone could have planted the link.
-bool MayFollow(int folder, const struct stat& link) {
+bool MayFollow(int folder) {
   struct stat status {};
-  if (::fstat(folder, &status) != 0) return false;
-  const mode_t shared = S_ISVTX | S_IWOTH;
-  return (status.st_mode & shared) != shared || link.st_uid == ::geteuid() ||
-         link.st_uid == status.st_uid;
+  return ::fstat(folder, &status) == 0 && !OthersMayChange(status, ::geteuid());
 }
 
 // ReadLink() is a link's target, or "" (with errno set) when it cannot be read.
@@ -94,6 +90,11 @@ FileIdentity IdentityOf(const struct stat& status) {
           static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec};
 }
 
+bool OthersMayChange(const struct stat& folder, uid_t user) {
+  return (folder.st_uid != user && folder.st_uid != 0) ||
+         (folder.st_mode & (S_IWGRP | S_IWOTH)) != 0;
+}
+
 FileLocation Locate(const std::filesystem::path& path) {
   FileDescriptor folder = OpenStart(path.native());
   if (!folder.IsOpen()) return Failed(errno);
@@ -109,7 +110,7 @@ FileLocation Locate(const std::filesystem::path& path) {
       return Failed(errno);
     }
     if (S_ISLNK(entry.st_mode)) {
-      if (!MayFollow(folder.Get(), entry)) return Failed(EACCES, true);
+      if (!MayFollow(folder.Get())) return Failed(EACCES, true);
       if (++links > MostLinks) return Failed(ELOOP);
       const std::string target = ReadLink(folder.Get(), name);
       if (target.empty()) return Failed(errno);
@@ -137,6 +138,30 @@ FileDescriptor OpenFolder(const std::filesystem::path& folder) {
   }
   return FileDescriptor(::openat(location.Folder.Get(), location.Name().c_str(),
                                  O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+}
+
+int MakeFolders(const std::filesystem::path& folder) {
+  std::filesystem::path made;
+  for (const std::filesystem::path& name : folder) {
+    made /= name;
+    const FileLocation location = Locate(made);
+    if (!location.Found()) return location.Error;
+    const int parent = location.Folder.Get();
+    const char* last = location.Name().c_str();
+    if (::mkdirat(parent, last, 0700) != 0) {
+      if (errno == EEXIST) continue;
+      return errno;
+    }
+    // The umask may have taken bits away. Opened without following, and
+    // only the user's own: the name may have been swapped meanwhile.
+    const FileDescriptor created(
+        ::openat(parent, last, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    struct stat status {};
+    if (!created.IsOpen() || ::fstat(created.Get(), &status) != 0) return errno;
+    if (status.st_uid != ::geteuid()) return EEXIST;
+    if (::fchmod(created.Get(), 0700) != 0) return errno;
+  }
+  return 0;
 }
 
 FileDescriptor OpenToRead(int folder, const std::string& name) {

@@ -35,7 +35,7 @@ struct FilePlace {
 
 // Which file a name led to and how it was then: device and inode, size
 // and modification time. Another program's save gives another inode, a
-// change in place another size or time.
+// change in place most often another size or time.
 struct FileIdentity {
   dev_t Device = 0;
   ino_t Inode = 0;
@@ -62,15 +62,28 @@ struct FileLocation {
   const std::string& Name() const { return Place.Name; }
 };
 
-// Locate() walks a path name by name. A link is followed only where the
-// system's protection of shared folders would follow it, whatever that
-// setting is here: in a folder that is sticky and writable by others, only
-// a link that belongs to the user or to the folder's owner.
+// OthersMayChange() tells whether anyone but `user` and root may add,
+// remove or rename names in the folder of this status: its owner always
+// may (he can give himself the right), its group and everyone else when
+// the mode lets them (the named entries of an access list show in the
+// group bits).
+bool OthersMayChange(const struct stat& folder, uid_t user);
+
+// Locate() walks a path name by name. A link is followed only in a folder
+// that no one but the user and root may change: anywhere else anyone could
+// have put it there, or put it there between a look and an open, so there
+// the walk ends on it, refused.
 FileLocation Locate(const std::filesystem::path& path);
 
 // OpenFolder() holds a folder open for finding names, reached as Locate()
 // walks to it; not open, with errno set, when it cannot be reached.
 FileDescriptor OpenFolder(const std::filesystem::path& folder);
+
+// MakeFolders() makes a folder and those above it that are missing, one at
+// a time inside the one above it as Locate() walks to it, each readable by
+// the user alone (0700) whatever the umask; folders already there keep
+// their mode. Returns 0 or the errno value of the failure.
+int MakeFolders(const std::filesystem::path& folder);
 
 // OpenToRead() opens a name of a folder for reading without waiting on
 // it: not through a link, not as the controlling terminal, and at once

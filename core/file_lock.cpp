@@ -6,6 +6,8 @@
 #include <chrono>
 #include <thread>
 
+#include "lock_holder.h"
+
 namespace tellora {
 
 namespace {
@@ -16,43 +18,66 @@ namespace {
 constexpr int MostLockPolls = 500;
 constexpr std::chrono::milliseconds LockPoll(10);
 
-// LockFile() opens the file a name leads to and takes its lock; false when
-// another held it all the time allowed.
-bool LockFile(int folder, const std::string& name, FileDescriptor& lock) {
-  FileDescriptor file = OpenToRead(folder, name);
-  if (!file.IsOpen()) return true;
-  for (int poll = 0; ::flock(file.Get(), LOCK_EX | LOCK_NB) != 0; ++poll) {
+// Lock() takes the file's lock; false when another held it all the time
+// allowed. A file system without locks counts as locked.
+bool Lock(int fd) {
+  for (int poll = 0; ::flock(fd, LOCK_EX | LOCK_NB) != 0; ++poll) {
     if (errno != EWOULDBLOCK) return true;
     if (poll == MostLockPolls) return false;
     std::this_thread::sleep_for(LockPoll);
   }
-  lock = std::move(file);
   return true;
+}
+
+bool SameFile(const struct stat& one, const struct stat& other) {
+  return one.st_dev == other.st_dev && one.st_ino == other.st_ino;
+}
+
+// Whether what the file holds may have changed between the two looks.
+bool SameContents(const struct stat& one, const struct stat& other) {
+  return SameFile(one, other) && one.st_size == other.st_size &&
+         one.st_mtim.tv_sec == other.st_mtim.tv_sec &&
+         one.st_mtim.tv_nsec == other.st_mtim.tv_nsec &&
+         one.st_ctim.tv_sec == other.st_ctim.tv_sec && one.st_ctim.tv_nsec == other.st_ctim.tv_nsec;
 }
 
 }  // namespace
 
-HeldName HoldName(int folder, const std::string& name) {
-  HeldName held;
-  auto look = [&] {
-    held.Exists = ::fstatat(folder, name.c_str(), &held.Status, AT_SYMLINK_NOFOLLOW) == 0;
-    if (!held.Exists && errno != ENOENT) {
-      held.Error = SaveError::Create;
-      held.SystemError = errno;
+FoundFile LookAtName(int folder, const std::string& name) {
+  FoundFile found;
+  if (::fstatat(folder, name.c_str(), &found.Status, AT_SYMLINK_NOFOLLOW) != 0) {
+    if (errno != ENOENT) {
+      found.Error = SaveError::Create;
+      found.SystemError = errno;
     }
-    return held.Error == SaveError::None;
-  };
-  if (!look() || !held.Exists || !S_ISREG(held.Status.st_mode)) return held;
-  if (!LockFile(folder, name, held.Lock)) {
-    held.Error = SaveError::InUse;
-    return held;
+    return found;
   }
-  struct stat locked {};
-  if (look() && held.Lock.IsOpen() &&
-      !(held.Exists && ::fstat(held.Lock.Get(), &locked) == 0 &&
-        locked.st_dev == held.Status.st_dev && locked.st_ino == held.Status.st_ino))
-    held.Error = SaveError::Changed;
-  return held;
+  found.Exists = true;
+  if (!S_ISREG(found.Status.st_mode)) return found;
+  FileDescriptor file = OpenToRead(folder, name);
+  struct stat opened {};
+  if (file.IsOpen() && ::fstat(file.Get(), &opened) == 0) {
+    // What was opened counts, should the name have been swapped meanwhile.
+    found.Status = opened;
+    if (S_ISREG(opened.st_mode)) found.File = std::move(file);
+  }
+  return found;
+}
+
+SaveError LockFound(int folder, const std::string& name, const FoundFile& found,
+                    std::string& holder) {
+  if (!found.File.IsOpen()) return SaveError::None;
+  if (!Lock(found.File.Get())) {
+    holder = LockHolderOf(found.Status);
+    return SaveError::InUse;
+  }
+  struct stat now {};
+  struct stat atName {};
+  if (::fstat(found.File.Get(), &now) != 0 || !SameContents(now, found.Status) ||
+      ::fstatat(folder, name.c_str(), &atName, AT_SYMLINK_NOFOLLOW) != 0 ||
+      !SameFile(atName, found.Status))
+    return SaveError::Changed;
+  return SaveError::None;
 }
 
 }  // namespace tellora

@@ -9,21 +9,29 @@
 
 namespace tellora {
 
-// What a save finds at the file's name, and the lock it holds on it.
-struct HeldName {
+// What a save finds at the file's name: nothing, a plain file held open
+// for reading, or something else (a folder, a FIFO, a link).
+struct FoundFile {
   SaveError Error = SaveError::None;
   int SystemError = 0;
   bool Exists = false;
-  struct stat Status {};
-  FileDescriptor Lock;
+  struct stat Status {};  // of what was opened, for a plain file
+  FileDescriptor File;    // open when a plain file could be opened
 };
 
-// HoldName() looks at what a name of the folder leads to and, for a plain
-// file, takes the lock that every save of it holds until its new file is
-// in place, then looks again: another program's save may have put its own
-// file in place meanwhile. Another program that holds the lock all the
-// time allowed makes it fail as InUse; a file the user may not read, or a
-// file system without locks, leaves the file unlocked.
-HeldName HoldName(int folder, const std::string& name);
+// LookAtName() looks at what a name of the folder leads to, without
+// following a link, and opens a plain file there without waiting on it;
+// Status is then that of the file opened, whatever the name led to
+// before. Fails only when the name cannot be looked at.
+FoundFile LookAtName(int folder, const std::string& name);
+
+// LockFound() takes the lock that every save of the file holds until its
+// new file is in place, then looks at the name again: Changed when it no
+// longer leads to the file found or that file changed since it was found,
+// InUse when another program held the lock all the time allowed (then
+// `holder` says who, when that can be known). A file that could not be
+// opened, or a file system without locks, leaves the file unlocked.
+SaveError LockFound(int folder, const std::string& name, const FoundFile& found,
+                    std::string& holder);
 
 }  // namespace tellora

@@ -1,9 +1,12 @@
 #include "new_file.h"
 
 #include <cerrno>
+#include <functional>
 #include <string_view>
 
+#include "directory_digest.h"
 #include "directory_image.h"
+#include "file_attributes.h"
 #include "saving_names.h"
 
 namespace tellora {
@@ -22,43 +25,6 @@ int WriteAll(FileSystem& fileSystem, int fd, std::string_view bytes) {
   }
   return 0;
 }
-
-// Writes the file image through a buffer of its own, so that a save holds
-// no second copy of the whole directory.
-class BufferedWriter {
- public:
-  BufferedWriter(FileSystem& fileSystem, int fd) : file_system_(fileSystem), fd_(fd) {
-    buffer_.reserve(Capacity);
-  }
-
-  void Put(std::string_view bytes) {
-    if (error_ != 0) return;
-    if (buffer_.size() + bytes.size() > Capacity) Flush();
-    if (bytes.size() >= Capacity) {
-      if (error_ == 0) error_ = WriteAll(file_system_, fd_, bytes);
-      return;
-    }
-    buffer_.append(bytes);
-  }
-  // Finish() writes what is left; 0 or the first write's error.
-  int Finish() {
-    Flush();
-    return error_;
-  }
-
- private:
-  static constexpr std::size_t Capacity = 64 * 1024;
-
-  void Flush() {
-    if (error_ == 0 && !buffer_.empty()) error_ = WriteAll(file_system_, fd_, buffer_);
-    buffer_.clear();
-  }
-
-  FileSystem& file_system_;
-  int fd_;
-  int error_ = 0;
-  std::string buffer_;
-};
 
 // As many names as a save tries when the one it made is taken.
 constexpr int MostTemporaryNames = 100;
@@ -84,12 +50,15 @@ void KeepOwner(FileSystem& fileSystem, int fd, const struct stat& forerunner) {
     fileSystem.SetOwner(fd, static_cast<uid_t>(-1), forerunner.st_gid);
 }
 
-}  // namespace
+// The content of a new file, handed to `write` a block at a time.
+using Content = std::function<void(const std::function<void(std::string_view)>& write)>;
 
-WrittenFile WriteNewFile(FileSystem& fileSystem, int folder, const std::string& target,
-                         const Directory& directory, mode_t mode, const struct stat* forerunner) {
+// WriteNew() makes the new file beside `target` and gives it its
+// forerunner's owner, group and extended attributes, exactly `mode`, and
+// the content; then syncs and closes it. A failed step leaves nothing.
+WrittenFile WriteNew(FileSystem& fileSystem, int folder, const std::string& target, mode_t mode,
+                     const Forerunner* forerunner, const Content& content) {
   WrittenFile written;
-  if (forerunner != nullptr) mode = forerunner->st_mode & 07777;
   int fd = -1;
   if (int error = CreateTemporary(fileSystem, folder, target, mode, written.Name, fd)) {
     written.Error = SaveError::Create;
@@ -104,13 +73,22 @@ WrittenFile WriteNewFile(FileSystem& fileSystem, int folder, const std::string& 
     return written;
   };
   if (forerunner != nullptr) {
-    KeepOwner(fileSystem, fd, *forerunner);
-    // After the owner: a change of owner may clear mode bits.
-    if (int error = fileSystem.SetMode(fd, mode)) return abandon(SaveError::Create, error, true);
+    KeepOwner(fileSystem, fd, forerunner->Status);
+    if (int error = KeepAttributes(forerunner->File, fd))
+      return abandon(SaveError::Attributes, error, true);
   }
-  BufferedWriter writer(fileSystem, fd);
-  PutImage(directory, [&](std::string_view bytes) { writer.Put(bytes); });
-  if (int error = writer.Finish()) return abandon(SaveError::Write, error, true);
+  int writeError = 0;
+  BytesDigest digest;
+  content([&](std::string_view block) {
+    if (writeError == 0) writeError = WriteAll(fileSystem, fd, block);
+    digest.Add(block);
+  });
+  written.Digest = digest.Value();
+  if (writeError != 0) return abandon(SaveError::Write, writeError, true);
+  // Last, and always: a change of owner may clear mode bits, an access
+  // list sets them, the umask may have taken some away, and a write by
+  // anyone but root clears the set-user and set-group bits.
+  if (int error = fileSystem.SetMode(fd, mode)) return abandon(SaveError::Create, error, true);
   if (int error = fileSystem.Sync(fd)) return abandon(SaveError::Sync, error, true);
   struct stat status {};
   if (::fstat(fd, &status) == 0) written.Identity = IdentityOf(status);
@@ -118,31 +96,22 @@ WrittenFile WriteNewFile(FileSystem& fileSystem, int folder, const std::string& 
   return written;
 }
 
+}  // namespace
+
+WrittenFile WriteNewFile(FileSystem& fileSystem, int folder, const std::string& target,
+                         const Directory& directory, mode_t mode, const Forerunner* forerunner) {
+  if (forerunner != nullptr) mode = forerunner->Status.st_mode & 07777;
+  // Through blocks of its own, so that a save holds no second copy of the
+  // whole directory.
+  return WriteNew(fileSystem, folder, target, mode, forerunner,
+                  [&](const auto& write) { PutImageInBlocks(directory, write); });
+}
+
 WrittenFile WriteNewBytes(FileSystem& fileSystem, int folder, const std::string& target,
                           std::span<const std::string> pieces, mode_t mode) {
-  WrittenFile written;
-  int fd = -1;
-  if (int error = CreateTemporary(fileSystem, folder, target, mode, written.Name, fd)) {
-    written.Error = SaveError::Create;
-    written.SystemError = error;
-    return written;
-  }
-  auto abandon = [&](SaveError error, int systemError, bool open) {
-    if (open) fileSystem.Close(fd);
-    fileSystem.Remove(folder, written.Name);
-    written.Error = error;
-    written.SystemError = systemError;
-    return written;
-  };
-  // The umask may have taken some of the mode away.
-  if (int error = fileSystem.SetMode(fd, mode)) return abandon(SaveError::Create, error, true);
-  for (const std::string& piece : pieces)
-    if (int error = WriteAll(fileSystem, fd, piece)) return abandon(SaveError::Write, error, true);
-  if (int error = fileSystem.Sync(fd)) return abandon(SaveError::Sync, error, true);
-  struct stat status {};
-  if (::fstat(fd, &status) == 0) written.Identity = IdentityOf(status);
-  if (int error = fileSystem.Close(fd)) return abandon(SaveError::Close, error, false);
-  return written;
+  return WriteNew(fileSystem, folder, target, mode, nullptr, [&](const auto& write) {
+    for (const std::string& piece : pieces) write(piece);
+  });
 }
 
 }  // namespace tellora

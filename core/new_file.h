@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <cstdint>
 #include <span>
 #include <string>
 
@@ -12,20 +13,29 @@
 
 namespace tellora {
 
+// The file that a new file is to replace: its status, and the file itself
+// open for reading, whose extended attributes (its access list among them)
+// the new file takes.
+struct Forerunner {
+  const struct stat& Status;
+  int File;
+};
+
 // A new file of its own beside the target, written, synced and closed.
 struct WrittenFile {
   SaveError Error = SaveError::None;
   int SystemError = 0;
   std::string Name;
   FileIdentity Identity;
+  std::uint64_t Digest = 0;  // of the bytes written
 };
 
 // WriteNewFile() writes the directory to a new file beside `target`, under
-// a name of its own, with the mode, owner and group of the file it is to
-// replace (its forerunner) or else with `mode`; a failed step leaves
-// nothing behind.
+// a name of its own, with the owner, group, mode and extended attributes
+// of its forerunner where there is one, else with exactly `mode`; a failed
+// step, or attributes that cannot be kept, leave nothing behind.
 WrittenFile WriteNewFile(FileSystem& fileSystem, int folder, const std::string& target,
-                         const Directory& directory, mode_t mode, const struct stat* forerunner);
+                         const Directory& directory, mode_t mode, const Forerunner* forerunner);
 
 // WriteNewBytes() writes the pieces, one after the other, to a new file of
 // its own beside `target`, under a name of its own, with exactly `mode`,

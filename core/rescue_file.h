@@ -3,9 +3,11 @@
 #include <ctime>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "directory.h"
+#include "file_location.h"
 #include "file_system.h"
 
 namespace tellora {
@@ -17,15 +19,31 @@ namespace tellora {
 // the second and later names tried.
 std::string RescueFileName(const std::filesystem::path& file, std::time_t when, int attempt);
 
-// RescueFolders() are the folders a rescue file of `file` is tried in, in
-// order: beside the file, the user's data folder, the home folder.
-std::vector<std::filesystem::path> RescueFolders(const std::filesystem::path& file);
+// IsRescueFileName() tells whether a name is one that RescueFileName()
+// gives for `file` at some time.
+bool IsRescueFileName(std::string_view name, const std::filesystem::path& file);
 
-// WriteRescueIn() writes the rescue file of `file` made at `when` into one
-// folder, under the first of its names that is free and without replacing
-// anything: 0 and the file's path in `rescue`, or the errno value of the
-// failure.
-int WriteRescueIn(FileSystem& fileSystem, const std::filesystem::path& folder,
+// RescueFolders() are the folders a rescue file is tried in when it cannot
+// go beside its file, in order: the user's data folder, the home folder,
+// and $XDG_RUNTIME_DIR, which is most often on a file system of its own,
+// in memory (it is emptied when the user's last session ends).
+std::vector<std::filesystem::path> RescueFolders();
+
+// OpenPrivateFolder() holds a folder open as OpenFolder() does, when it is
+// the user's own and no one else may change it; not open, with errno set,
+// otherwise.
+FileDescriptor OpenPrivateFolder(const std::filesystem::path& folder);
+
+// MayWriteIn() tells whether this user may make a file in a folder held
+// open.
+bool MayWriteIn(int folder);
+
+// WriteRescueIn() writes the rescue file of `file` made at `when` into the
+// folder held open as `folder` and named `folderPath`, under the first of
+// its names that is free, without replacing anything; first it removes
+// what killed rescues left there. Returns 0 and the file's path in
+// `rescue`, or the errno value of the failure.
+int WriteRescueIn(FileSystem& fileSystem, int folder, const std::filesystem::path& folderPath,
                   const std::filesystem::path& file, std::time_t when, const Directory& directory,
                   std::filesystem::path& rescue);
 

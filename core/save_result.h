@@ -7,13 +7,15 @@ namespace tellora {
 
 enum class SaveError {
   None,
-  NotReadAtStart,  // the file could not be read when the program started
-  LinkNotFollowed,
-  Changed,    // another file, or this one changed, since it was read
-  Elsewhere,  // the name leads to another folder or name than at the load
-  InUse,      // another program held the file locked all the time allowed
+  NotReadAtStart,   // the file could not be read when the program started
+  LinkNotFollowed,  // a link on the way is in a folder that others may change
+  Changed,          // another file, or this one changed, since it was read
+  Elsewhere,        // the name leads to another folder or name than at the load
+  InUse,            // another program held the file locked all the time allowed
   ReadOnly,
   NotAFile,
+  OthersFile,  // another user's file, in a folder that others may change
+  Attributes,  // the file's access list or extended attributes cannot be kept
   Create,
   Write,
   Sync,
@@ -27,6 +29,7 @@ struct SaveResult {
   SaveError Error = SaveError::None;
   int SystemError = 0;
   std::string Path;
+  std::string LockHolder;  // who held the file locked, for InUse, when known
 
   bool Ok() const { return Error == SaveError::None; }
   // Cause() says in a few words what went wrong.

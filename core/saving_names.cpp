@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -62,15 +63,19 @@ bool SaveStillRunning(pid_t process, int folder, const std::string& name) {
 }
 
 // A leftover is a new file of a save that has ended without renaming it:
-// a plain file of this user, under a name that a save of this file makes,
-// "<name>.saving" (an earlier version's) or "<name>.saving.<process>-<n>".
-bool IsLeftover(int folder, const std::string& name, const std::string& target) {
-  const std::string prefix = target + SavingInfix;
+// a plain file of this user, under a name that a save of an accepted
+// target makes: "<target>.saving" (an earlier version's) or
+// "<target>.saving.<process>-<n>".
+bool IsLeftover(int folder, const std::string& name,
+                const std::function<bool(std::string_view)>& isTarget) {
+  const std::size_t infix = name.rfind(SavingInfix);
+  if (infix == std::string::npos || !isTarget(std::string_view(name).substr(0, infix)))
+    return false;
+  const std::string_view rest = std::string_view(name).substr(infix + std::strlen(SavingInfix));
   pid_t process = 0;
-  if (name != prefix) {
-    if (name.size() <= prefix.size() + 1 || name.compare(0, prefix.size() + 1, prefix + ".") != 0)
-      return false;
-    process = ProcessOfSavingName(std::string_view(name).substr(prefix.size() + 1));
+  if (!rest.empty()) {
+    if (rest.front() != '.') return false;
+    process = ProcessOfSavingName(rest.substr(1));
     if (process == 0) return false;
   }
   struct stat status {};
@@ -88,6 +93,11 @@ std::string SavingName(const std::string& target) {
 }
 
 void RemoveLeftovers(FileSystem& fileSystem, int folder, const std::string& target) {
+  RemoveLeftovers(fileSystem, folder, [&](std::string_view name) { return name == target; });
+}
+
+void RemoveLeftovers(FileSystem& fileSystem, int folder,
+                     const std::function<bool(std::string_view)>& isTarget) {
   DIR* listing = nullptr;
   int fd = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd >= 0) listing = ::fdopendir(fd);
@@ -98,7 +108,7 @@ void RemoveLeftovers(FileSystem& fileSystem, int folder, const std::string& targ
   std::vector<std::string> leftovers;
   while (const dirent* entry = ::readdir(listing)) {
     const std::string name = entry->d_name;
-    if (IsLeftover(folder, name, target)) leftovers.push_back(name);
+    if (IsLeftover(folder, name, isTarget)) leftovers.push_back(name);
   }
   ::closedir(listing);
   for (const std::string& name : leftovers) fileSystem.Remove(folder, name);

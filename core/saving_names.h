@@ -1,6 +1,8 @@
 #pragma once
 
+#include <functional>
 #include <string>
+#include <string_view>
 
 #include "file_system.h"
 
@@ -15,5 +17,9 @@ std::string SavingName(const std::string& target);
 // `target` left there, and nothing else: plain files of this user under a
 // name that a save of that target makes, whose save has ended.
 void RemoveLeftovers(FileSystem& fileSystem, int folder, const std::string& target);
+
+// The same for every target whose name `isTarget` accepts.
+void RemoveLeftovers(FileSystem& fileSystem, int folder,
+                     const std::function<bool(std::string_view)>& isTarget);
 
 }  // namespace tellora

@@ -17,10 +17,12 @@ Directory ReadByTheRules(std::string_view bytes, LoadRules rules) {
   int count = 0;
   if (bytes.size() >= 2) {
     const int high = next();
-    count = std::min(256 * high + next(), DirectoryCapacity);
+    count = 256 * high + next();
   }
-  for (int i = 0; i < count; ++i) {
-    if (!windows && atEnd()) break;
+  // A count above the capacity: the persons there, none made up.
+  const bool toTheEnd = !windows || count > DirectoryCapacity;
+  for (int i = 0; i < std::min(count, DirectoryCapacity); ++i) {
+    if (toTheEnd && atEnd()) break;
     Person person;
     for (Field field : FileOrder) {
       std::string& text = person.FieldText(field);

@@ -196,7 +196,8 @@ constexpr std::string_view HelpBeforeFormats = R"(NAME
 SYNOPSIS
     tlrcard [--file FILE] export [--format vcard|csv] [--vcard-version 3.0|4.0]
                                  [--charset auto|cp437|windows-1252]
-    tlrcard [--file FILE] import [--dry-run] [--cut] [--charset ...] INPUT...
+    tlrcard [--file FILE] import [--dry-run] [--strict] [--input-charset NAME]
+                                 [--charset ...] INPUT...
     tlrcard [--file FILE] list [--charset ...] [PATTERN]
     tlrcard [--file FILE] query [--charset ...] PATTERN
     tlrcard [--file FILE] sync [--dry-run] [--user NAME] [--password-command CMD]
@@ -213,11 +214,18 @@ DESCRIPTION
             ends; or as CSV (RFC 4180), one header line and one record a
             person. Standard error says which charset was used.
     import  adds the contacts of each INPUT ("-" is standard input) and
-            saves the directory. vCard 2.1, 3.0 and 4.0 and CSV (with the
-            column names of this program, Google Contacts or Outlook) are
-            told apart by content. An import is all or nothing, and a
-            contact equal in all six fields to a person already there is
-            skipped. The counts read, added, skipped and cut are reported.
+            saves the directory. vCard 2.1, 3.0 and 4.0 and CSV (the
+            columns of this program, Google Contacts, Outlook, Thunderbird
+            or a spreadsheet, parted by commas, semicolons or tabs) are
+            told apart by content. An odd card or record is read as well
+            as it can be; the telephone is the preferred one, else one for
+            calls; the comments hold the other values, the notes last, and
+            a field too long for the file is cut, each cut listed. Whatever
+            a contact loses, its whole card goes into a kept-aside vCard
+            file beside the directory file, which the report names. An
+            import is one save, all or nothing, and a contact equal in all
+            six fields to a person already there is skipped. The counts
+            read, added, skipped, cut and kept aside are reported.
     list    writes one line a person, in surname order: surname, first
             names, telephone and e-mail, separated by tabs; with PATTERN,
             only the persons that hold it in any field, without regard to
@@ -243,8 +251,12 @@ constexpr std::string_view HelpAfterFormats = R"(    --vcard-version V  3.0 (the
                        255 read as letters. The default is $TELLORA_CHARSET,
                        else auto. An import keeps the file reading as it did.
     --dry-run          import, sync: say what would be done; change nothing
-    --cut              import: cut a field longer than 255 bytes to 255,
-                       listing each cut, instead of refusing the import
+    --strict           import: refuse it unless every contact comes in whole
+    --input-charset NAME
+                       import: the inputs' charset, any name iconv knows
+                       (else UTF-8 or UTF-16 as their bytes tell, and a CSV
+                       in neither Windows-1252)
+    --cut              import: still taken; long fields are always cut now
     --user NAME        sync: the user to log in as
     --password-command CMD
                        sync: a shell command whose first line of output
@@ -260,9 +272,10 @@ constexpr std::string_view HelpAfterFormats = R"(    --vcard-version V  3.0 (the
     Each is reported with its contact.
 
 EXIT STATUS
-    0  done
-    1  refused or failed: bad input, no room, a field too long, a file that
-       cannot be read or written; query: no person matched
+    0  done: an import saved, also with fields cut or cards kept aside
+    1  refused or failed: an input that is no contacts, no room, --strict and
+       a contact not whole, a file that cannot be read or written; query: no
+       person matched
     2  a command line that cannot be run
 
 ENVIRONMENT
@@ -277,6 +290,7 @@ EXAMPLES
     tlrcard export --format csv --charset windows-1252 > contacts.csv
     tlrcard import --dry-run phone.vcf
     tlrcard import google.csv outlook.csv
+    tlrcard import --input-charset SHIFT_JIS addresses.csv
     tlrcard list smith
     In ~/.muttrc:  set query_command="tlrcard query '%s'"
 )";

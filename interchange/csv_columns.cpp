@@ -194,6 +194,9 @@ std::optional<Column> DatePartColumn(const std::string& header) {
 bool IsPhoneHeader(const std::string& header) {
   for (std::string_view end : {" phone", " phone 2", " fax", " number"})
     if (header.ends_with(end)) return header != "e-mail number";
+  // "Phone Work", "Fax Home", "Mobile Private".
+  for (std::string_view start : {"phone ", "fax ", "mobile "})
+    if (header.starts_with(start)) return true;
   return std::find(OtherPhones.begin(), OtherPhones.end(), header) != OtherPhones.end();
 }
 

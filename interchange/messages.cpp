@@ -7,7 +7,9 @@
 namespace tellora::interchange {
 
 void Say(std::ostream& messages, std::string_view line) {
-  messages << "tlrcard: " << Printable(line) << "\n";
+  // Made whole first: an import may say thousands of lines.
+  const std::string said = "tlrcard: " + Printable(line) + "\n";
+  messages.write(said.data(), static_cast<std::streamsize>(said.size()));
 }
 
 std::string LoadProblem(const DirectoryFile& file, const LoadResult& loaded) {

@@ -30,7 +30,16 @@ std::pair<std::string_view, std::string_view> LinesAndNotes(const Contact& conta
 // byte that is not UTF-8 becomes one "?", but two for each line break.
 std::size_t FileLength(std::string_view text) {
   std::size_t length = 0;
-  for (std::size_t at = 0; at < text.size();) length += NextCharacter(text, at) == U'\n' ? 2 : 1;
+  for (std::size_t at = 0; at < text.size();) {
+    const auto byte = static_cast<unsigned char>(text[at]);
+    if (byte < 0x80) {
+      length += byte == '\n' ? 2 : 1;
+      ++at;
+    } else {
+      NextCharacter(text, at);
+      ++length;
+    }
+  }
   return length;
 }
 

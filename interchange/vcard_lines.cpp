@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <array>
-#include <initializer_list>
+#include <optional>
 
 #include "core/person.h"
 #include "core/utf8.h"
@@ -79,23 +79,49 @@ std::string_view NextHeadPart(std::string_view head, std::size_t& start) {
   return part;
 }
 
-// Whether a line's parameters name one of the encodings, as ENCODING=
+// Whether a text holds a word in capitals, in capitals or small letters.
+bool HoldsWithoutCase(std::string_view text, std::string_view capitals) {
+  if (text.size() < capitals.size()) return false;
+  for (std::size_t at = 0; at + capitals.size() <= text.size(); ++at) {
+    std::size_t i = 0;
+    while (i < capitals.size() && UpperCaseAscii(static_cast<unsigned char>(text[at + i])) ==
+                                      static_cast<unsigned char>(capitals[i]))
+      ++i;
+    if (i == capitals.size()) return true;
+  }
+  return false;
+}
+
+// The encodings of a line's value that change how it unfolds.
+struct Encodings {
+  bool QuotedPrintable = false;
+  bool Base64 = false;
+};
+
+// What the line's parameters say of its value's encoding, as ENCODING=
 // or in the bare form of 2.1. The words in a parameter's value (an
 // address label, say) do not count.
-bool HasEncoding(std::string_view line, std::initializer_list<std::string_view> encodings) {
+Encodings EncodingsOf(std::string_view line) {
+  Encodings encodings;
   const std::size_t colon = ValueColon(line);
-  if (colon == std::string_view::npos) return false;
+  if (colon == std::string_view::npos) return encodings;
   const std::string_view head = line.substr(0, colon);
+  // Most lines have no parameter that could name an encoding.
+  if (!HoldsWithoutCase(head, "ENCODING") && !HoldsWithoutCase(head, "QUOTED-PRINTABLE") &&
+      !HoldsWithoutCase(head, "BASE64"))
+    return encodings;
   std::size_t next = 0;
   NextHeadPart(head, next);  // the name
   while (next <= head.size()) {
     const Parameter parameter = ParseParameter(NextHeadPart(head, next));
     if (parameter.Name != "ENCODING") continue;
-    for (const std::string& value : parameter.Values)
-      for (std::string_view encoding : encodings)
-        if (UpperCaseAscii(value) == encoding) return true;
+    for (const std::string& value : parameter.Values) {
+      const std::string encoding = UpperCaseAscii(value);
+      encodings.QuotedPrintable = encodings.QuotedPrintable || encoding == "QUOTED-PRINTABLE";
+      encodings.Base64 = encodings.Base64 || encoding == "BASE64" || encoding == "B";
+    }
   }
-  return false;
+  return encodings;
 }
 
 // The names a property may have, from vCard 2.1 to 4.0 and the address
@@ -174,8 +200,32 @@ void ParseContentLine(std::string text, ContentLine& line) {
 
 }  // namespace
 
+namespace {
+
+// The bytes as UTF-8 with each byte that is not part of it as U+FFFD;
+// nothing when no character of more than one byte is there, so that they
+// are more likely a single-byte charset's.
+std::optional<std::string> MostlyUtf8(std::string_view bytes) {
+  std::string text;
+  bool wide = false;
+  for (std::size_t at = 0; at < bytes.size();) {
+    const std::size_t start = at;
+    if (std::optional<char32_t> c = NextCharacter(bytes, at)) {
+      wide = wide || *c >= 0x80;
+      text.append(bytes.substr(start, at - start));
+    } else {
+      text += "\xEF\xBF\xBD";
+    }
+  }
+  if (!wide) return std::nullopt;
+  return text;
+}
+
+}  // namespace
+
 std::string Utf8OfUnnamedBytes(std::string bytes) {
   if (FirstInvalidUtf8(bytes) == std::string::npos) return bytes;
+  if (std::optional<std::string> text = MostlyUtf8(bytes)) return std::move(*text);
   return Utf8From(bytes, "WINDOWS-1252").value_or(Utf8From(bytes, "ISO-8859-1").value_or(""));
 }
 
@@ -262,8 +312,9 @@ std::size_t ContentLineReader::LengthAhead(const PhysicalLine& first, Unfolding 
 
 std::string ContentLineReader::Logical(const PhysicalLine& first, std::size_t& end) {
   Unfolding unfolding;
-  unfolding.QuotedPrintable = HasEncoding(first.Text, {"QUOTED-PRINTABLE"});
-  unfolding.Base64 = HasEncoding(first.Text, {"BASE64", "B"});
+  const Encodings encodings = EncodingsOf(first.Text);
+  unfolding.QuotedPrintable = encodings.QuotedPrintable;
+  unfolding.Base64 = encodings.Base64;
   unfolding.Last = first.Text;
   const bool wanted = wanted_ == nullptr || wanted_(PropertyName(first.Text));
   std::string logical;

@@ -9,10 +9,11 @@
 
 namespace tellora::interchange {
 
-// Utf8OfUnnamedBytes() is bytes that name no charset as UTF-8: as they
-// are where they are UTF-8, else read as what the Windows programs that
-// write such cards write (Windows-1252, or where it has no character,
-// ISO 8859-1).
+// Utf8OfUnnamedBytes() is bytes that name no charset (or UTF-8) as UTF-8:
+// as they are where they are UTF-8; where they are that but for a few
+// bytes, with each of those as U+FFFD; else read as what the Windows
+// programs that write such cards write (Windows-1252, or where it has no
+// character, ISO 8859-1).
 std::string Utf8OfUnnamedBytes(std::string bytes);
 
 // One parameter of a property, its values in UTF-8; a vCard 2.1 bare value ("TEL;CELL") is a

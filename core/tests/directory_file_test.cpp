@@ -108,12 +108,27 @@ TEST(LoadRules, CountAboveTheCapacityKeepsTheFirst2000) {
   }
 }
 
-TEST(LoadRules, CountWithTheHighBitSetIsLargeNotNegative) {
-  std::string bytes = FileOf(0x8002, {Smith, Jones});
-  EXPECT_EQ(ParseDirectory(bytes, LoadRules::TextMode).Persons(), PersonsOf({Smith, Jones}));
-  Directory windowed = ParseDirectory(bytes, LoadRules::Windows);
-  EXPECT_EQ(windowed.Count(), DirectoryCapacity);
-  EXPECT_EQ(windowed[1], Make(Jones));
+// A count above what a directory holds, a "negative" one with the high
+// bit set among them, is no program's: both rules read the persons there
+// and add no empty ones. Up to 2000 the windowed rules make up the
+// missing persons as they always did.
+TEST(LoadRules, ACountAboveTheCapacityMakesUpNoPersons) {
+  struct Case {
+    int count;
+    std::vector<Person> windowed;
+  };
+  const std::vector<Person> read = PersonsOf({Smith, Jones});
+  std::vector<Person> madeUp = read;
+  madeUp.resize(DirectoryCapacity);
+  for (const Case& c : {Case{2000, madeUp}, Case{2001, read}, Case{0x7fff, read},
+                        Case{0x8002, read}, Case{0xffff, read}}) {
+    SCOPED_TRACE(c.count);
+    const std::string bytes = FileOf(c.count, {Smith, Jones});
+    EXPECT_EQ(ParseDirectory(bytes, LoadRules::TextMode).Persons(), read);
+    EXPECT_EQ(ParseDirectory(bytes, LoadRules::Windows).Persons(), c.windowed);
+  }
+  EXPECT_EQ(ParseDirectory(FileOf(0x8000, {}), LoadRules::Windows).Persons(),
+            std::vector<Person>{DefaultPerson()});
 }
 
 TEST(DirectoryBytes, DefaultPersonIsThe21ByteFile) {

@@ -35,12 +35,14 @@ TEST(RescueFileName, ShowsWhatItIsAndWhenItWasMade) {
   EXPECT_EQ(RescueFileName("book/cards", ChristmasEve + 61, 1), "cards-unsaved-20261224-021601");
 }
 
-TEST(RescueFolders, AreBesideTheFileThenTheDataFolderThenHome) {
+TEST(RescueFolders, AreTheDataFolderThenHomeThenTheRuntimeFolder) {
   ScopedVariable data("XDG_DATA_HOME", "/data");
   ScopedVariable home("HOME", "/home/ada");
-  EXPECT_EQ(RescueFolders("/shared/TLRCARD.DAT"),
-            (std::vector<fs::path>{"/shared", "/data/tellora", "/home/ada"}));
-  EXPECT_EQ(RescueFolders("TLRCARD.DAT").front(), fs::path("."));
+  ScopedVariable runtime("XDG_RUNTIME_DIR", "/run/user/1000");
+  EXPECT_EQ(RescueFolders(),
+            (std::vector<fs::path>{"/data/tellora", "/home/ada", "/run/user/1000"}));
+  ScopedVariable noRuntime("XDG_RUNTIME_DIR", std::nullopt);
+  EXPECT_EQ(RescueFolders(), (std::vector<fs::path>{"/data/tellora", "/home/ada"}));
 }
 
 // A loaded TLRCARD.DAT, a session's directory that differs from it, and
@@ -112,6 +114,26 @@ TEST_F(DirectoryRescue, NeverReplacesAFileThatIsThere) {
   ASSERT_TRUE(rescued.Kept());
   EXPECT_EQ(rescued.Path.filename().string().substr(31), "-3.DAT");
   for (const fs::path& path : taken) EXPECT_EQ(ReadFile(path), "someone's own");
+}
+
+// Where a rescue would go now, for the notice of a file that could not be
+// read: beside the file while its path leads to the folder the load found,
+// and the data folder, even before it is made, once the path leads
+// elsewhere (the folder renamed away and another in its place). The
+// rescue then goes where it was said it would.
+TEST_F(DirectoryRescue, GoesWhereRescueFolderSaidItWould) {
+  DirectoryFile file(folder.File(), LoadRules::TextMode);
+  (void)file.Load();
+  EXPECT_EQ(file.RescueFolder(), folder.Path());
+  fs::rename(folder.Path(), folder.Path().string() + "-moved");
+  fs::create_directory(folder.Path());
+  const fs::path said = file.RescueFolder();
+  EXPECT_EQ(said, places / "data" / "tellora");
+  const RescueResult rescued = file.Rescue(session);
+  ASSERT_TRUE(rescued.Kept());
+  EXPECT_EQ(rescued.Path.parent_path(), said);
+  EXPECT_TRUE(fs::is_empty(folder.Path()));
+  fs::remove_all(folder.Path().string() + "-moved");
 }
 
 // Where the disk that holds TLRCARD.DAT is broken, the data folder; where

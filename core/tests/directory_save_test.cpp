@@ -3,12 +3,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <functional>
 
 #include "core/directory_file.h"
 #include "tests/support/faulty_file_system.h"
 #include "tests/support/test_files.h"
+#include "tests/support/test_persons.h"
 
 namespace tellora {
 namespace {
@@ -53,22 +55,33 @@ class DirectorySave : public ::testing::Test {
   fs::path file = folder / DirectoryFileName;
 };
 
-TEST_F(DirectorySave, NewFileGets0666LessTheUmask) {
-  mode_t old = ::umask(027);
-  SaveResult result = LoadAndSave();
-  ::umask(old);
-  ASSERT_TRUE(result.Ok()) << result.Message();
-  EXPECT_EQ(testing::ReadFile(file), DirectoryBytes(TwoPersons()));
-  EXPECT_EQ(ModeOf(file), 0640u);
-  EXPECT_TRUE(NoTemporaryLeft());
+// Personal data: a first file is the user's alone, whatever the umask
+// would let others have or take from the user.
+TEST_F(DirectorySave, NewFileIsReadableByTheUserAloneWhateverTheUmask) {
+  for (mode_t mask : {0000, 0022, 0027, 0277}) {
+    SCOPED_TRACE(mask);
+    const mode_t old = ::umask(mask);
+    SaveResult result = LoadAndSave();
+    ::umask(old);
+    ASSERT_TRUE(result.Ok()) << result.Message();
+    EXPECT_EQ(testing::ReadFile(file), DirectoryBytes(TwoPersons()));
+    EXPECT_EQ(ModeOf(file), 0600u);
+    EXPECT_TRUE(NoTemporaryLeft());
+    fs::remove(file);
+  }
 }
 
-TEST_F(DirectorySave, ReplacedFileKeepsItsPermissionBits) {
-  testing::WriteFile(file, OldBytes);
-  ::chmod(file.c_str(), 0604);
-  ASSERT_TRUE(LoadAndSave().Ok());
-  EXPECT_EQ(testing::ReadFile(file), DirectoryBytes(TwoPersons()));
-  EXPECT_EQ(ModeOf(file), 0604u);
+// The mode bits of a file that is replaced stay, the set-user, set-group
+// and sticky bits among them; so does a mode that lets others write.
+TEST_F(DirectorySave, ReplacedFileKeepsItsModeBits) {
+  for (mode_t mode : {0604, 0666, 04600, 02640, 01644, 07644}) {
+    SCOPED_TRACE(mode);
+    testing::WriteFile(file, OldBytes);
+    ASSERT_EQ(::chmod(file.c_str(), mode), 0);
+    ASSERT_TRUE(LoadAndSave().Ok());
+    EXPECT_EQ(testing::ReadFile(file), DirectoryBytes(TwoPersons()));
+    EXPECT_EQ(ModeOf(file), mode);
+  }
 }
 
 TEST_F(DirectorySave, OwnerWriteBitOffIsReadOnlyEvenForRoot) {
@@ -173,6 +186,15 @@ const ChangeCase ChangeCases[] = {
                                   {status.st_mtim.tv_sec + 1, status.st_mtim.tv_nsec}};
        ::utimensat(AT_FDCWD, file.c_str(), later, 0);
      }},
+    // A program that writes in place and puts the time back.
+    {"WrittenInPlaceSameSizeAndTime", true,
+     [](const fs::path& file) {
+       struct stat status {};
+       ::stat(file.c_str(), &status);
+       testing::WriteFile(file, std::string(OldBytes.size(), 'x'));
+       const timespec same[2] = {status.st_atim, status.st_mtim};
+       ::utimensat(AT_FDCWD, file.c_str(), same, 0);
+     }},
     {"Removed", true, [](const fs::path& file) { fs::remove(file); }},
     {"CreatedWhereItWasMissing", false,
      [](const fs::path& file) { testing::WriteFile(file, OtherBytes); }},
@@ -206,6 +228,54 @@ TEST_P(DirectorySaveAfterAChange, ReplacesNothingUnlessToldToReplace) {
 INSTANTIATE_TEST_SUITE_P(ByAnotherProgram, DirectorySaveAfterAChange,
                          ::testing::ValuesIn(ChangeCases),
                          [](const auto& testInfo) { return std::string(testInfo.param.name); });
+
+// A save that would write the bytes the file holds writes nothing: the
+// file keeps its inode and its time, and no new file is even made. One
+// that changes the bytes, if only by the order, writes them.
+TEST_F(DirectorySave, WritesNothingWhenTheFileHoldsTheBytesAlready) {
+  testing::WriteFile(file, DirectoryBytes(TwoPersons()));
+  struct stat before {};
+  ::stat(file.c_str(), &before);
+  FaultyFileSystem fileSystem;
+  ASSERT_TRUE(LoadAndSave(fileSystem).Ok());
+  EXPECT_EQ(fileSystem.Calls(), std::vector<std::string>{});
+  struct stat after {};
+  ::stat(file.c_str(), &after);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+
+  DirectoryFile directoryFile(file, LoadRules::TextMode);
+  const Directory loaded = directoryFile.Load().Directory;
+  const Directory turnedRound = testing::DirectoryOf({loaded[1], loaded[0]});
+  ASSERT_TRUE(directoryFile.Save(turnedRound).Ok());
+  EXPECT_EQ(testing::ReadFile(file), DirectoryBytes(turnedRound));
+}
+
+// Another program saved the file since the load, and this session changed
+// no person (the order aside): its file stands, and the save says so by
+// succeeding. Where a person changed, the save is refused as before.
+TEST_F(DirectorySave, LeavesAnotherProgramsNewerFileWhenNoPersonChanged) {
+  for (bool existedAtLoad : {true, false}) {
+    SCOPED_TRACE(existedAtLoad ? "a file at the load" : "none at the load");
+    fs::remove(file);
+    if (existedAtLoad) testing::WriteFile(file, DirectoryBytes(TwoPersons()));
+    DirectoryFile directoryFile(file, LoadRules::TextMode);
+    const Directory loaded = directoryFile.Load().Directory;
+    const std::string others = std::string("\0\1Other\0Program\0\0\0\0\0", 20);
+    testing::WriteFile(file.string() + ".other", others);
+    fs::rename(file.string() + ".other", file);
+
+    Directory reordered = loaded;
+    std::reverse(reordered.Persons().begin(), reordered.Persons().end());
+    const SaveResult unchanged = directoryFile.Save(reordered);
+    EXPECT_TRUE(unchanged.Ok()) << unchanged.Message();
+    EXPECT_EQ(testing::ReadFile(file), others);
+    Directory edited = loaded;
+    edited.Append(Person{"Added", "", "", "", "", ""});
+    EXPECT_EQ(directoryFile.Save(edited).Error, SaveError::Changed);
+    EXPECT_EQ(testing::ReadFile(file), others);
+  }
+}
 
 // The cases below need a user whom the system does not let write anything.
 class DirectorySaveAsUser : public DirectorySave {

@@ -64,5 +64,34 @@ TEST_F(LocateTest, TellsWhyAPathLeadsNowhere) {
   }
 }
 
+// A link is followed only in a folder that no one but the user and root
+// may change. Its owner always may, whatever its mode says (he can give
+// himself the right), and so may its group or everyone when the mode
+// lets them: in such a folder the walk stops at the link, refused.
+TEST_F(LocateTest, FollowsALinkOnlyInAFolderNoOneElseMayChange) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to give a folder to another user";
+  struct Case {
+    uid_t owner;
+    mode_t mode;
+    bool followed;
+  };
+  const fs::path theirs = folder / "theirs";
+  fs::create_directory(theirs);
+  fs::create_symlink((folder / "real" / "book").string(), theirs / "to-book");
+  for (const Case& c : {Case{0, 0755, true}, Case{0, 0700, true}, Case{65534, 0755, false},
+                        Case{65534, 0500, false}, Case{0, 0775, false}, Case{0, 0757, false},
+                        Case{0, 01777, false}}) {
+    SCOPED_TRACE(::testing::Message() << "owner " << c.owner << ", mode " << std::oct << c.mode);
+    ASSERT_EQ(::chown(theirs.c_str(), c.owner, 0), 0);
+    ASSERT_EQ(::chmod(theirs.c_str(), c.mode), 0);
+    const FileLocation location = Locate(theirs / "to-book");
+    EXPECT_EQ(location.Found(), c.followed);
+    EXPECT_EQ(location.LinkRefused, !c.followed);
+    if (c.followed) {
+      EXPECT_EQ(location.Place, Place(folder / "real", "book"));
+    }
+  }
+}
+
 }  // namespace
 }  // namespace tellora

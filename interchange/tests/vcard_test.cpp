@@ -191,6 +191,11 @@ INSTANTIATE_TEST_SUITE_P(
                  "VERSION:2.1\r\nFN:Ada Byron\r\nPHOTO;ENCODING=BASE64;TYPE=JPEG:\r\n/9j/4AAQ\r\n"
                  "SkZJRg==\r\n\r\nTEL;CELL:1\r\n",
                  Text("Byron", "Ada", "", "1", "", "")},
+        ReadCase{"Utf8ButForAByteKeepsItsCharacters",
+                 "VERSION:2.1\r\nFN;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:=C3=91u=C3=B1ez=80\r\n",
+                 Text("\xC3\x91u\xC3\xB1"
+                      "ez\xEF\xBF\xBD",
+                      "", "", "", "", "")},
         ReadCase{"AParameterNotInUtf8IsReadAsWindows1252",
                  "VERSION:3.0\r\nFN:A\r\nEMAIL:a@x\r\nEMAIL;TYPE=H\xF6me:b@x\r\n",
                  Text("A", "", "", "", "a@x", "E-mail (h\xC3\xB6me): b@x")},

@@ -21,7 +21,7 @@ _tellora_option_value() {
       mapfile -t COMPREPLY < <(compgen -d -- "$cur")
       ;;
     --password-command) mapfile -t COMPREPLY < <(compgen -c -- "$cur") ;;
-    --user) ;;
+    --user | --input-charset) ;;
     *) return 1 ;;
   esac
 }
@@ -39,7 +39,7 @@ _tellora_card_command() {
     word=${COMP_WORDS[i]}
     case $word in
       = | --file | --charset | --format | --vcard-version | --user | --password-command | \
-        --ca-file | --vdir) ((i++)) ;;
+        --ca-file | --vdir | --input-charset) ((i++)) ;;
       -*) ;;
       *) echo "$word" && return ;;
     esac
@@ -68,7 +68,7 @@ _tellora() {
   command=$(_tellora_card_command)
   case $command in
     export) options+=" --format --vcard-version" ;;
-    import) options+=" --dry-run --cut" ;;
+    import) options+=" --dry-run --strict --input-charset --cut" ;;
     sync) options+=" --dry-run --user --password-command --ca-file --vdir" ;;
   esac
   if [[ $cur == -* ]]; then

@@ -7,8 +7,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <functional>
+#include <thread>
 
 #include "tests/reliability/reliability_support.h"
 #include "tests/support/faulty_file_system.h"
@@ -28,6 +30,26 @@ class HookedFileSystem : public FaultyFileSystem {
     return FaultyFileSystem::Write(fd, data, size, written);
   }
 };
+
+// HoldsOpen() tells whether `process` has `file` open.
+bool HoldsOpen(pid_t process, const fs::path& file) {
+  std::error_code error;
+  for (const fs::directory_entry& entry :
+       fs::directory_iterator("/proc/" + std::to_string(process) + "/fd", error))
+    if (fs::read_symlink(entry.path(), error) == file) return true;
+  return false;
+}
+
+// OpensWithin() waits until `process` holds `file` open; false when it
+// does not in the time given.
+bool OpensWithin(pid_t process, const fs::path& file, std::chrono::milliseconds longest) {
+  const auto end = std::chrono::steady_clock::now() + longest;
+  while (!HoldsOpen(process, file)) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return true;
+}
 
 // The worst interleaving that the lock leaves: the second save starts
 // while the first is writing its new file, and the first then fails (a
@@ -49,13 +71,14 @@ TEST(ConcurrentSaves, EndInOneWholeDirectory) {
     HookedFileSystem fileSystem(SaveStep::Write, ENOSPC, Persistence::FromThenOn);
     fileSystem.MaxWriteBytes = 1000;
     fileSystem.WritesBeforeFault = 3;
-    // At its second write the other save is let go, and given a moment to
-    // reach the file before this one fails.
+    // At its second write the other save is let go, and this one fails
+    // only once that save has reached the file: it holds it open, waiting
+    // for the lock that this save holds.
     fileSystem.OnWrite = [&] {
       fileSystem.OnWrite = [&] {
         char go = 1;
         if (::write(writing[1], &go, 1) != 1) ::_exit(100);
-        ::usleep(100000);
+        if (!OpensWithin(::getppid(), path, std::chrono::seconds(10))) ::_exit(101);
       };
     };
     DirectoryFile file(path, LoadRules::TextMode, fileSystem);
@@ -109,16 +132,17 @@ TEST(ConcurrentSaves, TheSecondToReachTheFileFindsItChanged) {
     }
     char token = 0;
     ASSERT_EQ(::read(loaded[0], &token, 1), 1);
-    // The second save runs while the first writes, and has half a second
-    // to finish before the first goes on to its rename.
+    // The second save runs while the first writes, until it ends (where
+    // there was no file to lock) or waits for the first one's lock; then
+    // the first goes on to its rename.
     int status = 0;
     bool ended = false;
     fileSystem.OnWrite = [&] {
       if (::write(go[1], &token, 1) != 1) std::abort();
-      for (int wait = 0; wait < 50 && !ended; ++wait) {
-        ended = ::waitpid(child, &status, WNOHANG) == child;
-        if (!ended) ::usleep(10000);
-      }
+      const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+      while (!(ended = ::waitpid(child, &status, WNOHANG) == child) && !HoldsOpen(child, path) &&
+             std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     };
     const SaveResult firstResult = firstFile.Save(first);
     if (!ended) ::waitpid(child, &status, 0);

@@ -63,18 +63,25 @@ class CrashHarness {
     return times[times.size() / 2];
   }
 
-  // Trial() restores the old file, kills one save and sorts what it left.
-  void Trial(const std::function<void()>& save, Clock::duration window, std::mt19937& random,
-             Tally& tally) {
-    WriteFile(path_, old_);
+  // RunKilled() runs `save` in a child killed after a random delay within
+  // `window`; true when it finished before.
+  static bool RunKilled(const std::function<void()>& save, Clock::duration window,
+                        std::mt19937& random) {
     pid_t child = StartChild(save);
     std::uniform_int_distribution<Clock::rep> delay(0, window.count());
     std::this_thread::sleep_for(Clock::duration(delay(random)));
     ::kill(child, SIGKILL);
     int status = 0;
     ::waitpid(child, &status, 0);
+    return WIFEXITED(status);
+  }
+
+  // Trial() restores the old file, kills one save and sorts what it left.
+  void Trial(const std::function<void()>& save, Clock::duration window, std::mt19937& random,
+             Tally& tally) {
+    WriteFile(path_, old_);
     ++tally.trials;
-    if (WIFEXITED(status)) ++tally.finishedBeforeKill;
+    if (RunKilled(save, window, random)) ++tally.finishedBeforeKill;
 
     const std::string found = ReadFile(path_);
     if (found == old_) {
@@ -111,15 +118,17 @@ class CrashHarness {
     return child;
   }
 
-  // The next run loads the file whole and its save takes the leftover away.
+  // The next run loads the file whole, and its save of one change (a save
+  // that would change nothing writes nothing) takes the leftover away.
   void ClearLeftover(Tally& tally) {
     DirectoryFile file(path_, LoadRules::TextMode);
     LoadResult loaded = file.Load();
     EXPECT_EQ(loaded.State, FileState::Read);
-    SaveResult result = file.Save(loaded.Directory);
+    Directory changed = loaded.Directory;
+    changed.Persons().pop_back();
+    SaveResult result = file.Save(changed);
     EXPECT_TRUE(result.Ok()) << result.Message();
-    if (result.Ok() && !NewFileLeftBeside(path_) &&
-        ReadFile(path_) == DirectoryBytes(loaded.Directory))
+    if (result.Ok() && !NewFileLeftBeside(path_) && ReadFile(path_) == DirectoryBytes(changed))
       ++tally.leftoversCleared;
   }
 
@@ -178,6 +187,55 @@ TEST_F(CrashConsistency, KilledSavesLeaveTheOldFileOrTheNewOneWhole) {
   EXPECT_GT(tally.oldFound, 0);
   EXPECT_GT(tally.newFileLeft, trials / 10);
   EXPECT_EQ(tally.leftoversCleared, tally.newFileLeft);
+}
+
+// The new files that rescues of the file left in its folder, under
+// "<rescue name>.saving.<process>-<n>"; the rescue files themselves are
+// taken away once counted, each checked whole.
+int RescueLeftovers(const fs::path& file, const std::string& rescued, int& whole) {
+  int left = 0;
+  for (const fs::directory_entry& entry : fs::directory_iterator(file.parent_path())) {
+    const std::string name = entry.path().filename().string();
+    if (name.rfind("TLRCARD-unsaved-", 0) != 0) continue;
+    if (name.find(".saving.") != std::string::npos) {
+      ++left;
+    } else {
+      whole += ReadFile(entry.path()) == rescued;
+      fs::remove(entry.path());
+    }
+  }
+  return left;
+}
+
+// Rescues killed at random moments, many of them between the making of
+// their new file and its rename: every rescue file is whole, and the next
+// rescue takes away what the killed ones left, as the next save does.
+TEST_F(CrashConsistency, KilledRescuesLeaveNothingThatTheNextRescueKeeps) {
+  WriteFile(path_, oldBytes_);
+  auto rescue = [&] {
+    DirectoryFile file(path_, LoadRules::TextMode);
+    (void)file.Load();
+    (void)file.Rescue(next_);
+  };
+  CrashHarness harness(path_, oldBytes_, newBytes_);
+  const Clock::duration rescueTime = harness.Duration(rescue);
+  std::mt19937 random(20261224);
+  int whole = 0;
+  int finished = 0;
+  int leftovers = 0;
+  const int trials = TrialCount(100);
+  for (int i = 0; i < trials; ++i) {
+    finished += CrashHarness::RunKilled(rescue, rescueTime + rescueTime / 4, random);
+    // Each rescue first takes away what the one before it left.
+    leftovers += RescueLeftovers(path_, newBytes_, whole) > 0;
+  }
+  std::printf("[ crash    ] rescue: %d trials, %d finished, %d whole rescue files, %d left one\n",
+              trials, finished, whole, leftovers);
+  EXPECT_GT(leftovers, trials / 10) << "kills landed inside the writing";
+  EXPECT_GE(whole, finished);
+  rescue();
+  EXPECT_EQ(RescueLeftovers(path_, newBytes_, whole), 0);
+  EXPECT_EQ(ReadFile(path_), oldBytes_);
 }
 
 // The harness must be able to see a torn file: the same kills on a writer

@@ -128,7 +128,7 @@ TEST(SaveOrder, SyncsTheDataBeforeTheRenameAndTheFolderAfterIt) {
   FaultyFileSystem fileSystem;
   ASSERT_TRUE(fixture.SaveNewThrough(fileSystem).Ok());
   EXPECT_EQ(fileSystem.Calls(),
-            (std::vector<std::string>{"create TLRCARD.DAT.saving", "mode", "write", "sync", "close",
+            (std::vector<std::string>{"create TLRCARD.DAT.saving", "write", "mode", "sync", "close",
                                       "rename TLRCARD.DAT.saving TLRCARD.DAT", "sync folder"}));
 }
 

@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
+#include <vector>
 
 #include "tests/reliability/reliability_support.h"
 #include "tests/support/program_process.h"
@@ -21,9 +23,15 @@ using textmode::testing::ShellQuoted;
 using textmode::testing::TmuxSession;
 
 // 8 blocks of 512 bytes (or 1024, as the shell counts them), and a file of
-// some 15 KB: 1000 persons, P0001 with F0001 the first.
+// some 15 KB: 1000 persons, P0001 with F0001 the first once sorted. The
+// file holds them the other way round, so that the save, which writes them
+// sorted, has bytes to write without an edit.
 const std::string Limit = "ulimit -f 8; ";
-const std::string OldBytes = testing::FileImage(testing::NumberedPersons(1000));
+const std::string OldBytes = [] {
+  std::vector<Person> persons = testing::NumberedPersons(1000);
+  std::reverse(persons.begin(), persons.end());
+  return testing::FileImage(persons);
+}();
 
 TEST(AFileSizeLimit, FailsTheTextProgramsSaveAsAFullDiskWould) {
   if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";

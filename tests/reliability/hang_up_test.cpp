@@ -116,8 +116,12 @@ TEST_P(TheDisplayGone, KeepsWhatWasTypedInTheFileOrARescueFile) {
     ASSERT_FALSE(add.empty()) << "the Add Name dialog did not appear";
     display_->Focus(add);
     display_->Type("Ada");
+  } else {
+    // A menu that opens after the typing shows that the keys before it
+    // were taken: the display's events reach the program in order. (The
+    // dialog's opening shows the same for the telephone.)
+    ASSERT_TRUE(display_->OpenMenu("alt+b")) << "the Book menu did not open";
   }
-  std::this_thread::sleep_for(300ms);
   display_.reset();
 
   Person typed = Named("Turing", "Alan");

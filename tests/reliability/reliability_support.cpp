@@ -1,7 +1,9 @@
 #include "tests/reliability/reliability_support.h"
 
 #include <grp.h>
+#include <sys/file.h>
 #include <sys/mount.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -51,6 +53,25 @@ ActingAsNobody::~ActingAsNobody() {
   if (was_root_ &&
       (::seteuid(0) != 0 || ::setegid(0) != 0 || ::setgroups(groups_.size(), groups_.data()) != 0))
     std::abort();
+}
+
+LockHolder::LockHolder(const std::function<int()>& open) {
+  if (::pipe(held_) != 0 || ::pipe(release_) != 0) return;
+  id_ = ::fork();
+  if (id_ == 0) {
+    const int fd = open();
+    char locked = fd >= 0 && ::flock(fd, LOCK_EX) == 0;
+    if (::write(held_[1], &locked, 1) != 1 || ::read(release_[0], &locked, 1) != 1) ::_exit(1);
+    ::_exit(0);
+  }
+  char locked = 0;
+  holds_ = id_ > 0 && ::read(held_[0], &locked, 1) == 1 && locked == 1;
+}
+
+LockHolder::~LockHolder() {
+  const char release = 1;
+  if (id_ > 0 && ::write(release_[1], &release, 1) == 1) ::waitpid(id_, nullptr, 0);
+  for (int fd : {held_[0], held_[1], release_[0], release_[1]}) ::close(fd);
 }
 
 }  // namespace tellora::reliability

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -65,6 +66,27 @@ class ActingAsNobody {
   bool was_root_;
   std::vector<gid_t> groups_;
   bool works_ = false;
+};
+
+// A process of its own that opens a file with `open` and holds its lock
+// (flock) until this ends, as a save still running in another program
+// does, or another user who will not let go.
+class LockHolder {
+ public:
+  explicit LockHolder(const std::function<int()>& open);
+  ~LockHolder();
+  LockHolder(const LockHolder&) = delete;
+  LockHolder& operator=(const LockHolder&) = delete;
+
+  // Holds() is true once the process holds the lock.
+  bool Holds() const { return holds_; }
+  pid_t Id() const { return id_; }
+
+ private:
+  int held_[2] = {-1, -1};
+  int release_[2] = {-1, -1};
+  pid_t id_ = -1;
+  bool holds_ = false;
 };
 
 // CaseName() names each test of a table of cases by the case's `name`.

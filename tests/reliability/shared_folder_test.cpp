@@ -61,41 +61,6 @@ bool ReturnsWithin(unsigned seconds, const std::function<bool()>& action) {
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-// A process of its own that opens a file with `open` and holds its lock
-// until this ends, as a save still running in another program does.
-class LockHolder {
- public:
-  explicit LockHolder(const std::function<int()>& open) {
-    if (::pipe(held_) != 0 || ::pipe(release_) != 0) return;
-    id_ = ::fork();
-    if (id_ == 0) {
-      const int fd = open();
-      char locked = fd >= 0 && ::flock(fd, LOCK_EX) == 0;
-      if (::write(held_[1], &locked, 1) != 1 || ::read(release_[0], &locked, 1) != 1) ::_exit(1);
-      ::_exit(0);
-    }
-    char locked = 0;
-    holds_ = id_ > 0 && ::read(held_[0], &locked, 1) == 1 && locked == 1;
-  }
-  ~LockHolder() {
-    const char release = 1;
-    if (id_ > 0 && ::write(release_[1], &release, 1) == 1) ::waitpid(id_, nullptr, 0);
-    for (int fd : {held_[0], held_[1], release_[0], release_[1]}) ::close(fd);
-  }
-  LockHolder(const LockHolder&) = delete;
-  LockHolder& operator=(const LockHolder&) = delete;
-
-  // Holds() is true once the process holds the lock.
-  bool Holds() const { return holds_; }
-  pid_t Id() const { return id_; }
-
- private:
-  int held_[2] = {-1, -1};
-  int release_[2] = {-1, -1};
-  pid_t id_ = -1;
-  bool holds_ = false;
-};
-
 // Root's folder with, in it, a sticky folder that every user may write
 // (as /tmp is), a plain folder that every user may write, and a folder
 // of root's own holding a file only root may read.
@@ -159,36 +124,61 @@ TEST_F(SharedFolder, ALinkOfAnotherUserInAStickyFolderIsNotFollowed) {
   }
 }
 
-// The other side of the rule: a link of the user's own, or any link in a
-// folder that is not sticky, is followed, and the file it leads to is
-// replaced while the link stays.
-TEST_F(SharedFolder, ALinkOfTheUserOrInAFolderThatIsNotStickyIsFollowed) {
-  for (const fs::path& folder : {Sticky(), Open()}) {
+// Links are followed only in a folder that no one but the user and root
+// may change. A folder that others may write (sticky or not, open to all
+// or to a group), or that another user owns (he may give himself the
+// right at any time), stops the walk at any link in it, the user's own
+// too: nothing is read through it, and nothing written. In a folder of
+// root's own a link of the user's is followed, for root and for another
+// user alike, and the file it leads to is replaced while the link stays.
+TEST_F(SharedFolder, ALinkIsFollowedOnlyInAFolderThatNoOneElseMayChange) {
+  const fs::path group = root_ / "group";
+  const fs::path nobodys = root_ / "nobodys";
+  fs::create_directory(group);
+  ASSERT_EQ(::chown(group.c_str(), 0, Nobody), 0);
+  ASSERT_EQ(::chmod(group.c_str(), 02775), 0);
+  fs::create_directory(nobodys);
+  ASSERT_EQ(::chown(nobodys.c_str(), Nobody, Nobody), 0);
+  const fs::path target = Private() / "book";
+  for (const fs::path& folder : {Sticky(), Open(), group, nobodys}) {
     SCOPED_TRACE(folder.filename().string());
-    const fs::path file = folder / DirectoryFileName;
-    const fs::path target = Private() / "book";
     WriteFile(target, DirectoryBytes(SmallDirectory(1, "Old")));
-    if (folder == Sticky()) {
-      fs::create_symlink(target, file);
-    } else {
-      Plant(target, file);
-    }
+    const fs::path file = folder / DirectoryFileName;
+    fs::create_symlink(target, file);
     DirectoryFile directoryFile(file, LoadRules::TextMode);
-    ASSERT_EQ(directoryFile.Load().State, FileState::Read);
-    const Directory next = SmallDirectory(2, "New");
-    const SaveResult saved = directoryFile.Save(next);
-    ASSERT_TRUE(saved.Ok()) << saved.Message();
-    EXPECT_EQ(ReadFile(target), DirectoryBytes(next));
-    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(file)));
+    const LoadResult loaded = directoryFile.Load();
+    EXPECT_EQ(loaded.State, FileState::Unreadable);
+    EXPECT_EQ(loaded.SystemError, EACCES);
+    const SaveResult saved = directoryFile.Save(SmallDirectory(2, "New"));
+    EXPECT_EQ(saved.Error, SaveError::LinkNotFollowed) << saved.Message();
+    EXPECT_EQ(ReadFile(target), DirectoryBytes(SmallDirectory(1, "Old")));
     fs::remove(file);
   }
+
+  // Root's own folder, open to everyone for reading only: user 65534 reads
+  // through root's link there, and root also saves through it.
+  const fs::path roots = root_ / "roots";
+  fs::create_directory(roots);
+  const fs::path book = roots / "book";
+  WriteFile(book, DirectoryBytes(SmallDirectory(1, "Old")));
+  fs::create_symlink("book", roots / DirectoryFileName);
+  EXPECT_TRUE(RunAsNobody([&] {
+    DirectoryFile directoryFile(roots / DirectoryFileName, LoadRules::TextMode);
+    return directoryFile.Load().Directory == SmallDirectory(1, "Old");
+  }));
+  DirectoryFile directoryFile(roots / DirectoryFileName, LoadRules::TextMode);
+  ASSERT_EQ(directoryFile.Load().State, FileState::Read);
+  const Directory next = SmallDirectory(2, "New");
+  const SaveResult saved = directoryFile.Save(next);
+  ASSERT_TRUE(saved.Ok()) << saved.Message();
+  EXPECT_EQ(ReadFile(book), DirectoryBytes(next));
+  EXPECT_TRUE(fs::is_symlink(fs::symlink_status(roots / DirectoryFileName)));
 }
 
 // A link put in place of TLRCARD.DAT between the load and the save leads
-// the save nowhere: in a sticky folder it is not followed; elsewhere the
-// name no longer leads where it did at the load, so nothing is written,
-// neither a new file where none was nor the secret where the other user
-// could read it.
+// the save nowhere, in a sticky folder and in an open one: nothing is
+// written, neither a new file where none was nor the secret where the
+// other user could read it.
 TEST_F(SharedFolder, ALinkSwappedInBetweenLoadAndSaveMakesTheSaveWriteNothing) {
   const fs::path cron = Private() / "cron-job";
   const fs::path readable = Open() / "copy-of-the-secret";
@@ -197,28 +187,22 @@ TEST_F(SharedFolder, ALinkSwappedInBetweenLoadAndSaveMakesTheSaveWriteNothing) {
     fs::path folder;
     fs::path linkAtLoad;  // empty: no file at the load
     fs::path linkAtSave;
-    SaveError refused;
   };
   for (const Case& c :
-       {Case{"missing, then a link in a sticky folder",
-             Sticky(),
-             {},
-             cron,
-             SaveError::LinkNotFollowed},
-        Case{"missing, then a link in an open folder", Open(), {}, cron, SaveError::Elsewhere},
-        Case{"the secret, then a readable place", Open(), SecretFile(), readable,
-             SaveError::Elsewhere}}) {
+       {Case{"missing, then a link in a sticky folder", Sticky(), {}, cron},
+        Case{"missing, then a link in an open folder", Open(), {}, cron},
+        Case{"the secret, then a readable place", Open(), SecretFile(), readable}}) {
     SCOPED_TRACE(c.name);
     const fs::path file = c.folder / DirectoryFileName;
     if (!c.linkAtLoad.empty()) Plant(c.linkAtLoad, file);
     DirectoryFile directoryFile(file, LoadRules::TextMode);
-    const LoadResult loaded = directoryFile.Load();
+    (void)directoryFile.Load();
     ASSERT_TRUE(RunAsNobody([&] {
       ::unlink(file.c_str());
       return ::symlink(c.linkAtSave.c_str(), file.c_str()) == 0;
     }));
-    const SaveResult saved = directoryFile.Save(loaded.Directory);
-    EXPECT_EQ(saved.Error, c.refused) << saved.Message();
+    const SaveResult saved = directoryFile.Save(SmallDirectory(2, "Root"));
+    EXPECT_EQ(saved.Error, SaveError::LinkNotFollowed) << saved.Message();
     EXPECT_FALSE(fs::exists(fs::symlink_status(c.linkAtSave)));
     EXPECT_EQ(ReadFile(SecretFile()), Secret);
     fs::remove(file);
@@ -242,52 +226,74 @@ TEST_F(SharedFolder, AFolderThatAppearedSinceTheLoadIsNotWrittenIn) {
              (!link || ::symlink(cron.c_str(), file.c_str()) == 0);
     }));
     const SaveResult saved = directoryFile.Save(SmallDirectory(3, "Root"));
-    EXPECT_EQ(saved.Error, SaveError::Elsewhere) << saved.Message();
+    EXPECT_EQ(saved.Error, link ? SaveError::LinkNotFollowed : SaveError::Elsewhere)
+        << saved.Message();
     EXPECT_FALSE(fs::exists(fs::symlink_status(cron)));
     EXPECT_EQ(fs::is_symlink(fs::symlink_status(file)), link);
     fs::remove_all(theirs);
   }
 }
 
-// A name that has come to lead to another place since the load, through
-// a link that another user put there, is never written through: not to a
-// new file, not over a file of root's, not into a folder of that user's
-// to a second name of the file that was read, and not even when the user
-// says to replace the file whatever happened to it.
+// A name that has come to lead to another place since the load is never
+// written through: not through a link that another user put there, to a
+// new file, over root's secret or to a second name of the file that was
+// read; not into a folder of his that he put in place of the one the load
+// found; and not even when the user says to replace the file whatever
+// happened to it.
 TEST_F(SharedFolder, ANameThatNowLeadsElsewhereIsNotWrittenThroughEvenToReplace) {
-  const fs::path file = Open() / DirectoryFileName;
   const fs::path cron = Private() / "cron-job";
   const fs::path theirs = Open() / "theirs";
   const fs::path secondName = theirs / DirectoryFileName;
+  const fs::path mine = Open() / "mine";
+  const fs::path moved = Open() / "moved";
   ASSERT_TRUE(RunAsNobody([&] { return ::mkdir(theirs.c_str(), 0755) == 0; }));
   const std::string oldBytes = DirectoryBytes(SmallDirectory(2, "Old"));
   struct Case {
     const char* name;
-    fs::path linkAtSave;
+    fs::path file;
+    fs::path linkAtSave;  // empty: his own folder in place of mine
     WhenChanged whenChanged;
+    SaveError refused;
   };
-  for (const Case& c : {Case{"to a new file, to replace", cron, WhenChanged::Replace},
-                        Case{"to root's secret, to replace", SecretFile(), WhenChanged::Replace},
-                        Case{"to a second name of the file", secondName, WhenChanged::Refuse}}) {
+  for (const Case& c : {Case{"to a new file, to replace", Open() / DirectoryFileName, cron,
+                             WhenChanged::Replace, SaveError::LinkNotFollowed},
+                        Case{"to root's secret, to replace", Open() / DirectoryFileName,
+                             SecretFile(), WhenChanged::Replace, SaveError::LinkNotFollowed},
+                        Case{"to a second name of the file", Open() / DirectoryFileName, secondName,
+                             WhenChanged::Refuse, SaveError::LinkNotFollowed},
+                        Case{"his folder for mine, to replace",
+                             mine / DirectoryFileName,
+                             {},
+                             WhenChanged::Replace,
+                             SaveError::Elsewhere}}) {
     SCOPED_TRACE(c.name);
-    WriteFile(file, oldBytes);
+    fs::create_directory(mine);
+    WriteFile(c.file, oldBytes);
     // Open to every user, so that the other user may link it elsewhere.
-    ASSERT_EQ(::chmod(file.c_str(), 0666), 0);
-    DirectoryFile directoryFile(file, LoadRules::TextMode);
+    ASSERT_EQ(::chmod(c.file.c_str(), 0666), 0);
+    DirectoryFile directoryFile(c.file, LoadRules::TextMode);
     ASSERT_EQ(directoryFile.Load().State, FileState::Read);
     ASSERT_TRUE(RunAsNobody([&] {
-      return (c.linkAtSave != secondName || ::link(file.c_str(), secondName.c_str()) == 0) &&
-             ::unlink(file.c_str()) == 0 && ::symlink(c.linkAtSave.c_str(), file.c_str()) == 0;
+      if (c.linkAtSave.empty())
+        return ::rename(mine.c_str(), moved.c_str()) == 0 && ::mkdir(mine.c_str(), 0777) == 0;
+      return (c.linkAtSave != secondName || ::link(c.file.c_str(), secondName.c_str()) == 0) &&
+             ::unlink(c.file.c_str()) == 0 && ::symlink(c.linkAtSave.c_str(), c.file.c_str()) == 0;
     }));
     const SaveResult saved = directoryFile.Save(SmallDirectory(3, "Root"), c.whenChanged);
-    EXPECT_EQ(saved.Error, SaveError::Elsewhere) << saved.Message();
+    EXPECT_EQ(saved.Error, c.refused) << saved.Message();
     EXPECT_FALSE(fs::exists(fs::symlink_status(cron)));
     EXPECT_EQ(ReadFile(SecretFile()), Secret);
     if (c.linkAtSave == secondName) {
       EXPECT_EQ(ReadFile(secondName), oldBytes);
     }
-    fs::remove(file);
+    if (c.linkAtSave.empty()) {
+      EXPECT_EQ(ReadFile(moved / DirectoryFileName), oldBytes);
+      EXPECT_FALSE(fs::exists(c.file));
+    }
+    fs::remove(Open() / DirectoryFileName);
     fs::remove(secondName);
+    fs::remove_all(mine);
+    fs::remove_all(moved);
   }
 }
 
@@ -479,18 +485,23 @@ TEST(SpecialFiles, NeverKeepTheLoadWaiting) {
   }
 }
 
-// Root saving another user's file keeps its owner and group, so that he
-// can still read his directory; a user who may not give the new file the
-// old group still saves it whole, with the old mode.
+// Root saving another user's file in that user's own folder keeps its
+// owner and group, so that he can still read his directory; a user who may
+// not give the new file the old group still saves it whole, with the old
+// mode.
 TEST_F(SharedFolder, TheOwnerAndGroupOfTheFileAreKept) {
-  const fs::path file = Open() / DirectoryFileName;
+  const fs::path folder = root_ / "nobodys";
+  const fs::path file = folder / DirectoryFileName;
+  fs::create_directory(folder);
+  ASSERT_EQ(::chown(folder.c_str(), Nobody, Nobody), 0);
   WriteFile(file, DirectoryBytes(SmallDirectory(2, "Old")));
   ASSERT_EQ(::chown(file.c_str(), Nobody, Nobody), 0);
   ASSERT_EQ(::chmod(file.c_str(), 0640), 0);
   DirectoryFile byRoot(file, LoadRules::TextMode);
   ASSERT_EQ(byRoot.Load().State, FileState::Read);
   const Directory next = SmallDirectory(3, "Root");
-  ASSERT_TRUE(byRoot.Save(next).Ok());
+  const SaveResult saved = byRoot.Save(next);
+  ASSERT_TRUE(saved.Ok()) << saved.Message();
   struct stat status {};
   ASSERT_EQ(::stat(file.c_str(), &status), 0);
   EXPECT_EQ(status.st_uid, Nobody);
@@ -514,6 +525,40 @@ TEST_F(SharedFolder, TheOwnerAndGroupOfTheFileAreKept) {
   EXPECT_EQ(status.st_uid, Nobody);
   EXPECT_EQ(status.st_mode & 07777, 0640u);
   EXPECT_FALSE(NewFileLeftBeside(file));
+}
+
+// Another user's file in a folder that others may change may have been put
+// there to read what goes into it: root does not save into it, whatever
+// its mode, and the file stays his, as it was.
+TEST_F(SharedFolder, RootDoesNotSaveIntoAnotherUsersFileInAFolderOthersMayChange) {
+  const fs::path group = root_ / "group";
+  fs::create_directory(group);
+  ASSERT_EQ(::chown(group.c_str(), 0, Nobody), 0);
+  ASSERT_EQ(::chmod(group.c_str(), 02775), 0);
+  for (const fs::path& folder : {Sticky(), Open(), group}) {
+    SCOPED_TRACE(folder.filename().string());
+    const fs::path file = folder / DirectoryFileName;
+    ASSERT_TRUE(RunAsNobody([&] {
+      const int fd = ::open(file.c_str(), O_CREAT | O_EXCL | O_WRONLY, 0666);
+      return fd >= 0 && ::fchmod(fd, 0666) == 0 && ::close(fd) == 0;
+    }));
+    DirectoryFile directoryFile(file, LoadRules::TextMode);
+    ASSERT_EQ(directoryFile.Load().State, FileState::Read);
+    const Directory session = SmallDirectory(1, "Root");
+    const SaveResult saved = directoryFile.Save(session);
+    EXPECT_EQ(saved.Error, SaveError::OthersFile) << saved.Message();
+    EXPECT_EQ(ReadFile(file), "");
+    EXPECT_EQ(OwnerOf(file), Nobody);
+    const RescueResult rescued = directoryFile.Rescue(session);
+    ASSERT_TRUE(rescued.Kept());
+    struct stat status {};
+    ASSERT_EQ(::stat(rescued.Path.c_str(), &status), 0);
+    EXPECT_EQ(status.st_uid, 0u);
+    EXPECT_EQ(status.st_mode & 07777, 0600u);
+    EXPECT_EQ(ReadFile(rescued.Path), DirectoryBytes(session));
+    fs::remove(file);
+    fs::remove(rescued.Path);
+  }
 }
 
 }  // namespace

@@ -22,6 +22,7 @@ namespace tellora::reliability {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::Named;
 using testing::RunAsNobody;
 using testing::ScopedVariable;
 using textmode::ProgramEnd;
@@ -258,18 +259,35 @@ TEST_F(TextProgramFailure, SaysSoWhenNoRescueFileCanBeWrittenEither) {
     EXPECT_TRUE(entry.is_directory()) << entry.path();
 }
 
+// A read-only file and a session that changed no person: where the bytes
+// stay as they are nothing is written and nothing is wrong; where only the
+// order changed the file cannot take it, but nothing is lost either.
 TEST_F(TextProgramFailure, NeedsNoRescueWhenTheSessionChangedNoPerson) {
+  // In surname order, which the first names order turns round.
+  const Directory old = testing::DirectoryOf({Named("Byron", "Zoe"), Named("Turing", "Alan")});
+  WriteFile(Path(), DirectoryBytes(old));
   ASSERT_EQ(::chmod(Path().c_str(), 0444), 0);
-  ScriptedConsole console;
-  TextScreen screen(console);
-  console.PressExtended(textmode::ScanF10).Type("2").PressExtended(ScanAltX);
-  const ProgramEnd end = RunProgram(Path(), PosixFileSystem::Instance(), screen);
-  EXPECT_EQ(end.ExitCode, 1);
-  EXPECT_EQ(end.FailureText.substr(end.FailureText.rfind('\n', end.FailureText.size() - 2)),
-            "\nNo person was changed, so nothing is lost.\n");
-  EXPECT_TRUE(RescueNamedIn(end.FailureText, KeptIn).empty());
-  EXPECT_EQ(std::distance(fs::directory_iterator(folder_.Path()), fs::directory_iterator()), 1);
-  EXPECT_TRUE(fs::is_empty(data_.Path()));
+  for (bool orderSwitched : {false, true}) {
+    SCOPED_TRACE(orderSwitched ? "the order switched" : "no key but Alt-X");
+    ScriptedConsole console;
+    TextScreen screen(console);
+    if (orderSwitched) console.PressExtended(textmode::ScanF10).Type("2");
+    console.PressExtended(ScanAltX);
+    const ProgramEnd end = RunProgram(Path(), PosixFileSystem::Instance(), screen);
+    if (orderSwitched) {
+      EXPECT_EQ(end.ExitCode, 1);
+      ASSERT_FALSE(end.FailureText.empty());
+      EXPECT_EQ(end.FailureText.substr(end.FailureText.rfind('\n', end.FailureText.size() - 2)),
+                "\nNo person was changed, so nothing is lost.\n");
+    } else {
+      EXPECT_EQ(end.ExitCode, 0) << end.FailureText;
+      EXPECT_EQ(console.Beeps(), 0);
+    }
+    EXPECT_TRUE(RescueNamedIn(end.FailureText, KeptIn).empty());
+    EXPECT_EQ(ReadFile(Path()), DirectoryBytes(old));
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder_.Path()), fs::directory_iterator()), 1);
+    EXPECT_TRUE(fs::is_empty(data_.Path()));
+  }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 // the real tlrgui under Xvfb.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <memory>
@@ -16,6 +17,7 @@
 
 #include "private_display.h"
 #include "tests/reliability/reliability_support.h"
+#include "tests/reliability/text_session_steps.h"
 #include "tests/support/program_process.h"
 #include "textmode/terminal/tests/tmux_session.h"
 
@@ -35,19 +37,6 @@ using textmode::testing::TmuxSession;
 std::unique_ptr<TmuxSession> StartText(const fs::path& folder) {
   return std::make_unique<TmuxSession>(
       folder, "TERM=tmux-256color LANG=C.UTF-8 " + ShellQuoted(TELLORA_TLRTEXT), 160, 25);
-}
-
-// AddInText() adds a person with Ins, first names then surname.
-void AddInText(const TmuxSession& session, const std::string& firstNames,
-               const std::string& surname) {
-  session.SendKeys({"IC"});
-  ASSERT_TRUE(session.WaitForText("ADD PERSON")) << session.ScreenText();
-  session.SendText(firstNames);
-  session.SendKeys({"Enter"});
-  session.SendText(surname);
-  session.SendKeys({"Enter"});
-  ASSERT_TRUE(session.WaitForText(UpperCaseAscii(surname) + ", " + firstNames))
-      << session.ScreenText();
 }
 
 class TwoPrograms : public ::testing::Test {
@@ -80,8 +69,7 @@ class TwoPrograms : public ::testing::Test {
     EXPECT_TRUE(textmode::testing::EndWithoutSaving(session)) << session.ScreenText();
     EXPECT_EQ(session.WaitForExit(), 1) << session.ScreenText();
     EXPECT_EQ(PersonsIn(folder_.File()), inTheFile);
-    std::string after;
-    for (const std::string& row : session.ScreenAfterExit()) after += row + "\n";
+    const std::string after = ScreenLeftBy(session);
     EXPECT_NE(after.find("FATAL ERROR: Could not write to file TLRCARD.DAT!"), std::string::npos);
     EXPECT_NE(after.find("it was changed by another program since it was read"), std::string::npos)
         << after;
@@ -110,6 +98,37 @@ TEST_F(TwoPrograms, TwoTextProgramsKeepBothSessions) {
   EXPECT_EQ(first->WaitForExit(), 0) << first->ScreenText();
   EXPECT_EQ(PersonsIn(folder_.File()), (std::vector<Person>{alpha_, turing_}));
   QuitTextProgramThatFindsTheFileChanged(*second, {beta_, turing_});
+}
+
+// A text program whose session changed nothing ends with 0 and without a
+// word, whether the file is as it read it (then it writes nothing, the
+// file keeps its inode and its time) or another program saved it since
+// (that one's file stands).
+TEST_F(TwoPrograms, ATextProgramThatChangedNothingWritesNothingAndRaisesNoAlarm) {
+  const auto first = StartText(folder_.Path());
+  const auto second = StartText(folder_.Path());
+  ASSERT_TRUE(first->WaitForText("TURING, Alan")) << first->ScreenText();
+  ASSERT_TRUE(second->WaitForText("TURING, Alan")) << second->ScreenText();
+  struct stat read {};
+  ASSERT_EQ(::stat(folder_.File().c_str(), &read), 0);
+  const auto quitUnchanged = [](const TmuxSession& session) {
+    session.SendKeys({"M-x"});
+    EXPECT_EQ(session.WaitForExit(), 0) << session.ScreenText();
+    EXPECT_EQ(ScreenLeftBy(session).find("FATAL ERROR"), std::string::npos)
+        << ScreenLeftBy(session);
+  };
+  quitUnchanged(*StartText(folder_.Path()));
+  struct stat after {};
+  ASSERT_EQ(::stat(folder_.File().c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, read.st_ino);
+  EXPECT_EQ(after.st_mtim.tv_nsec, read.st_mtim.tv_nsec);
+
+  AddInText(*first, "Ann", "Alpha");
+  first->SendKeys({"M-x"});
+  EXPECT_EQ(first->WaitForExit(), 0) << first->ScreenText();
+  quitUnchanged(*second);
+  EXPECT_EQ(PersonsIn(folder_.File()), (std::vector<Person>{alpha_, turing_}));
+  EXPECT_TRUE(RescueFiles().empty());
 }
 
 // Both terminals closed at the same moment, as when the desktop session
@@ -170,8 +189,18 @@ class WindowedAndTextProgram : public TwoPrograms {
     display_->Keys("Tab");
     display_->Type(surname);
     display_->Keys("Return");
-    std::this_thread::sleep_for(500ms);
+    // The dialog closes once the person is in the directory.
+    ASSERT_TRUE(WindowGone("Add Name")) << "the Add Name dialog stayed";
     display_->Focus(main_);
+  }
+  // WindowGone() waits until no window of this title shows any more.
+  bool WindowGone(const std::string& title) const {
+    const auto end = std::chrono::steady_clock::now() + 10s;
+    while (!display_->Run("xdotool search --onlyvisible --name '^" + title + "$'").empty()) {
+      if (std::chrono::steady_clock::now() > end) return false;
+      std::this_thread::sleep_for(20ms);
+    }
+    return true;
   }
   void ExitFromTheMenu() const {
     ASSERT_TRUE(display_->OpenMenu("alt+f")) << "the File menu did not open";

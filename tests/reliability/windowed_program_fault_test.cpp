@@ -156,33 +156,45 @@ INSTANTIATE_TEST_SUITE_P(Steps, WindowedProgramSaveFault, ::testing::ValuesIn(Wi
                          CaseName);
 
 // Files the program may not replace: it warns once the user gives up, and
-// the file or folder stays as it was; the session changed nothing, so
-// there is nothing to rescue.
+// the file or folder stays as it was; the session changed no person, so
+// there is nothing to rescue. A read-only file that already holds what
+// the program would write needs no save at all.
 TEST(WindowedProgramKeepsWhatItMayNotReplace, ReadOnlyFileAndFolderNamedLikeTheFile) {
-  TemporaryFolder readOnly;
-  const std::string oldBytes = DirectoryBytes(SmallDirectory(2, "Kept"));
-  WriteFile(readOnly.File(), oldBytes);
-  ::chmod(readOnly.File().c_str(), 0444);
+  const Directory kept = SmallDirectory(2, "Kept");
+  const Directory turnedRound = testing::DirectoryOf({kept[1], kept[0]});
+  TemporaryFolder inOrder;
+  TemporaryFolder outOfOrder;
+  for (const auto& [folder, directory] :
+       {std::pair{&inOrder, &kept}, std::pair{&outOfOrder, &turnedRound}}) {
+    WriteFile(folder->File(), DirectoryBytes(*directory));
+    ::chmod(folder->File().c_str(), 0444);
+  }
   TemporaryFolder folderNamed;
   fs::create_directory(folderNamed.File());
 
   struct Case {
     const TemporaryFolder& folder;
-    const char* said;
+    const char* said;  // nullptr: no warning, and the program ends with 0
   };
-  for (const Case& c : {Case{readOnly, "it is read only"},
+  for (const Case& c : {Case{inOrder, nullptr}, Case{outOfOrder, "it is read only"},
                         Case{folderNamed, "it could not be read at start-up, so it is kept"}}) {
+    SCOPED_TRACE(c.said != nullptr ? c.said : "nothing to save");
     testing::RunningProgram program(c.folder.Path());
     std::vector<std::string> warnings;
     AnswerWarnings({QMessageBox::Retry, QMessageBox::Cancel}, warnings);
-    EXPECT_EQ(program.App().Shutdown(), 1);
+    EXPECT_EQ(program.App().Shutdown(), c.said != nullptr ? 1 : 0);
     program.End();
     testing::CancelPendingAnswers();
-    ASSERT_EQ(warnings.size(), 2u) << "a retry that cannot help warns again";
-    EXPECT_NE(warnings[1].find(c.said), std::string::npos) << warnings[1];
+    if (c.said != nullptr) {
+      ASSERT_EQ(warnings.size(), 2u) << "a retry that cannot help warns again";
+      EXPECT_NE(warnings[1].find(c.said), std::string::npos) << warnings[1];
+    } else {
+      EXPECT_TRUE(warnings.empty());
+    }
     EXPECT_EQ(std::distance(fs::directory_iterator(c.folder.Path()), fs::directory_iterator()), 1);
   }
-  EXPECT_EQ(ReadFile(readOnly.File()), oldBytes);
+  EXPECT_EQ(ReadFile(inOrder.File()), DirectoryBytes(kept));
+  EXPECT_EQ(ReadFile(outOfOrder.File()), DirectoryBytes(turnedRound));
   EXPECT_TRUE(fs::is_directory(folderNamed.File()));
 }
 

@@ -2,7 +2,6 @@
 
 #include <utility>
 
-#include "core/rescue_file.h"
 #include "textmode/program/browse_key.h"
 #include "textmode/program/field_editor.h"
 #include "textmode/program/main_screen.h"
@@ -65,8 +64,7 @@ ProgramEnd RunTextProgram(TextScreen& screen, DirectoryFile& file) {
   StartUp(program, std::move(loaded.Directory));
   try {
     if (loaded.State == FileState::Unreadable)
-      ShowUnreadableFile(screen, file.Path(), loaded.SystemError,
-                         RescueFolders(file.Path()).front());
+      ShowUnreadableFile(screen, file.Path(), loaded.SystemError, file.RescueFolder());
     MainLoop(program);
   } catch (const KeyboardClosed&) {
     // No more keys will come: save as Alt-X does.

@@ -34,6 +34,13 @@ std::string FolderShown(const std::filesystem::path& folder) {
   return shown.string();
 }
 
+std::string WhereChangesGo(const std::filesystem::path& folder) {
+  if (folder.empty())
+    return "No folder could take this session's changes now; when Tellora ends, it says what "
+           "it could keep and offers to try again.";
+  return "This session's changes will go to a new file of their own in " + FolderShown(folder);
+}
+
 // The notice's lines, each a row or more of the screen: the file and why,
 // then what becomes of it and of this session.
 std::vector<std::string> NoticeLines(const std::filesystem::path& file, int systemError,
@@ -42,10 +49,10 @@ std::vector<std::string> NoticeLines(const std::filesystem::path& file, int syst
   for (const std::string& line :
        {std::filesystem::absolute(file).lexically_normal().string(),
         "could not be read (" + WhyNotRead(file, systemError) + ").", std::string(),
-        std::string("It is kept as it is. This session's changes will go to a new"),
-        "file of their own in " + FolderShown(changesGoTo)}) {
+        std::string("It is kept as it is. ") + WhereChangesGo(changesGoTo)}) {
     const std::string text = ScreenTextOf(line);
-    for (std::string_view row : RowsOf(text, TextWidth)) lines.emplace_back(row);
+    for (std::string_view row : RowsOf(text, TextWidth))
+      lines.emplace_back(row.substr(0, row.find_last_not_of(' ') + 1));
   }
   return lines;
 }

@@ -29,7 +29,10 @@ int main(int argc, char* argv[]) {
   const std::filesystem::path path =
       tellora::DirectoryPath(tellora::Program::Text, line.File, tellora::RunningProgramFolder());
   if (std::optional<int> code = AnswerOptions(line, path)) return *code;
-  std::setlocale(LC_ALL, "");
+  // The locale's charset for what is typed and shown; nothing else of it
+  // is used (the program speaks English throughout, the system's causes
+  // too), and each part taken in is another file read and mapped.
+  std::setlocale(LC_CTYPE, "");
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
     std::fputs("tlrtext: runs only in a terminal\n", stderr);
     return 1;

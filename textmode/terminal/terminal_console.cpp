@@ -4,7 +4,6 @@
 #include <langinfo.h>
 #include <poll.h>
 #include <sys/ioctl.h>
-#include <term.h>
 
 #include <algorithm>
 #include <atomic>
@@ -58,18 +57,15 @@ void RestoreAfterCrash() {
   if (terminal_taken.exchange(false)) endwin();
 }
 
-// Why a terminal of this type cannot show the screen, or "" when it can:
-// looked up in its description alone, before anything is sent to it.
-std::string WhyUnusable(const char* terminalType, int descriptor) {
-  const std::string name = terminalType != nullptr ? terminalType : "";
-  if (name.empty()) return "TERM is not set, so the terminal is not known";
-  int found = 0;
-  if (setupterm(name.c_str(), descriptor, &found) != OK)
-    return "the terminal type '" + name + "' (TERM) is not known here";
-  const bool placesCursor = CursorShapeCapability("cup") != nullptr;
-  del_curterm(cur_term);
-  if (!placesCursor)
-    return "the terminal '" + name +
+// Why the terminal library cannot show the screen on a terminal of this
+// type, or "" when it can; `terminal` is the library's screen for it, if
+// it knows the type. Its description alone says so: nothing has been sent
+// to the terminal yet.
+std::string WhyUnusable(const std::string& type, const SCREEN* terminal) {
+  if (type.empty()) return "TERM is not set, so the terminal is not known";
+  if (terminal == nullptr) return "the terminal type '" + type + "' (TERM) is not known here";
+  if (CursorShapeCapability("cup") == nullptr)
+    return "the terminal '" + type +
            "' (TERM) cannot move its cursor, so the screen cannot be drawn on it";
   return "";
 }
@@ -97,13 +93,18 @@ int EscapeDelay() {
 OpenedTerminal TerminalConsole::Open(TextCharset charset, std::FILE* output, std::FILE* input,
                                      const char* terminalType) {
   if (terminalType == nullptr) terminalType = std::getenv("TERM");
-  if (std::string problem = WhyUnusable(terminalType, fileno(output)); !problem.empty())
-    return {nullptr, problem};
+  const std::string type = terminalType != nullptr ? terminalType : "";
   // Before the terminal library starts: it leaves alone the signals that
   // already have a handler.
   InstallSignalHandlers(RestoreAfterCrash);
-  SCREEN* terminal = newterm(terminalType, output, input);
-  if (terminal == nullptr) return {nullptr, "the terminal could not be set up"};
+  SCREEN* terminal = type.empty() ? nullptr : newterm(type.c_str(), output, input);
+  if (std::string problem = WhyUnusable(type, terminal); !problem.empty()) {
+    if (terminal != nullptr) {
+      reset_shell_mode();  // the terminal's modes as they were, and nothing sent
+      delscreen(terminal);
+    }
+    return {nullptr, problem};
+  }
   terminal_taken = true;
   return {std::unique_ptr<TerminalConsole>(
               new TerminalConsole(terminal, std::move(charset), output, input)),
@@ -158,13 +159,22 @@ void TerminalConsole::SetUpColours() {
     depth_ = ColourDepth::Sixteen;
   } else if (COLORS >= 8 && COLOR_PAIRS >= 64) {
     depth_ = ColourDepth::Eight;
-  } else {
-    return;
   }
-  for (int attribute = 0; attribute < 0x80; ++attribute) {
-    CellStyle style = StyleFor(static_cast<std::uint8_t>(attribute), depth_);
-    if (style.Pair != 0) init_pair(style.Pair, style.Foreground, style.Background);
-  }
+}
+
+// Worked out, and its colour pair set up, when a cell is first drawn in
+// it: a screen uses a dozen of the 256, and setting up each pair costs the
+// terminal library a search of its own.
+const TerminalConsole::CellLook& TerminalConsole::LookOf(std::uint8_t attribute) {
+  CellLook& look = looks_[attribute];
+  if (look.Known) return look;
+  const CellStyle style = StyleFor(attribute, depth_);
+  if (style.Pair != 0) init_pair(style.Pair, style.Foreground, style.Background);
+  look.Video = (style.Bold ? A_BOLD : A_NORMAL) | (style.Blink ? A_BLINK : A_NORMAL) |
+               (style.Reverse ? A_REVERSE : A_NORMAL);
+  look.Pair = style.Pair;
+  look.Known = true;
+  return look;
 }
 
 void TerminalConsole::Restore() {
@@ -276,16 +286,15 @@ void TerminalConsole::Paint() {
 // else as code page 437.
 void TerminalConsole::PaintCell(int column, int row, std::uint8_t character, std::uint8_t attribute,
                                 bool fileText) {
-  CellStyle style = StyleFor(attribute, depth_);
-  attr_t video = (style.Bold ? A_BOLD : A_NORMAL) | (style.Blink ? A_BLINK : A_NORMAL) |
-                 (style.Reverse ? A_REVERSE : A_NORMAL);
+  const CellLook& look = LookOf(attribute);
+  const attr_t video = look.Video;
   const bool inCharset = fileText && character >= 0x80;
   const std::size_t upper = character & 0x7Fu;
   if (utf8_ && (inCharset ? text_glyph_ok_[upper] : wide_glyph_ok_[character])) {
     const char32_t shown = inCharset ? TextGlyph(charset_, upper) : Cp437Glyph(character);
     wchar_t glyph[2] = {static_cast<wchar_t>(shown), L'\0'};
     cchar_t cell;
-    setcchar(&cell, glyph, video, style.Pair, nullptr);
+    setcchar(&cell, glyph, video, look.Pair, nullptr);
     mvwadd_wch(stdscr, TerminalLine(row), column - 1, &cell);
     return;
   }
@@ -295,7 +304,7 @@ void TerminalConsole::PaintCell(int column, int row, std::uint8_t character, std
                      : static_cast<chtype>(static_cast<unsigned char>(fallback.Ascii));
   // The last cell of the screen cannot be written without the terminal
   // scrolling; the library reports that, but the cell is put all the same.
-  mvwaddch(stdscr, TerminalLine(row), column - 1, glyph | video | COLOR_PAIR(style.Pair));
+  mvwaddch(stdscr, TerminalLine(row), column - 1, glyph | video | COLOR_PAIR(look.Pair));
 }
 
 void TerminalConsole::PaintCursor() {

@@ -74,6 +74,14 @@ class TerminalConsole : public Console {
   TerminalConsole(screen* terminal, TextCharset charset, std::FILE* output, std::FILE* input);
 
   enum class Input { Nothing, Byte, KeyCode, Resize };
+  // How the cells of one attribute byte are drawn: the terminal library's
+  // video attributes and colour pair.
+  struct CellLook {
+    unsigned int Video = 0;
+    short Pair = 0;
+    bool Known = false;
+  };
+  const CellLook& LookOf(std::uint8_t attribute);
   bool Closing() const;
   bool TooSmall() const;
   bool WindowTooSmall() const;
@@ -102,6 +110,7 @@ class TerminalConsole : public Console {
   int input_descriptor_;
   bool utf8_ = false;
   ColourDepth depth_ = ColourDepth::None;
+  std::array<CellLook, 256> looks_{};
   TextCharset charset_;
   std::array<bool, 256> wide_glyph_ok_{};
   std::array<bool, 128> text_glyph_ok_{};  // of the file's text from byte 128 up

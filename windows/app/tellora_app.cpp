@@ -7,7 +7,6 @@
 #include "app/main_dialog.h"
 #include "classlib/frame_window.h"
 #include "classlib/message_box.h"
-#include "core/rescue_file.h"
 #include "core/sort_order.h"
 #include "resources/icon.h"
 #include "resources/menu.h"
@@ -44,15 +43,19 @@ void TelloraApp::InitMainWindow() {
 void TelloraApp::WarnOfAnUnreadableFile() {
   if (!unreadable_because_) return;
   // The save at the end will refuse to write over the file; what the
-  // session changed then goes to a rescue file, first in this folder.
-  const std::filesystem::path rescueFolder = RescueFolders(file_.Path()).front();
+  // session changed then goes to a rescue file in this folder.
+  const std::filesystem::path rescueFolder = file_.RescueFolder();
+  const std::string where =
+      rescueFolder.empty()
+          ? "No folder could take this session's changes now; when Tellora ends, it says "
+            "what it could keep and offers to try again."
+          : "When Tellora ends, this session's changes go to a file of their own in\n" +
+                rescueFolder.string();
   const std::string text = "Tellora could not read its directory file\n" + file_.Path().string() +
                            "\n(" + std::strerror(*unreadable_because_) +
                            ").\n\n"
-                           "The file is kept as it is, and Tellora begins with a new directory. "
-                           "When Tellora ends, this session's changes go to a file of their own "
-                           "in\n" +
-                           rescueFolder.string();
+                           "The file is kept as it is, and Tellora begins with a new directory. " +
+                           where;
   MessageBeep(MB_ICONEXCLAMATION);
   MessageBox(GetMainWindow(), text.c_str(), "Tellora", MB_OK | MB_ICONEXCLAMATION);
 }

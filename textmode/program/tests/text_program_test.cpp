@@ -223,8 +223,9 @@ TEST_F(SaveRetryTest, AltXAndAnEndAskedForTryTheSaveAgain) {
   EXPECT_EQ(RunTextProgram(screen, file).ExitCode, 0);
   EXPECT_EQ(ReadFile(folder.File()), Edited());
 
+  // Another edit, for a save that changes nothing writes nothing.
   FaultyFileSystem again(SaveStep::Create, ENOSPC, Persistence::Once);
-  console.PressExtended(ScanAltX).AskToEnd();
+  console.Press(KeyTab).Press(KeyTab).Type("7").PressExtended(ScanAltX).AskToEnd();
   DirectoryFile second(folder.File(), LoadRules::TextMode, again);
   EXPECT_EQ(RunTextProgram(screen, second).ExitCode, 0);
   EXPECT_EQ(again.Faults(), 1);

@@ -42,6 +42,15 @@ TEST_F(UnreadableFileBoxTest, WrapsALongPathAndShowsNothingOfItThatWouldActOnThe
   EXPECT_EQ(console.Beeps(), 0);
 }
 
+TEST_F(UnreadableFileBoxTest, SaysSoWhenNoFolderCouldTakeTheChangesNow) {
+  Start({});
+  console.Type("x");
+  ShowUnreadableFile(screen, "/srv/TLRCARD.DAT", EACCES, {});
+  const std::string shown = TextOf(console.Shown());
+  EXPECT_NE(shown.find("No folder could take this"), std::string::npos) << shown;
+  EXPECT_EQ(shown.find("file of their own in"), std::string::npos) << shown;
+}
+
 // The whole program on a folder named like the file: the box comes first,
 // the session goes on, and the file is never replaced.
 TEST_F(UnreadableFileBoxTest, ComesAtTheStartOfTheProgramWhenTheFileCannotBeRead) {

@@ -166,6 +166,14 @@ class TlrtextInTmux : public ::testing::Test {
     return false;
   }
 
+  // QuitAndExpectSaved() quits with Alt-X and expects the exit code 0 and
+  // the file to hold these persons.
+  void QuitAndExpectSaved(const std::vector<Person>& persons) const {
+    session->SendKeys({"M-x"});
+    EXPECT_EQ(session->WaitForExit(), 0) << session->ScreenText();
+    EXPECT_EQ(FileBytes(), FileImage(persons));
+  }
+
   // Given back: the program's alternate screen is gone and the cursor shows.
   void ExpectTerminalGivenBack() const {
     EXPECT_EQ(session->TerminalAfterExit(), "0 1") << "alternate screen and cursor flags";
@@ -286,13 +294,16 @@ TEST_F(TlrtextInTmux, BrowsesTwentyFivePersonsWithPageDownAndALetter) {
   EXPECT_EQ(FileBytes(), image);
 }
 
-// Ctrl-C is a key like any other: the program stays, and quits only on Alt-X.
+// Ctrl-C is a key like any other: the program stays, reads the keys after
+// it, and quits only on Alt-X.
 TEST_F(TlrtextInTmux, CtrlCDoesNotStopTheProgram) {
   Start();
   ASSERT_TRUE(session->WaitForText(EmptyMarker));
-  session->SendKeys({"C-c", "C-\\", "C-z"});
-  usleep(300000);
+  session->SendKeys({"C-c", "C-\\", "C-z", "F1"});
+  ASSERT_TRUE(session->WaitForText("TELLORA HELP")) << "the key after them is read";
   EXPECT_FALSE(session->WaitForExit(0ms).has_value());
+  session->SendKeys({"Enter"});
+  ASSERT_TRUE(session->WaitForNoText("TELLORA HELP"));
   session->SendKeys({"M-x"});
   EXPECT_EQ(session->WaitForExit(), 0) << session->ScreenText();
 }
@@ -320,11 +331,9 @@ TEST_F(TlrtextInTmux, AltCombinationsOtherThanAltXDoNothing) {
   session->SendText("Zoe");
   session->SendKeys({"Enter", "Enter"});
   ASSERT_TRUE(session->WaitForNoText("ADD PERSON")) << session->ScreenText();
-  session->SendKeys({"M-x"});
-  EXPECT_EQ(session->WaitForExit(), 0) << session->ScreenText();
   Person ada = Named("Byron", "Ada");
   ada.Phone = "7";
-  EXPECT_EQ(FileBytes(), FileImage({ada, Named("Turing", "Alan"), Named("", "Zoe")}));
+  QuitAndExpectSaved({ada, Named("Turing", "Alan"), Named("", "Zoe")});
 }
 
 struct EndingSignal {
@@ -377,7 +386,9 @@ TEST_F(TlrtextInTmux, ClosingTheWindowSavesTheDirectoryAndEnds) {
 }
 
 TEST_F(TlrtextInTmux, AFailedSaveLeavesItsTextInTheTerminalAndEndsWithOne) {
-  std::string image = FileImage({Named("Turing", "Alan")});
+  // Out of surname order, so that the save has bytes to write (in order)
+  // although no person changes: a save that changes nothing writes nothing.
+  std::string image = FileImage({Named("Turing", "Alan"), Named("Byron", "Ada")});
   WriteFile(image);
   RunOptions options;
   if (geteuid() == 0) {
@@ -483,11 +494,9 @@ TEST_F(TlrtextInTmux, AltXOnTheSizeNoticeSavesAndQuits) {
   session->Resize(80, 23);
   ASSERT_TRUE(session->WaitForText("Alt-X saves and quits.")) << session->ScreenText();
   session->SendText("5");  // dropped: the menu cannot be seen
-  session->SendKeys({"M-x"});
-  EXPECT_EQ(session->WaitForExit(), 0) << session->ScreenText();
   Person alan = Named("Turing", "Alan");
   alan.Phone = "0171";
-  EXPECT_EQ(FileBytes(), FileImage({alan}));
+  QuitAndExpectSaved({alan});
 }
 
 // Outside a UTF-8 locale the frame and the shading come from the
@@ -516,11 +525,9 @@ TEST_F(TlrtextInTmux, UnderPlainCAPastedAccentIsDroppedAndTheRestTyped) {
   session->SendKeys({"Tab"});
   session->SendText("a\xC3\xA9 bcdefgh");
   ASSERT_TRUE(session->WaitForText("a bcdefgh")) << session->ScreenText();
-  session->SendKeys({"M-x"});
-  EXPECT_EQ(session->WaitForExit(), 0) << session->ScreenText();
   Person alan = Named("Turing", "Alan");
   alan.Address = "a bcdefgh";
-  EXPECT_EQ(FileBytes(), FileImage({alan}));
+  QuitAndExpectSaved({alan});
 }
 
 // "Esc then x" typed as a person types two keys, 400 ms apart, quits with
@@ -545,15 +552,18 @@ TEST_F(TlrtextInTmux, EscThenXWaitsAsLongAsEscdelaySays) {
 }
 
 // A terminal that cannot place its cursor would show nothing while keys
-// still act: the program refuses it, naming it, and leaves no file.
+// still act: the program refuses it, naming it, leaves no file, and leaves
+// the terminal's modes as they were (lines after it start at the left).
 TEST_F(TlrtextInTmux, ATerminalWithoutCursorAddressingIsRefusedBeforeTheFile) {
-  Start({.Terminal = "dumb"});
+  Start({.Terminal = "dumb", .Arguments = "; code=$?; printf 'one\\ntwo\\n'; (exit $code)"});
   EXPECT_EQ(session->WaitForExit(), 1);
+  std::vector<std::string> rows = session->ScreenAfterExit();
   std::string said;
-  for (const std::string& row : session->ScreenAfterExit()) said += row;
+  for (const std::string& row : rows) said += row;
   EXPECT_NE(said.find("tlrtext: the terminal 'dumb' (TERM) cannot move its cursor"),
             std::string::npos)
       << said;
+  EXPECT_NE(std::find(rows.begin(), rows.end(), "two"), rows.end()) << said;
   EXPECT_FALSE(fs::exists(File()));
 }
 
@@ -596,11 +606,9 @@ TEST_F(TlrtextInTmux, TypesACharacterCodePage437LacksAsItsClosestLetterWithABeep
   session->SendText("\u0141\U0001F600");
   ASSERT_TRUE(session->WaitForText("\u00FCL?")) << session->ScreenText();
   EXPECT_EQ(session->Format("#{window_bell_flag}"), "1");
-  session->SendKeys({"M-x"});
-  EXPECT_EQ(session->WaitForExit(), 0) << session->ScreenText();
   Person alan = Named("Turing", "Alan");
   alan.Address = "\x81L?";
-  EXPECT_EQ(FileBytes(), FileImage({alan}));
+  QuitAndExpectSaved({alan});
 }
 
 class TlrtextKeysTest : public TlrtextInTmux, public ::testing::WithParamInterface<std::string> {};
@@ -707,9 +715,7 @@ TEST_F(TlrtextInTmux, AddEditSortRemoveAndQuitFromTheMenuReachTheFile) {
   session->SendKeys({"Down"});
   EXPECT_TRUE(session->WaitForText("Arlington")) << session->ScreenText();
   EXPECT_TRUE(session->WaitForText("555-0100"));
-  session->SendKeys({"M-x"});
-  EXPECT_EQ(session->WaitForExit(), 0) << session->ScreenText();
-  EXPECT_EQ(FileBytes(), FileImage({Named("Byron", "Ada"), grace}));
+  QuitAndExpectSaved({Named("Byron", "Ada"), grace});
 }
 
 // A disk that fills up loses no session: the failed save is offered
@@ -809,7 +815,9 @@ TEST_F(TlrtextInTmux, ABurstOfRandomKeysLeavesAWorkingProgramAndAWholeFile) {
     persons.push_back(Named(std::string(1, letter) + "urname", std::string(1, letter) + "irst"));
   }
   WriteFile(FileImage(persons));
-  Start();
+  // An Esc is a key of its own as soon as nothing follows it in what the
+  // terminal sent, so that the Esc that closes the menu below is one.
+  Start({.Variables = "ESCDELAY=0"});
   ASSERT_TRUE(session->WaitForText("AURNAME, Airst")) << session->ScreenText();
 
   const std::vector<std::string> named = {"Up",     "Down",     "Left",   "Right",  "Home", "End",
@@ -854,7 +862,6 @@ TEST_F(TlrtextInTmux, ABurstOfRandomKeysLeavesAWorkingProgramAndAWholeFile) {
     status = session->WaitForExit(4s);
     if (status) break;
     session->SendKeys({"Escape"});
-    usleep(100000);
     session->SendKeys({"n", "Enter", "Enter"});
   }
   ASSERT_EQ(status, 0) << session->ScreenText();
