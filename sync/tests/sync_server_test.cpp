@@ -41,6 +41,15 @@ std::string PropertyLine(const std::string& card, std::string_view name) {
   return place < properties.Count() ? properties[place].Head + ":" + properties[place].Value : "";
 }
 
+// The kept-aside file that a sync's messages name first, or "".
+std::filesystem::path KeptAsideFileNamedIn(const std::string& errors) {
+  constexpr std::string_view Named = "kept aside in ";
+  const std::size_t at = errors.find(Named);
+  if (at == std::string::npos) return {};
+  const std::size_t start = at + Named.size();
+  return errors.substr(start, errors.find(": ", start) - start);
+}
+
 const StoredCard* CardNamed(const std::vector<StoredCard>& cards, const std::string& surname) {
   for (const StoredCard& card : cards)
     if (ReadCard(card.Text, Charset::Cp437).Fields.Surname == surname) return &card;
@@ -158,9 +167,8 @@ TEST_P(SyncWithServer, ACardRemovedThereKeepsWhatTheDirectoryDidNotHoldAside) {
   const ProgramRun run = Sync();
   ASSERT_EQ(run.ExitCode, 0) << run.Errors;
   EXPECT_EQ(ServerPersons(), Sorted(here));
-  const std::size_t named = run.Errors.find("kept aside in ");
-  ASSERT_NE(named, std::string::npos) << run.Errors;
-  const std::string path = run.Errors.substr(named + 14, run.Errors.find(": ", named) - named - 14);
+  const std::filesystem::path path = KeptAsideFileNamedIn(run.Errors);
+  ASSERT_FALSE(path.empty()) << run.Errors;
   EXPECT_EQ(PropertyLine(ReadFile(path), "PHOTO"), PropertyLine(GraceCard, "PHOTO"));
 }
 
@@ -180,10 +188,9 @@ TEST_P(SyncWithServer, AConflictKeepsBothVersionsAndTheNextSyncWritesNothing) {
   EXPECT_EQ(after[2].Phone, "0161 496 1111");
   EXPECT_EQ(after[2].Comments, "On the server, telephone: 0161 496 2222");
   EXPECT_EQ(ServerPersons(), after);
-  const std::size_t named = run.Errors.find("kept aside in ");
-  ASSERT_NE(named, std::string::npos) << run.Errors;
-  const std::string path = run.Errors.substr(named + 14, run.Errors.find(": ", named) - named - 14);
-  EXPECT_EQ(std::filesystem::path(path).parent_path(), folder_.Path());
+  const std::filesystem::path path = KeptAsideFileNamedIn(run.Errors);
+  ASSERT_FALSE(path.empty()) << run.Errors;
+  EXPECT_EQ(path.parent_path(), folder_.Path());
   const std::string keptAside = ReadFile(path);
   EXPECT_NE(keptAside.find("TEL;TYPE=CELL:0161 496 2222"), std::string::npos) << keptAside;
   const int requests = server_.Requests();
