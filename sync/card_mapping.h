@@ -14,7 +14,6 @@
 namespace tellora::sync {
 
 using interchange::Charset;
-
 using interchange::OtherLetters;
 
 // What one field of a person could not hold of a card exactly: a

@@ -207,6 +207,7 @@ class Synchronizer {
       Keep(card.Text,
            reading.Name + ": the card as it is there, of which the directory holds a part");
   }
+
   bool Fail(StorageResult result) {
     report_.Failure = std::move(result);
     return false;
@@ -653,6 +654,9 @@ class Synchronizer {
     return plan;
   }
 
+  // Saves the state with the cards about to be made as sent, in place of
+  // those removed there that they make again; false, and the sync
+  // stopped, when it cannot be saved.
   bool RememberCardsSent(const std::vector<PlannedCard>& plans) {
     if (!settings_.RememberSent) return true;
     SyncState sent = state_;

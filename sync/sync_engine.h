@@ -70,10 +70,10 @@ struct SyncSettings {
 // told and the card kept aside; where no charset is set, the cards'
 // characters whose bytes would turn the file over to the other charset
 // are written as their closest letters, as the import writes them. Every
-// write names the version it replaces. On
-// success the state is the new one; on failure, which stops the sync, the
-// directory and the state are not to be saved (what the storage took is
-// found again by the next sync).
+// write names the version it replaces. On success the state is the new
+// one; on failure, which stops the sync, the directory and the state are
+// not to be saved (what the storage took is found again by the next
+// sync).
 SyncReport Synchronize(Directory& directory, SyncState& state, CardStorage& storage,
                        const SyncSettings& settings);
 
