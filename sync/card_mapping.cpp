@@ -184,25 +184,43 @@ void EditNote(CardProperties& properties, const std::string& comments, VCardVers
   Put(properties, first, generated, "NOTE");
 }
 
+// The field a loss of FitPerson()'s names first ("surname: ...",
+// "comments cut from ...").
+Field FieldOfLoss(std::string_view loss) {
+  for (Field field : FileOrder) {
+    const std::string_view name = interchange::FieldName(field);
+    if (loss.starts_with(name) && loss.size() > name.size() &&
+        (loss[name.size()] == ':' || loss[name.size()] == ' '))
+      return field;
+  }
+  return Field::Comments;
+}
+
 bool Has(const std::vector<Field>& fields, Field field) {
   return std::find(fields.begin(), fields.end(), field) != fields.end();
 }
 
 }  // namespace
 
-CardReading ReadCard(std::string_view card, Charset charset) {
+CardReading ReadCard(std::string_view card, Charset charset, OtherLetters others) {
   CardReading reading;
   interchange::ContactsRead read = interchange::ReadVCards(card, "card");
   if (read.Problem || read.Contacts.size() != 1) {
     reading.Problem = read.Problem ? read.Problem->Message : "not one vCard";
     return reading;
   }
-  interchange::FittedPerson fitted = interchange::FitPerson(read.Contacts.front(), charset);
+  interchange::FittedPerson fitted = interchange::FitPerson(read.Contacts.front(), charset, others);
   reading.Readable = true;
   reading.Fields = std::move(fitted.Fields);
+  reading.Name = interchange::ContactName(read.Contacts.front().Text);
   reading.Uid = UidOfCard(card);
-  reading.Losses = std::move(fitted.Characters);
-  reading.Losses.insert(reading.Losses.end(), fitted.Cuts.begin(), fitted.Cuts.end());
+  const interchange::Contact& contact = read.Contacts.front();
+  reading.NotHeld = contact.NotKept;
+  reading.NotHeld.insert(reading.NotHeld.end(), contact.PassedOver.begin(),
+                         contact.PassedOver.end());
+  for (std::vector<std::string>* losses : {&fitted.Characters, &fitted.Cuts})
+    for (std::string& loss : *losses)
+      reading.Losses.push_back({FieldOfLoss(loss), std::move(loss)});
   return reading;
 }
 

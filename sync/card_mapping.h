@@ -15,19 +15,35 @@ namespace tellora::sync {
 
 using interchange::Charset;
 
+using interchange::OtherLetters;
+
+// What one field of a person could not hold of a card exactly: a
+// character written as another, a field cut, a line of the comments left
+// out; in words that begin with the field's name.
+struct FieldLoss {
+  Field Of;
+  std::string What;
+};
+
 // What a card gives the directory: the person in the file's bytes, the
-// card's UID, and what the person could not hold exactly (a character
-// with no byte in the charset, a field cut); or why the card is unreadable.
+// card's UID, and what the person could not hold exactly; or why the card
+// is unreadable.
 struct CardReading {
   bool Readable = false;
   Person Fields;
+  std::string Name;  // as the card gives it, in UTF-8, for messages
   std::string Uid;
-  std::vector<std::string> Losses;
+  std::vector<FieldLoss> Losses;
+  // The kinds of data the card holds that no field does ("PHOTO"), and
+  // what the reading passed over.
+  std::vector<std::string> NotHeld;
   std::string Problem;
 };
 
-// ReadCard() reads one card as the import reads it.
-CardReading ReadCard(std::string_view card, Charset charset);
+// ReadCard() reads one card as the import reads it, with the bytes that
+// speak for the other charset allowed or avoided (BytesOfText()).
+CardReading ReadCard(std::string_view card, Charset charset,
+                     OtherLetters others = OtherLetters::Allowed);
 
 // NewCard() is a vCard 3.0 of a person in the file's bytes, with the UID
 // given, or the export's own (made from the fields) when it is "".

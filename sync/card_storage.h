@@ -67,9 +67,13 @@ class CardStorage {
   // where the storage can tell, else all of them.
   virtual CardListing List(const std::string& token) = 0;
 
-  // Read() gives the cards of hrefs (one that is gone is left out).
+  // Read() gives the cards of hrefs (one that is gone is left out); it
+  // fails when the storage tells nothing of one.
   virtual StorageResult Read(const std::vector<std::string>& hrefs,
                              std::vector<StoredCard>& cards) = 0;
+
+  // HrefOfName() is the href a card made under a name has.
+  virtual std::string HrefOfName(const std::string& name) const = 0;
 
   // Create() stores a new card under a name of the collection, only if no
   // card has that name (Changed when one has).

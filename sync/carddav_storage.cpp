@@ -136,9 +136,15 @@ StorageResult CardDavStorage::ReadBatch(const std::vector<std::string>& hrefs,
   for (const DavResponse& response : answer.Multistatus->Responses) {
     const DavProperty* data = response.Property(AddressData);
     auto found = asked.find(Decoded(UrlPath(ResolvedUrl(url_, response.Href))));
-    if (data == nullptr || found == asked.end()) continue;
-    cards.push_back({*found->second, ETagOf(response), data->Text});
+    if (found == asked.end()) continue;
+    if (data != nullptr) cards.push_back({*found->second, ETagOf(response), data->Text});
+    if (data != nullptr || response.Status == 404 || response.Status == 410) asked.erase(found);
   }
+  // Only a card the server says is gone is gone: one it gives nothing of
+  // is not to be taken as removed there.
+  if (!asked.empty())
+    return {StorageError::Refused,
+            url_ + ": the server's answer holds no card of " + *asked.begin()->second};
   return {};
 }
 
@@ -152,7 +158,7 @@ WriteOutcome CardDavStorage::Put(const std::string& href, const std::string& con
 }
 
 WriteOutcome CardDavStorage::Create(const std::string& name, const std::string& text) {
-  return Put(path_ + name, "If-None-Match: *", text);
+  return Put(HrefOfName(name), "If-None-Match: *", text);
 }
 
 WriteOutcome CardDavStorage::Update(const std::string& href, const std::string& etag,

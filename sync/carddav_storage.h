@@ -32,6 +32,7 @@ class CardDavStorage : public CardStorage {
   CardDavStorage(HttpClient& client, std::string collectionUrl);
 
   std::string Where() const override { return url_; }
+  std::string HrefOfName(const std::string& name) const override { return path_ + name; }
   CardListing List(const std::string& token) override;
   StorageResult Read(const std::vector<std::string>& hrefs,
                      std::vector<StoredCard>& cards) override;

@@ -102,6 +102,20 @@ std::string ResolvedUrl(const std::string& base, const std::string& reference) {
   return resolved;
 }
 
+UrlLogin LoginOfUrl(const std::string& url) {
+  UrlLogin login{UrlPart(url, CURLUPART_USER), !UrlPart(url, CURLUPART_PASSWORD).empty(), url};
+  CURLU* parsed = curl_url();
+  char* text = nullptr;
+  if (curl_url_set(parsed, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK &&
+      curl_url_set(parsed, CURLUPART_USER, nullptr, 0) == CURLUE_OK &&
+      curl_url_set(parsed, CURLUPART_PASSWORD, nullptr, 0) == CURLUE_OK &&
+      curl_url_get(parsed, CURLUPART_URL, &text, 0) == CURLUE_OK)
+    login.Url = text;
+  curl_free(text);
+  curl_url_cleanup(parsed);
+  return login;
+}
+
 std::string UrlPath(const std::string& url) { return UrlPart(url, CURLUPART_PATH); }
 
 HttpClient::HttpClient(HttpSettings settings) : settings_(std::move(settings)) {

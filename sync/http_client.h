@@ -45,6 +45,18 @@ bool MaySendPassword(const std::string& url);
 // made absolute against `base`; "" when either cannot be read.
 std::string ResolvedUrl(const std::string& base, const std::string& reference);
 
+// A URL's user and password (https://ada:secret@dav.example.com/), and
+// the URL without them.
+struct UrlLogin {
+  std::string User;
+  bool HasPassword = false;
+  std::string Url;
+};
+
+// LoginOfUrl() takes a URL's user and password out of it; the URL as it
+// is when it cannot be read.
+UrlLogin LoginOfUrl(const std::string& url);
+
 // UrlPath() is the path of an absolute URL, "" when it cannot be read.
 std::string UrlPath(const std::string& url);
 

@@ -4,11 +4,8 @@
 #include <filesystem>
 #include <memory>
 
-#include "core/charset_setting.h"
 #include "core/directory_file.h"
 #include "core/directory_location.h"
-#include "core/file_charset_rule.h"
-#include "interchange/charset.h"
 #include "interchange/commands.h"
 #include "interchange/kept_aside.h"
 #include "sync/carddav_storage.h"
@@ -134,20 +131,34 @@ std::optional<Storage> OpenStorage(const interchange::CardCommandLine& line, con
   return storage;
 }
 
-// The core's one rule of the file's charset: as set (--charset, else
-// $TELLORA_CHARSET), else as its bytes tell, else code page 437.
-Charset CharsetOfFile(const interchange::CardCommandLine& line, const Directory& directory) {
-  std::optional<FileCharset> setting = CharsetOfEnvironment().Charset;
-  if (line.FileCharset)
-    setting = *line.FileCharset == Charset::Cp437 ? FileCharset::Cp437 : FileCharset::Windows1252;
-  return CharsetToRead(directory, setting) == FileCharset::Cp437 ? Charset::Cp437
-                                                                 : Charset::Windows1252;
+// The command line with a user named in the URL taken out of it, as if
+// given with --user; nothing, once `messages` says why, for a URL that
+// holds a password: every user sees it in the process list, and it
+// would go into the state and the messages.
+std::optional<interchange::CardCommandLine> WithoutLoginInUrl(interchange::CardCommandLine line,
+                                                              std::ostream& messages) {
+  if (line.Vdir) return line;
+  const UrlLogin login = LoginOfUrl(line.Operands.front());
+  if (login.HasPassword) {
+    messages << Prefix << login.Url
+             << ": the URL holds a password, which every user of this machine may read "
+                "in the list of processes; give it with --password-command or "
+                "TELLORA_PASSWORD; nothing synced\n";
+    return std::nullopt;
+  }
+  line.Operands.front() = login.Url;
+  if (!login.User.empty() && !line.User) line.User = login.User;
+  return line;
 }
 
 }  // namespace
 
-int RunSyncCommand(const interchange::CardCommandLine& line, std::ostream& out,
+int RunSyncCommand(const interchange::CardCommandLine& given, std::ostream& out,
                    std::ostream& messages) {
+  const std::optional<interchange::CardCommandLine> withoutLogin =
+      WithoutLoginInUrl(given, messages);
+  if (!withoutLogin) return ExitUsage;
+  const interchange::CardCommandLine& line = *withoutLogin;
   const std::filesystem::path path =
       DirectoryPath(Program::Card, line.File, RunningProgramFolder());
   DirectoryFile file(path, LoadRules::TextMode);
@@ -168,8 +179,9 @@ int RunSyncCommand(const interchange::CardCommandLine& line, std::ostream& out,
   std::optional<Storage> storage = OpenStorage(line, *state, status, messages);
   if (!storage) return status;
   const SyncSettings settings{
-      CharsetOfFile(line, loaded.Directory), line.DryRun,
-      [&](const std::string& cards) { return interchange::KeepAside(path, cards).Path.string(); }};
+      line.FileCharset, line.DryRun,
+      [&](const std::string& cards) { return interchange::KeepAside(path, cards).Path.string(); },
+      [&](const SyncState& sent) { return stateFile.Save(sent); }};
   Directory synced = loaded.Directory;
   SyncReport report = Synchronize(synced, *state, *storage->Cards, settings);
   for (const std::string& action : report.Actions) (line.DryRun ? out : messages) << action << "\n";

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 
+#include "core/file_charset_rule.h"
 #include "interchange/contact.h"
 #include "sync/person_matching.h"
 
@@ -21,6 +23,7 @@ struct Merge {
   Person Result;
   std::vector<Field> Upload;                             // fields to rewrite on the card
   std::vector<std::pair<Field, std::string>> Conflicts;  // the server's values lost to ours
+  std::vector<Field> Taken;  // fields whose server value came here, as the field or a label
 };
 
 // Field by field, against the fields last synced: a field changed on one
@@ -35,8 +38,33 @@ Merge Merged(const LinkedCard& last, const Person& here, const Person& there) {
     if (changedHere && changedThere && ours != theirs) merge.Conflicts.push_back({field, theirs});
     merge.Result.FieldText(field) = changedHere || !changedThere ? ours : theirs;
     if (changedHere && ours != theirs) merge.Upload.push_back(field);
+    if (changedThere && ours != theirs) merge.Taken.push_back(field);
   }
   return merge;
+}
+
+// Whether every byte of the directory reads the same as it did in the
+// charset: by the core's rule, or because none of them is beyond ASCII.
+bool ReadsBackIn(const std::vector<std::optional<Person>>& persons,
+                 const std::vector<Person>& added, Charset charset) {
+  Directory result;
+  bool ascii = true;
+  auto take = [&](const Person& person) {
+    for (Field field : FileOrder)
+      for (char c : person.FieldText(field)) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+    result.Persons().push_back(person);
+  };
+  for (const auto& person : persons)
+    if (person) take(*person);
+  for (const Person& person : added) take(person);
+  return ascii || CharsetToRead(result, std::nullopt) == charset;
+}
+
+// Whether a card's text holds anything beyond ASCII, which alone can
+// become bytes that tell one charset from the other.
+bool BeyondAscii(const std::string& text) {
+  return std::any_of(text.begin(), text.end(),
+                     [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
 }
 
 // A line of the comments: line breaks as ", ".
@@ -44,6 +72,21 @@ std::string OneLine(std::string bytes) {
   for (std::size_t at; (at = bytes.find("\r\n")) != std::string::npos;) bytes.replace(at, 2, ", ");
   return bytes;
 }
+
+// A person to make a card of there: its place here, the UID its card had
+// ("" for a new one), and why, for the line that tells it.
+struct CardToMake {
+  std::size_t Place;
+  std::string Uid;
+  std::string Why;
+};
+
+// A new card, its UID and the name it is made under.
+struct PlannedCard {
+  std::string Uid;
+  std::string Name;
+  std::string Text;
+};
 
 // A card's file name made from its UID: what a server accepts in a path.
 std::string CardName(const std::string& uid) {
@@ -65,8 +108,10 @@ std::string BaseName(const std::string& href) { return href.substr(href.rfind('/
 //  5. Each linked card: merge three ways; write there naming the version
 //     replaced (a 412 reads it again and merges again); change it here.
 //  6. Cards new there: linked to an equal person here, else added here.
-//  7. Persons new here: made there under a name from the UID, only where
-//     none is, so that a create repeated after a fault finds its card.
+//  7. Persons new here, and those removed there and changed here: first
+//     a state naming their cards as sent is saved, then each is made
+//     there under a name from the UID, only where none is, so that the
+//     sync after a fault finds the card as its person's.
 // The caller then saves the directory, then the state: a fault before
 // either leaves both sides such that the next sync finds the same
 // contacts on each and links them again.
@@ -75,27 +120,93 @@ class Synchronizer {
   Synchronizer(Directory& directory, SyncState& state, CardStorage& storage,
                const SyncSettings& settings)
       : directory_(directory), state_(state), storage_(storage), settings_(settings) {
+    if (settings.FileCharset) charset_ = *settings.FileCharset;
     for (const Person& person : directory.Persons()) persons_.emplace_back(person);
     linkedHere_.assign(persons_.size(), false);
   }
 
   SyncReport Run() {
-    if (List() && Match() && ReadChanged()) {
-      // Every card that a conflict replaces is kept aside, in one file,
-      // before anything is written there.
-      for (std::size_t i = 0; i < state_.Cards.size(); ++i) Prepare(state_.Cards[i], matches_[i]);
-      FlushAside();
-      for (std::size_t i = 0; i < state_.Cards.size() && report_.Ok(); ++i)
-        SyncLinked(state_.Cards[i], matches_[i]);
-      if (report_.Ok()) TakeNewCards();
-      for (std::size_t place = 0; place < persons_.size() && report_.Ok(); ++place)
-        if (persons_[place] && !linkedHere_[place]) Upload(*persons_[place], "");
+    if (List() && TakeCardsSent() && Match() && ReadChanged()) {
+      ChooseCharset();
+      Apply();
     }
     if (report_.Ok() && FlushAside()) Finish();
     return std::move(report_);
   }
 
  private:
+  void Apply() {
+    // Every card that a conflict replaces is kept aside, in one file,
+    // before anything is written there.
+    for (std::size_t i = 0; i < state_.Cards.size(); ++i) Prepare(state_.Cards[i], matches_[i]);
+    FlushAside();
+    for (std::size_t i = 0; i < state_.Cards.size() && report_.Ok(); ++i)
+      SyncLinked(state_.Cards[i], matches_[i]);
+    if (report_.Ok()) TakeNewCards();
+    for (std::size_t place = 0; place < persons_.size(); ++place)
+      if (persons_[place] && !linkedHere_[place]) toMake_.push_back({place, "", ""});
+    if (report_.Ok()) MakeCards();
+  }
+
+  // The file's charset as set, else as the import takes it: the one its
+  // bytes tell, or where they tell none the one that keeps more of the
+  // cards' characters; and the cards' characters whose bytes would make
+  // the directory read in the other are written as their closest letters
+  // where they would, so that every program reads the file after the sync
+  // as it read it before.
+  void ChooseCharset() {
+    if (settings_.FileCharset) return;
+    const std::optional<Charset> told = CharsetOfBytes(directory_);
+    charset_ = told.value_or(Charset::Cp437);
+    if (std::none_of(read_.begin(), read_.end(),
+                     [](const auto& card) { return BeyondAscii(card.second->Text); }))
+      return;
+    std::optional<std::size_t> fewest;
+    for (Charset charset : {Charset::Cp437, Charset::Windows1252}) {
+      if (told && charset != *told) continue;
+      for (OtherLetters others : {OtherLetters::Allowed, OtherLetters::Avoided}) {
+        Synchronizer trial = *this;
+        trial.settings_.DryRun = true;
+        trial.charset_ = charset;
+        trial.others_ = others;
+        trial.Apply();
+        if (others == OtherLetters::Allowed && !ReadsBackIn(trial.persons_, trial.added_, charset))
+          continue;
+        if (!fewest || trial.lost_ < *fewest) {
+          fewest = trial.lost_;
+          charset_ = charset;
+          others_ = others;
+        }
+        break;
+      }
+    }
+  }
+
+  CardReading Reading(const StoredCard& card) const {
+    return ReadCard(card.Text, charset_, others_);
+  }
+
+  // The card as read, or an empty one when it was not.
+  std::shared_ptr<const StoredCard> Card(const std::string& href) const {
+    auto found = read_.find(href);
+    return found != read_.end() ? found->second : std::make_shared<const StoredCard>();
+  }
+
+  // Tells what the fields taken from a card could not hold of it, each
+  // loss on its own, and keeps the card aside whole unless it is already.
+  void TellLosses(const StoredCard& card, const CardReading& reading,
+                  const std::vector<Field>& taken, bool keptAlready) {
+    bool lost = false;
+    for (const FieldLoss& loss : reading.Losses) {
+      if (std::find(taken.begin(), taken.end(), loss.Of) == taken.end()) continue;
+      report_.Notices.push_back(reading.Name + ": " + loss.What);
+      ++lost_;
+      lost = true;
+    }
+    if (lost && !keptAlready)
+      Keep(card.Text,
+           reading.Name + ": the card as it is there, of which the directory holds a part");
+  }
   bool Fail(StorageResult result) {
     report_.Failure = std::move(result);
     return false;
@@ -104,8 +215,8 @@ class Synchronizer {
   std::string Named(const Person& person) const {
     interchange::ContactText text;
     std::vector<std::string> lost;
-    text.Surname = interchange::TextOfBytes(person.Surname, settings_.FileCharset, lost);
-    text.FirstNames = interchange::TextOfBytes(person.FirstNames, settings_.FileCharset, lost);
+    text.Surname = interchange::TextOfBytes(person.Surname, charset_, lost);
+    text.FirstNames = interchange::TextOfBytes(person.FirstNames, charset_, lost);
     return interchange::ContactName(text);
   }
 
@@ -125,12 +236,35 @@ class Synchronizer {
     CardListing listing = storage_.List(state_.Token);
     if (!listing.Result.Ok()) return Fail(listing.Result);
     if (listing.Incremental)
-      for (const LinkedCard& card : state_.Cards) remote_[card.Href] = card.ETag;
+      for (const LinkedCard& card : state_.Cards)
+        if (!card.Sent) remote_[card.Href] = card.ETag;
     for (const CardVersion& card : listing.Cards) remote_[card.Href] = card.ETag;
     for (const std::string& href : listing.Removed) remote_.erase(href);
     for (const auto& [href, etag] : remote_) names_.insert(BaseName(href));
     token_ = listing.Token;
     return true;
+  }
+
+  // The cards that a sync cut short had sent to be made: one there is the
+  // person's, at a version checked once it is read; one that is not never
+  // reached the storage, and its person is new here again.
+  bool TakeCardsSent() {
+    std::erase_if(state_.Cards, [&](const LinkedCard& card) {
+      return card.Sent && remote_.count(card.Href) == 0;
+    });
+    return true;
+  }
+
+  // A card sent that reads as sent is at the version it was made at.
+  void CheckCardsSent() {
+    const Charset charset = CharsetToRead(directory_, settings_.FileCharset);
+    for (LinkedCard& card : state_.Cards) {
+      if (!card.Sent) continue;
+      card.Sent = false;
+      const auto read = Card(card.Href);
+      const CardReading reading = ReadCard(read->Text, charset);
+      if (reading.Readable && reading.Fields == card.Server) card.ETag = read->ETag;
+    }
   }
 
   bool Match() {
@@ -144,8 +278,9 @@ class Synchronizer {
     return true;
   }
 
-  // Reads the cards new or changed there, and those of persons changed
-  // here, which an upload rewrites.
+  // Reads the cards new or changed there, those of persons changed here,
+  // which an upload rewrites, and those of persons removed here, which
+  // may hold what no person does.
   bool ReadChanged() {
     std::map<std::string, const LinkedCard*> known;
     for (const LinkedCard& card : state_.Cards) known[card.Href] = &card;
@@ -156,16 +291,26 @@ class Synchronizer {
     }
     for (std::size_t i = 0; i < state_.Cards.size(); ++i) {
       const LinkedCard& card = state_.Cards[i];
-      if (matches_[i] >= 0 && remote_.count(card.Href) != 0 && remote_[card.Href] == card.ETag &&
-          *persons_[static_cast<std::size_t>(matches_[i])] != card.Local)
+      if (remote_.count(card.Href) != 0 && remote_[card.Href] == card.ETag &&
+          (matches_[i] < 0 || *persons_[static_cast<std::size_t>(matches_[i])] != card.Local))
         hrefs.push_back(card.Href);
     }
     std::vector<StoredCard> cards;
     if (StorageResult result = storage_.Read(hrefs, cards); !result.Ok()) return Fail(result);
-    for (StoredCard& card : cards) read_[card.Href] = std::move(card);
+    for (StoredCard& card : cards) {
+      const std::string href = card.Href;
+      read_[href] = std::make_shared<const StoredCard>(std::move(card));
+    }
     // A card listed but gone when read was removed meanwhile.
     for (const std::string& href : hrefs)
       if (read_.count(href) == 0) remote_.erase(href);
+    // A server refuses a second card of one UID (RFC 6352's
+    // no-uid-conflict), as when a person exported to a phone has since
+    // changed there.
+    for (const LinkedCard& card : state_.Cards)
+      if (remote_.count(card.Href) != 0) uids_.insert(card.Uid);
+    for (const auto& [href, card] : read_) uids_.insert(UidOfCard(card->Text));
+    CheckCardsSent();
     return true;
   }
 
@@ -180,7 +325,7 @@ class Synchronizer {
       return false;
     }
     remote_[href] = cards.front().ETag;
-    read_[href] = std::move(cards.front());
+    read_[href] = std::make_shared<const StoredCard>(std::move(cards.front()));
     return true;
   }
 
@@ -217,13 +362,10 @@ class Synchronizer {
       if (!ReadAgain(last.Href)) return;
     }
     // Changed there since: the changed contact is kept, on both sides.
-    const StoredCard& card = read_[last.Href];
-    CardReading reading = ReadCard(card.Text, settings_.FileCharset);
-    if (!reading.Readable) return Unreadable(card, reading);
-    Act("here", "add", reading.Fields, "removed here, changed there: kept");
-    ++report_.Counts.AddedHere;
-    added_.push_back(reading.Fields);
-    linked_.push_back({card.Href, card.ETag, last.Uid, reading.Fields, reading.Fields});
+    const auto card = Card(last.Href);
+    CardReading reading = Reading(*card);
+    if (!reading.Readable) return Unreadable(*card, reading);
+    AddHere(*card, reading, "removed here, changed there: kept");
   }
 
   void RemovedThere(const LinkedCard& last, std::size_t place) {
@@ -234,7 +376,8 @@ class Synchronizer {
       return;
     }
     // Changed here since: kept, and the card made again.
-    Upload(*persons_[place], last.Uid, "removed there, changed here: kept");
+    toMake_.push_back({place, last.Uid, "removed there, changed here: kept"});
+    remade_.insert(last.Href);
   }
 
   // Whether a card is there and its person here, one side changed.
@@ -254,13 +397,28 @@ class Synchronizer {
   }
 
   void Prepare(const LinkedCard& last, int place) {
+    if (place < 0) return KeepRemovedHere(last);
     if (!ChangedOnEitherSide(last, place)) return;
-    const StoredCard& card = read_[last.Href];
-    CardReading reading = ReadCard(card.Text, settings_.FileCharset);
+    const auto card = Card(last.Href);
+    CardReading reading = Reading(*card);
     if (!reading.Readable) return;
-    const Person& there = card.ETag == last.ETag ? last.Server : reading.Fields;
+    const Person& there = card->ETag == last.ETag ? last.Server : reading.Fields;
     prepared_.emplace(last.Href,
-                      MergeOf(last, *persons_[static_cast<std::size_t>(place)], card, there));
+                      MergeOf(last, *persons_[static_cast<std::size_t>(place)], *card, there));
+  }
+
+  // A card whose person was removed here is removed there as it is; what
+  // it holds that the person did not (a photo, a birthday) is kept aside
+  // first, as a person renamed and changed at once counts as removed.
+  void KeepRemovedHere(const LinkedCard& last) {
+    if (remote_.count(last.Href) == 0 || remote_[last.Href] != last.ETag) return;
+    const auto card = Card(last.Href);
+    const CardReading reading = Reading(*card);
+    if (!reading.Readable || reading.NotHeld.empty()) return;
+    std::string held;
+    for (const std::string& what : reading.NotHeld) held += (held.empty() ? "" : ", ") + what;
+    Keep(card->Text, reading.Name + ": removed here; the card as it was there, with what the " +
+                         "directory did not hold (" + held + ")");
   }
 
   void Both(const LinkedCard& last, std::size_t place, Person& person) {
@@ -269,8 +427,9 @@ class Synchronizer {
       return;
     }
     for (int attempt = 0;; ++attempt) {
-      const StoredCard& card = read_[last.Href];
-      CardReading reading = ReadCard(card.Text, settings_.FileCharset);
+      const auto shared = Card(last.Href);
+      const StoredCard& card = *shared;
+      CardReading reading = Reading(card);
       if (!reading.Readable) return Unreadable(card, reading);
       const Person& there = card.ETag == last.ETag ? last.Server : reading.Fields;
       auto prepared = prepared_.find(last.Href);
@@ -287,6 +446,7 @@ class Synchronizer {
         Fail(written->Result);
         return;
       }
+      TellLosses(card, reading, merge.Taken, !merge.Conflicts.empty());
       Link(
           {card.Href, card.ETag, reading.Uid.empty() ? last.Uid : reading.Uid, merge.Result, there},
           merge, written, place);
@@ -358,8 +518,7 @@ class Synchronizer {
       names += std::string(names.empty() ? "" : ", ") + interchange::FieldName(field);
     Act("there", "change", merge.Result, names);
     if (settings_.DryRun) return WriteOutcome{{}, card.Href, card.ETag};
-    const std::string text =
-        EditedCard(card.Text, merge.Result, merge.Upload, settings_.FileCharset);
+    const std::string text = EditedCard(card.Text, merge.Result, merge.Upload, charset_);
     WriteOutcome outcome = storage_.Update(card.Href, card.ETag, text);
     if (!outcome.Result.Ok()) report_.Actions.pop_back();
     if (outcome.Result.Ok()) sent_[card.Href] = text;
@@ -392,7 +551,7 @@ class Synchronizer {
     if (settings_.DryRun) return true;
     if (!written.ETag.empty()) {
       link.ETag = written.ETag;
-      link.Server = ReadCard(text, settings_.FileCharset).Fields;
+      link.Server = ReadCard(text, charset_, others_).Fields;
       return true;
     }
     if (!ReadAgain(written.Href)) {
@@ -400,8 +559,9 @@ class Synchronizer {
         Fail({StorageError::Refused, written.Href + ": gone right after it was written"});
       return false;
     }
-    link.ETag = read_[written.Href].ETag;
-    link.Server = ReadCard(read_[written.Href].Text, settings_.FileCharset).Fields;
+    const auto card = Card(written.Href);
+    link.ETag = card->ETag;
+    link.Server = Reading(*card).Fields;
     return true;
   }
 
@@ -421,20 +581,20 @@ class Synchronizer {
         unlinked.emplace(AllFieldsKey(*persons_[place]), place);
     for (const auto& [href, etag] : remote_) {
       if (known.count(href) != 0 || !report_.Ok()) continue;
-      const StoredCard& card = read_[href];
-      CardReading reading = ReadCard(card.Text, settings_.FileCharset);
+      const auto card = Card(href);
+      CardReading reading = Reading(*card);
       if (!reading.Readable) {
-        Unreadable(card, reading);
+        Unreadable(*card, reading);
         continue;
       }
       auto equal = unlinked.find(AllFieldsKey(reading.Fields));
       if (equal != unlinked.end()) {
         linkedHere_[equal->second] = true;
         unlinked.erase(equal);
-        linked_.push_back({href, card.ETag, reading.Uid, reading.Fields, reading.Fields});
+        linked_.push_back({href, card->ETag, reading.Uid, reading.Fields, reading.Fields});
         continue;
       }
-      AddHere(card, reading);
+      AddHere(*card, reading);
     }
   }
 
@@ -444,41 +604,74 @@ class Synchronizer {
                             added_.size());
   }
 
-  void AddHere(const StoredCard& card, const CardReading& reading) {
+  // Adds a card's person here, where the directory has room; what the
+  // person cannot hold of the card is told, and the card kept aside.
+  void AddHere(const StoredCard& card, const CardReading& reading, const std::string& why = "") {
     if (Held() >= DirectoryCapacity) {
       Keep(card.Text, "the directory holds " + std::to_string(DirectoryCapacity) + " persons, so " +
                           Named(reading.Fields) + " stays on the server only");
       return;
     }
-    if (!reading.Losses.empty())
-      Keep(card.Text, Named(reading.Fields) + ": " + reading.Losses.front());
-    Act("here", "add", reading.Fields);
+    TellLosses(card, reading, {FileOrder.begin(), FileOrder.end()}, false);
+    Act("here", "add", reading.Fields, why);
     ++report_.Counts.AddedHere;
     added_.push_back(reading.Fields);
     linked_.push_back({card.Href, card.ETag, reading.Uid, reading.Fields, reading.Fields});
   }
 
-  // Makes a card of a person, under a name made from its UID (so that a
-  // create repeated after a failure finds its card there), never over
-  // another card.
-  void Upload(const Person& person, const std::string& uid, const std::string& why = "") {
-    std::string text = NewCard(person, settings_.FileCharset, uid);
-    const std::string base = UidOfCard(text);
-    for (int attempt = 1; report_.Ok(); ++attempt) {
-      const std::string tried = attempt == 1 ? base : base + "-" + std::to_string(attempt);
-      if (attempt > 1) text = NewCard(person, settings_.FileCharset, tried);
-      const std::string name = CardName(tried);
-      if (names_.count(name) != 0 && attempt < 100) continue;
-      names_.insert(name);
-      if (TryCreate(person, tried, name, text, why)) return;
+  // Makes the cards of persons new here, or removed there and changed
+  // here, once a state that names them as sent is saved: a sync cut short
+  // after a create then finds the card as its person's, even when the
+  // person changes before the next sync.
+  void MakeCards() {
+    std::vector<PlannedCard> plans;
+    for (const CardToMake& make : toMake_) plans.push_back(Plan(*persons_[make.Place], make.Uid));
+    if (!plans.empty() && !settings_.DryRun && !RememberCardsSent(plans)) return;
+    for (std::size_t i = 0; i < plans.size() && report_.Ok(); ++i) {
+      const CardToMake& make = toMake_[i];
+      const Person& person = *persons_[make.Place];
+      for (PlannedCard plan = plans[i];
+           report_.Ok() && !TryCreate(person, plan.Uid, plan.Name, plan.Text, make.Why);)
+        plan = Plan(person, make.Uid);
     }
+  }
+
+  // A new card of a person, under a name made from its UID (so that a
+  // create repeated after a failure finds its card there), the first that
+  // no card there has, nor its UID.
+  PlannedCard Plan(const Person& person, const std::string& uid) {
+    PlannedCard plan{"", "", NewCard(person, charset_, uid)};
+    const std::string base = UidOfCard(plan.Text);
+    for (int attempt = 1;; ++attempt) {
+      plan.Uid = attempt == 1 ? base : base + "-" + std::to_string(attempt);
+      plan.Name = CardName(plan.Uid);
+      if (names_.count(plan.Name) == 0 && uids_.count(plan.Uid) == 0) break;
+    }
+    if (plan.Uid != base) plan.Text = NewCard(person, charset_, plan.Uid);
+    names_.insert(plan.Name);
+    uids_.insert(plan.Uid);
+    return plan;
+  }
+
+  bool RememberCardsSent(const std::vector<PlannedCard>& plans) {
+    if (!settings_.RememberSent) return true;
+    SyncState sent = state_;
+    sent.Storage = storage_.Where();
+    std::erase_if(sent.Cards,
+                  [&](const LinkedCard& card) { return remade_.count(card.Href) != 0; });
+    for (std::size_t i = 0; i < plans.size(); ++i)
+      sent.Cards.push_back({storage_.HrefOfName(plans[i].Name), "", plans[i].Uid,
+                            *persons_[toMake_[i].Place],
+                            ReadCard(plans[i].Text, charset_, others_).Fields, true});
+    const std::string problem = settings_.RememberSent(sent);
+    return problem.empty() || Fail({StorageError::Refused, problem + "; no card was made there"});
   }
 
   // False when the name was taken by another card.
   bool TryCreate(const Person& person, const std::string& uid, const std::string& name,
                  const std::string& text, const std::string& why) {
     Act("there", "add", person, why);
-    LinkedCard link{name, "", uid, person, ReadCard(text, settings_.FileCharset).Fields};
+    LinkedCard link{name, "", uid, person, ReadCard(text, charset_, others_).Fields};
     if (settings_.DryRun) {
       ++report_.Counts.AddedThere;
       linked_.push_back(std::move(link));
@@ -500,10 +693,10 @@ class Synchronizer {
   // person's card; another's leaves the name to it.
   bool LinkedToCardThere(const Person& person, const std::string& href) {
     if (!ReadAgain(href)) return false;
-    const StoredCard& card = read_[href];
-    CardReading reading = ReadCard(card.Text, settings_.FileCharset);
+    const auto card = Card(href);
+    CardReading reading = Reading(*card);
     if (!reading.Readable || reading.Fields != person) return false;
-    linked_.push_back({href, card.ETag, reading.Uid, person, reading.Fields});
+    linked_.push_back({href, card->ETag, reading.Uid, person, reading.Fields});
     return true;
   }
 
@@ -528,20 +721,27 @@ class Synchronizer {
   Directory& directory_;
   SyncState& state_;
   CardStorage& storage_;
-  const SyncSettings& settings_;
+  SyncSettings settings_;
+  Charset charset_ = Charset::Cp437;
+  OtherLetters others_ = OtherLetters::Allowed;
+  std::size_t lost_ = 0;  // losses told of what came here
   SyncReport report_;
   std::map<std::string, std::string> remote_;  // href, ETag
-  std::map<std::string, StoredCard> read_;
+  // Shared with a trial of the charset, which reads them only.
+  std::map<std::string, std::shared_ptr<const StoredCard>> read_;
   std::map<std::string, std::string> sent_;  // what each update sent
   std::map<std::string, Merge> prepared_;    // the first merge of each changed card
   std::string aside_;                        // the cards to keep aside
   std::vector<std::string> asideWhy_;
   std::set<std::string> names_;  // the card names in use there
+  std::set<std::string> uids_;   // and the UIDs
   std::vector<int> matches_;     // the person of each linked card
   std::vector<std::optional<Person>> persons_;
   std::vector<bool> linkedHere_;
   std::vector<Person> added_;
   std::vector<LinkedCard> linked_;
+  std::vector<CardToMake> toMake_;
+  std::set<std::string> remade_;  // the hrefs of cards removed there and made again
   std::string token_;
 };
 

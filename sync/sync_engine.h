@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -44,10 +45,17 @@ struct SyncReport {
 // the file that keeps them, or "" when none could.
 using KeepAside = std::function<std::string(const std::string& cards)>;
 
+// RememberSent() saves the state as it stands before a sync makes cards
+// there, with those cards as sent; "" when saved, else what went wrong.
+using RememberSent = std::function<std::string(const SyncState& state)>;
+
 struct SyncSettings {
-  Charset FileCharset = Charset::Cp437;
+  // The file's charset as set (--charset, else $TELLORA_CHARSET); nothing
+  // to take it as the import does (ImportInFileCharset()).
+  std::optional<Charset> FileCharset;
   bool DryRun = false;  // change nothing on either side, nor the state
   tellora::sync::KeepAside KeepAside;
+  tellora::sync::RememberSent RememberSent;
 };
 
 // Synchronize() makes the directory and the storage hold the same
@@ -58,7 +66,11 @@ struct SyncSettings {
 // the contact, which is then kept on both; where both changed a field, the
 // directory's value stays and the server's goes into the comments under a
 // label (or, without room, into the kept-aside file), and the server's
-// whole card is kept aside. Every write names the version it replaces. On
+// whole card is kept aside. What the directory cannot hold of a card is
+// told and the card kept aside; where no charset is set, the cards'
+// characters whose bytes would turn the file over to the other charset
+// are written as their closest letters, as the import writes them. Every
+// write names the version it replaces. On
 // success the state is the new one; on failure, which stops the sync, the
 // directory and the state are not to be saved (what the storage took is
 // found again by the next sync).

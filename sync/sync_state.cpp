@@ -100,6 +100,24 @@ std::string Failure(const std::filesystem::path& path, const char* what) {
   return path.string() + ": cannot be " + what + " (" + std::strerror(errno) + ")";
 }
 
+// Makes the state's folder the user's alone, or tells why it cannot be:
+// the state holds every linked person, so a folder (or a link to one) that
+// another user put there, or may enter, must not take it.
+std::string MadePrivate(const std::filesystem::path& folder) {
+  struct stat link {};
+  struct stat status {};
+  if (::lstat(folder.c_str(), &link) != 0 || ::stat(folder.c_str(), &status) != 0)
+    return Failure(folder, "read");
+  const uid_t user = ::geteuid();
+  if (link.st_uid != user || status.st_uid != user || !S_ISDIR(status.st_mode))
+    return folder.string() +
+           ": not a folder of this user's, and the sync's state would hold the "
+           "directory's persons";
+  if ((status.st_mode & 077) != 0 && ::chmod(folder.c_str(), 0700) != 0)
+    return Failure(folder, "made private");
+  return "";
+}
+
 }  // namespace
 
 std::filesystem::path StateFolder() {
@@ -123,8 +141,8 @@ std::string StateText(const SyncState& state) {
   std::string text = std::string(FirstLine) + "\nstorage " + Word(state.Storage) + "\ntoken " +
                      Word(state.Token) + "\n";
   for (const LinkedCard& card : state.Cards) {
-    text += "card " + Word(card.Href) + " " + Word(card.ETag) + " " + Word(card.Uid) +
-            PersonWords(card.Local);
+    text += (card.Sent ? "sent " : "card ") + Word(card.Href) + " " + Word(card.ETag) + " " +
+            Word(card.Uid) + PersonWords(card.Local);
     if (card.Server != card.Local) text += PersonWords(card.Server);
     text += "\n";
   }
@@ -142,9 +160,10 @@ std::optional<SyncState> StateOfText(const std::string& text) {
     line >> key;
     if (key == "end") return state;
     std::string word;
-    if (key == "card") {
+    if (key == "card" || key == "sent") {
       std::optional<LinkedCard> card = CardOfLine(line);
       if (!card) return std::nullopt;
+      card->Sent = key == "sent";
       state.Cards.push_back(std::move(*card));
     } else if ((key == "storage" || key == "token") && line >> word) {
       std::optional<std::string> bytes = BytesOfWord(word);
@@ -162,7 +181,7 @@ std::string StateFile::Open(const std::filesystem::path& folder, const std::stri
   std::error_code error;
   std::filesystem::create_directories(folder, error);
   if (error) return folder.string() + ": cannot be made (" + error.message() + ")";
-  ::chmod(folder.c_str(), 0700);
+  if (std::string problem = MadePrivate(folder); !problem.empty()) return problem;
   path_ = folder / name;
   const std::filesystem::path lockPath = folder / (name + ".lock");
   lock_ = FileDescriptor(::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));

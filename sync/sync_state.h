@@ -21,6 +21,10 @@ struct LinkedCard {
   std::string Uid;
   Person Local;
   Person Server;
+  // A card the sync sent to be made, before any answer: kept so that a
+  // sync cut short after the create finds the card as this person's, even
+  // once the person has changed here. No ETag is known.
+  bool Sent = false;
 };
 
 // What the last sync of one directory file with one address book left.
@@ -47,8 +51,8 @@ std::optional<SyncState> StateOfText(const std::string& text);
 // syncs of the same pair never run at once.
 class StateFile {
  public:
-  // Open() makes the folder (mode 0700) and takes the lock; "" when done,
-  // else what went wrong.
+  // Open() makes the folder (mode 0700), refusing one that is not the
+  // user's, and takes the lock; "" when done, else what went wrong.
   std::string Open(const std::filesystem::path& folder, const std::string& name);
 
   // Load() gives the state, an empty one for a first sync, or nothing

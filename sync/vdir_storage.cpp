@@ -39,8 +39,9 @@ VdirStorage::VdirStorage(std::filesystem::path folder) : folder_(std::move(folde
 CardListing VdirStorage::List(const std::string&) {
   CardListing listing;
   std::error_code error;
-  std::filesystem::create_directories(folder_, error);
   std::filesystem::directory_iterator entries(folder_, error);
+  // A folder not there yet holds no card; the first card made makes it.
+  if (error == std::errc::no_such_file_or_directory) return listing;
   if (error) {
     listing.Result = Failed(folder_, "read", error.value());
     return listing;
@@ -79,6 +80,12 @@ StorageResult VdirStorage::Read(const std::vector<std::string>& hrefs,
 }
 
 std::string VdirStorage::WriteAside(const std::string& text, StorageResult& result) {
+  std::error_code made;
+  std::filesystem::create_directories(folder_, made);
+  if (made) {
+    result = Failed(folder_, "made", made.value());
+    return "";
+  }
   std::random_device random;
   const std::string name =
       ".tellora-" + std::to_string(::getpid()) + "-" + std::to_string(random()) + ".vcf.new";

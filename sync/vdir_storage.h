@@ -17,6 +17,7 @@ class VdirStorage : public CardStorage {
   explicit VdirStorage(std::filesystem::path folder);
 
   std::string Where() const override { return folder_.string(); }
+  std::string HrefOfName(const std::string& name) const override { return name; }
   CardListing List(const std::string& token) override;
   StorageResult Read(const std::vector<std::string>& hrefs,
                      std::vector<StoredCard>& cards) override;

@@ -13,13 +13,16 @@ The control file holds "NUMBER before" or "NUMBER after", NUMBER counted
 from the proxy's start (that request and every one after it is cut), or
 "NUMBER hold" or "METHOD hold": that request, or the first of that method,
 waits until a file named CONTROL_FILE.release exists, so that a test can
-act while a sync is under way. USERS_FILE has "user:password" lines.
+act while a sync is under way; or "NAME omit": the card of that name is
+left out of every addressbook-multiget answer, as a faulty server may.
+USERS_FILE has "user:password" lines.
 """
 
 import base64
 import http.client
 import http.server
 import os
+import re
 import socket
 import sys
 import threading
@@ -103,6 +106,10 @@ class Proxy(http.server.BaseHTTPRequestHandler):
         upstream.close()
         if isinstance(cut_at, int) and cut_at and number >= cut_at and mode == "after":
             return self.cut()
+        if mode == "omit" and b"addressbook-multiget" in body:
+            data = re.sub(rb"<(?:\w+:)?response>(?:(?!</(?:\w+:)?response>).)*?/"
+                          + re.escape(str(cut_at).encode())
+                          + rb"</(?:\w+:)?href>.*?</(?:\w+:)?response>", b"", data, flags=re.S)
         self.send_response(answer.status, answer.reason)
         for key, value in answer.getheaders():
             if key.lower() not in HOP_BY_HOP:

@@ -203,4 +203,8 @@ void CardServer::WaitUntilHeld() {
 
 void CardServer::Release() { WriteFile(folder_ / "control.release", ""); }
 
+void CardServer::LeaveOut(const std::string& name) {
+  WriteFile(folder_ / "control", name + " omit");
+}
+
 }  // namespace tellora::sync::testing

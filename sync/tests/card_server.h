@@ -54,6 +54,9 @@ class CardServer {
   void HoldAt(const std::string& request);
   void WaitUntilHeld();
   void Release();
+  // LeaveOut() leaves the card of a name out of the server's answers to
+  // a multiget, as a faulty server may, until NoCut().
+  void LeaveOut(const std::string& name);
 
  private:
   HttpClient& Client();

@@ -115,6 +115,37 @@ TEST_P(SyncFaults, AKilledSyncLosesNothing) {
   }
 }
 
+// A sync killed once its first create reached the server, before it
+// saved the state; then one person is changed here (in tlrtext, say) and
+// the other removed before the next sync, which must find the card the
+// first one made as the changed person's, and remove the other wherever
+// it is.
+TEST_P(SyncFaults, ACardMadeByAKilledSyncIsFoundAfterTheFileChanged) {
+  WriteDirectory({PersonOf("Byron", "Ada", "020 7946 0018", ""),
+                  PersonOf("Turing", "Alan", "0161 496 0000", "")});
+  server_.HoldAt("PUT");
+  ProgramProcess sync(SyncArguments(BookUrl()), StartIn("", TestPassword));
+  server_.WaitUntilHeld();
+  ::kill(sync.Id(), SIGKILL);
+  EXPECT_EQ(sync.Wait(), -1);
+  server_.Release();
+  server_.NoCut();
+  // The held create reaches the server after the kill.
+  const auto guard = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (server_.Cards("book").empty()) {
+    ASSERT_LT(std::chrono::steady_clock::now(), guard) << "the held create never came";
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  std::vector<Person> here = Directory();
+  here.pop_back();
+  here.front().Phone += "9";
+  WriteDirectory(here);
+  const ProgramRun next = Sync();
+  ASSERT_EQ(next.ExitCode, 0) << next.Errors;
+  EXPECT_EQ(Directory(), here);
+  EXPECT_EQ(ServerPersons(), here);
+}
+
 INSTANTIATE_TEST_SUITE_P(Servers, SyncFaults,
                          ::testing::Values(ServerKind::Radicale, ServerKind::Xandikos), ServerName);
 

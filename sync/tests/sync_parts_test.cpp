@@ -83,7 +83,7 @@ TEST(SyncStateFile, KeepsEveryByteAndRefusesAFileCutShort) {
                   "http://radicale.org/ns/sync/7 %",
                   {{"/ada/book/a b%.vcf", "\"e 1\"", "urn:uuid:1", Named("M\x81ller", "J\xF6rg"),
                     Named("M\x81ller", "J\xF6rg")},
-                   {"/x.vcf", "", "", Named("", ""), Named("Cut", "")}}};
+                   {"/x.vcf", "", "", Named("", ""), Named("Cut", ""), true}}};
   state.Cards[0].Local.Comments = "two\r\nlines\ttab";
   const std::string text = StateText(state);
   const std::optional<SyncState> read = StateOfText(text);
@@ -96,6 +96,7 @@ TEST(SyncStateFile, KeepsEveryByteAndRefusesAFileCutShort) {
     EXPECT_EQ(read->Cards[i].ETag, state.Cards[i].ETag);
     EXPECT_EQ(read->Cards[i].Local, state.Cards[i].Local);
     EXPECT_EQ(read->Cards[i].Server, state.Cards[i].Server);
+    EXPECT_EQ(read->Cards[i].Sent, state.Cards[i].Sent);
   }
   EXPECT_FALSE(StateOfText(text.substr(0, text.size() - 4)));
   EXPECT_FALSE(StateOfText("something else\n"));

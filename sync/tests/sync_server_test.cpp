@@ -143,6 +143,27 @@ TEST_P(SyncWithServer, ARemovalGoesAcrossUnlessTheOtherSideChangedTheContact) {
   EXPECT_EQ(ServerPersons(), after);
 }
 
+// Renamed and given another telephone at once, a person is no longer
+// found (the rule of the matching), so its card is removed there and a
+// new one made: the old card's photo stays in the kept-aside file.
+TEST_P(SyncWithServer, ACardRemovedThereKeepsWhatTheDirectoryDidNotHoldAside) {
+  FirstSync();
+  std::vector<Person> here = Directory();
+  for (Person& person : here) {
+    if (person.Surname != "Hopper") continue;
+    person.Surname = "Hopper-Murray";
+    person.Phone = "+1 555 0199";
+  }
+  WriteDirectory(here);
+  const ProgramRun run = Sync();
+  ASSERT_EQ(run.ExitCode, 0) << run.Errors;
+  EXPECT_EQ(ServerPersons(), Sorted(here));
+  const std::size_t named = run.Errors.find("kept aside in ");
+  ASSERT_NE(named, std::string::npos) << run.Errors;
+  const std::string path = run.Errors.substr(named + 14, run.Errors.find(": ", named) - named - 14);
+  EXPECT_EQ(PropertyLine(ReadFile(path), "PHOTO"), PropertyLine(GraceCard, "PHOTO"));
+}
+
 TEST_P(SyncWithServer, AConflictKeepsBothVersionsAndTheNextSyncWritesNothing) {
   FirstSync();
   std::vector<Person> here = Directory();
@@ -208,6 +229,25 @@ TEST_P(SyncWithServer, ARefusedPasswordIsExitOneAndChangesNothing) {
   EXPECT_EQ(byCommand.ExitCode, 0) << byCommand.Errors;
 }
 
+// A URL with the login in it, as https://ada@dav.example.com/: the user
+// is taken from it; a password is refused, in no message and no state.
+TEST_P(SyncWithServer, AUserInTheUrlIsTakenAndAPasswordRefused) {
+  WriteDirectory({PersonOf("Byron", "Ada", "020 7946 0018", "")});
+  const std::string book = BookUrl();
+  const std::string scheme = book.substr(0, book.find("//") + 2);
+  const std::string withPassword =
+      scheme + TestUser + ":" + TestPassword + "@" + book.substr(scheme.size());
+  const ProgramRun refused = RunCard({"--file", FileIn().string(), "sync", withPassword});
+  EXPECT_EQ(refused.ExitCode, 2);
+  EXPECT_EQ(refused.Errors.find(TestPassword), std::string::npos) << refused.Errors;
+  EXPECT_FALSE(std::filesystem::exists(folder_ / "state")) << "no state kept it";
+  EXPECT_TRUE(server_.Cards("book").empty());
+  const std::string withUser = scheme + TestUser + "@" + book.substr(scheme.size());
+  const ProgramRun run = RunCard({"--file", FileIn().string(), "sync", withUser});
+  ASSERT_EQ(run.ExitCode, 0) << run.Errors;
+  EXPECT_EQ(ServerPersons(), Directory());
+}
+
 TEST_P(SyncWithServer, NetrcGivesTheUserAndPasswordWhenNothingElseDoes) {
   WriteDirectory({PersonOf("Byron", "Ada", "020 7946 0018", "")});
   const std::vector<std::string> noUser = {"--file", FileIn().string(), "sync", BookUrl()};
@@ -253,6 +293,30 @@ TEST_P(SyncWithServer, ACardChangedByAnotherClientDuringTheSyncIsReadAgainAndMer
   EXPECT_EQ(there.Phone, "0161 496 7777");
   EXPECT_EQ(there.EMail, "alan@bletchley.example");
   EXPECT_EQ(Sorted(Directory()), ServerPersons());
+}
+
+// A server whose answer to a multiget leaves a card out has not said it
+// is gone: the sync fails, and takes nothing for removed.
+TEST_P(SyncWithServer, ACardLeftOutOfTheServersAnswerIsNoRemoval) {
+  FirstSync();
+  std::vector<Person> here = Directory();
+  for (Person& person : here)
+    if (person.Surname == "Turing") person.EMail = "alan@manchester.example";
+  WriteDirectory(here);
+  server_.PutCard("book", "x-alan.vcf",
+                  CardOf("Turing", "Alan", "0161 496 0009", "", "other-client-alan"));
+  server_.LeaveOut("x-alan.vcf");
+  const ProgramRun faulty = Sync();
+  EXPECT_EQ(faulty.ExitCode, 1) << faulty.Errors;
+  EXPECT_EQ(Directory(), here);
+  server_.NoCut();
+  const ProgramRun run = Sync();
+  ASSERT_EQ(run.ExitCode, 0) << run.Errors;
+  const std::vector<Person> after = Sorted(Directory());
+  ASSERT_EQ(after.size(), 3u);
+  EXPECT_EQ(after[2].Phone, "0161 496 0009");
+  EXPECT_EQ(after[2].EMail, "alan@manchester.example");
+  EXPECT_EQ(ServerPersons(), after);
 }
 
 TEST_P(SyncWithServer, ADirectorySavedMeanwhileByAnotherProgramIsMergedNotOverwritten) {
@@ -375,6 +439,26 @@ TEST_P(SyncWithServer, ACardTheFileCannotHoldWholeIsKeptAsideAndStaysWholeThere)
   ASSERT_EQ(cards.size(), 1u);
   EXPECT_EQ(PropertyLine(cards[0].Text, "N"), "N:Wa\xC5\x82\xC4\x99sa;\xC5\x81ukasz;;;");
   EXPECT_EQ(PropertyLine(cards[0].Text, "TEL"), "TEL;TYPE=CELL:+48 22 111 11 11");
+}
+
+// A person exported to a phone, which then changed its card: the card
+// keeps the UID the export made from the person's fields, which a new
+// card of the unchanged person would take again.
+TEST_P(SyncWithServer, APersonNewHereTakesNoUidOfACardThere) {
+  WriteDirectory({PersonOf("Byron", "Ada", "020 7946 0018", "")});
+  const ProgramRun exported = RunCard({"--file", FileIn().string(), "export"});
+  ASSERT_EQ(exported.ExitCode, 0) << exported.Errors;
+  std::string card = exported.Output;
+  card.replace(card.find("020 7946 0018"), 13, "020 7946 0099");
+  server_.PutCard("book", "phone-made-name.vcf", card);
+  const ProgramRun run = Sync();
+  ASSERT_EQ(run.ExitCode, 0) << run.Errors;
+  const std::vector<StoredCard> cards = server_.Cards("book");
+  ASSERT_EQ(cards.size(), 2u);
+  EXPECT_NE(UidOfCard(cards[0].Text), UidOfCard(cards[1].Text));
+  EXPECT_EQ(ServerPersons(), Sorted(Directory()));
+  EXPECT_NE(Sync().Errors.find("here 0 added, 0 changed, 0 removed; there 0 added"),
+            std::string::npos);
 }
 
 class SyncOverHttps : public SyncTest {};
