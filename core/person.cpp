@@ -1,24 +1,10 @@
 #include "person.h"
 
-#include <utility>
-
 namespace tellora {
 
-std::string& Person::FieldText(Field field) {
-  return const_cast<std::string&>(std::as_const(*this).FieldText(field));
-}
+std::string& Person::FieldText(Field field) { return FieldOf(*this, field); }
 
-const std::string& Person::FieldText(Field field) const {
-  switch (field) {
-    case Field::Surname: return Surname;
-    case Field::FirstNames: return FirstNames;
-    case Field::Address: return Address;
-    case Field::Phone: return Phone;
-    case Field::EMail: return EMail;
-    case Field::Comments: break;
-  }
-  return Comments;
-}
+const std::string& Person::FieldText(Field field) const { return FieldOf(*this, field); }
 
 std::string UpperCaseAscii(std::string text) {
   for (char& c : text) c = static_cast<char>(UpperCaseAscii(static_cast<unsigned char>(c)));

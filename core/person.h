@@ -15,6 +15,21 @@ inline constexpr std::array<Field, 6> FileOrder = {
 // Longest field either program keeps; the loaders cut longer ones here.
 inline constexpr std::size_t MaxFieldBytes = 255;
 
+// FieldOf() gives the member of a record of the six fields (a person, or a
+// contact on its way in or out) that holds one field.
+template <typename Record>
+auto& FieldOf(Record& record, Field field) {
+  switch (field) {
+    case Field::Surname: return record.Surname;
+    case Field::FirstNames: return record.FirstNames;
+    case Field::Address: return record.Address;
+    case Field::Phone: return record.Phone;
+    case Field::EMail: return record.EMail;
+    case Field::Comments: break;
+  }
+  return record.Comments;
+}
+
 // One entry of the directory. Every field is a byte string without the
 // byte 0, kept exactly as typed or read (no character set conversion);
 // line breaks in Address and Comments are the bytes 13, 10.

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "dated_file.h"
 #include "directory_location.h"
 #include "new_file.h"
 #include "saving_names.h"
@@ -16,9 +17,6 @@ namespace tellora {
 namespace fs = std::filesystem;
 
 namespace {
-
-// As many names as a rescue tries in one folder when the one it made is taken.
-constexpr int MostRescueNames = 100;
 
 // A variable that is set to an absolute path, as the XDG rules read them.
 fs::path AbsoluteVariable(const char* name) {
@@ -30,13 +28,7 @@ fs::path AbsoluteVariable(const char* name) {
 }  // namespace
 
 std::string RescueFileName(const fs::path& file, std::time_t when, int attempt) {
-  std::tm local{};
-  ::localtime_r(&when, &local);
-  char made[32];
-  std::strftime(made, sizeof made, "-unsaved-%Y%m%d-%H%M%S", &local);
-  std::string name = file.filename().stem().string() + made;
-  if (attempt > 1) name += "-" + std::to_string(attempt);
-  return name + file.filename().extension().string();
+  return DatedFileName(file, "unsaved", when, attempt, file.filename().extension().string());
 }
 
 bool IsRescueFileName(std::string_view name, const fs::path& file) {
@@ -76,19 +68,9 @@ int WriteRescueIn(FileSystem& fileSystem, int folder, const fs::path& folderPath
   const WrittenFile written =
       WriteNewFile(fileSystem, folder, RescueFileName(file, when, 1), directory, 0600, nullptr);
   if (written.Error != SaveError::None) return written.SystemError;
-  int error = EEXIST;
-  for (int attempt = 1; attempt <= MostRescueNames && error == EEXIST; ++attempt) {
-    const std::string name = RescueFileName(file, when, attempt);
-    error = fileSystem.RenameNew(folder, written.Name, name);
-    if (error == 0) {
-      // The file is there under its name; a second copy elsewhere would
-      // not stand a power cut any better.
-      fileSystem.SyncFolder(folder);
-      rescue = fs::absolute(folderPath).lexically_normal() / name;
-    }
-  }
-  if (error != 0) fileSystem.Remove(folder, written.Name);
-  return error;
+  return NameNewFile(
+      fileSystem, folder, folderPath, written.Name,
+      [&](int attempt) { return RescueFileName(file, when, attempt); }, rescue);
 }
 
 }  // namespace tellora

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 
+#include "core/dated_file.h"
 #include "core/directory_location.h"
 #include "core/file_location.h"
 #include "core/new_file.h"
@@ -11,9 +12,6 @@ namespace tellora::interchange {
 namespace fs = std::filesystem;
 
 namespace {
-
-// As many names as are tried in one folder when the one made is taken.
-constexpr int MostNames = 100;
 
 std::vector<fs::path> KeptAsideFolders(const fs::path& directoryFile) {
   std::vector<fs::path> folders = {
@@ -31,29 +29,15 @@ int KeepAsideIn(FileSystem& fileSystem, const fs::path& folder, const fs::path& 
   const WrittenFile written =
       WriteNewBytes(fileSystem, held.Get(), KeptAsideFileName(directoryFile, when, 1), cards, 0600);
   if (written.Error != SaveError::None) return written.SystemError;
-  int error = EEXIST;
-  for (int attempt = 1; attempt <= MostNames && error == EEXIST; ++attempt) {
-    const std::string name = KeptAsideFileName(directoryFile, when, attempt);
-    error = fileSystem.RenameNew(held.Get(), written.Name, name);
-    if (error == 0) {
-      fileSystem.SyncFolder(held.Get());
-      kept = fs::absolute(folder).lexically_normal() / name;
-    }
-  }
-  if (error != 0) fileSystem.Remove(held.Get(), written.Name);
-  return error;
+  return NameNewFile(
+      fileSystem, held.Get(), folder, written.Name,
+      [&](int attempt) { return KeptAsideFileName(directoryFile, when, attempt); }, kept);
 }
 
 }  // namespace
 
 std::string KeptAsideFileName(const fs::path& directoryFile, std::time_t when, int attempt) {
-  std::tm local{};
-  ::localtime_r(&when, &local);
-  char made[32];
-  std::strftime(made, sizeof made, "-kept-aside-%Y%m%d-%H%M%S", &local);
-  std::string name = directoryFile.filename().stem().string() + made;
-  if (attempt > 1) name += "-" + std::to_string(attempt);
-  return name + ".vcf";
+  return DatedFileName(directoryFile, "kept-aside", when, attempt, ".vcf");
 }
 
 KeptAsideFile KeepAside(const fs::path& directoryFile, const std::vector<std::string>& cards,
