@@ -10,12 +10,12 @@
 #include <memory>
 #include <string>
 
-#include "app/main_dialog.h"
-#include "app/tellora_app.h"
-#include "classlib/frame_window.h"
 #include "core/directory_file.h"
-#include "resources/ids.h"
 #include "tests/support/test_files.h"
+#include "windows/app/main_dialog.h"
+#include "windows/app/tellora_app.h"
+#include "windows/classlib/frame_window.h"
+#include "windows/resources/ids.h"
 
 namespace {
 

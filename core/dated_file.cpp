@@ -1,4 +1,4 @@
-#include "dated_file.h"
+#include "core/dated_file.h"
 
 #include <cerrno>
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "file_system.h"
+#include "core/file_system.h"
 
 // Files made beside another under a name that tells when: the rescue of a
 // directory that could not be saved, the cards an import kept aside.

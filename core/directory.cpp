@@ -1,4 +1,4 @@
-#include "directory.h"
+#include "core/directory.h"
 
 #include <cassert>
 #include <utility>

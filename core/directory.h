@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "person.h"
+#include "core/person.h"
 
 namespace tellora {
 

@@ -1,4 +1,4 @@
-#include "directory_digest.h"
+#include "core/directory_digest.h"
 
 #include <unistd.h>
 

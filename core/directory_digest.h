@@ -4,7 +4,7 @@
 #include <memory>
 #include <string_view>
 
-#include "directory.h"
+#include "core/directory.h"
 
 namespace tellora {
 

@@ -1,4 +1,4 @@
-#include "directory_file.h"
+#include "core/directory_file.h"
 
 // How a save keeps every writer's work (Save() below, step by step):
 //
@@ -44,12 +44,12 @@
 #include <cerrno>
 #include <ctime>
 
-#include "directory_digest.h"
-#include "directory_location.h"
-#include "file_lock.h"
-#include "new_file.h"
-#include "rescue_file.h"
-#include "saving_names.h"
+#include "core/directory_digest.h"
+#include "core/directory_location.h"
+#include "core/file_lock.h"
+#include "core/new_file.h"
+#include "core/rescue_file.h"
+#include "core/saving_names.h"
 
 namespace tellora {
 

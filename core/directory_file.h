@@ -6,12 +6,12 @@
 #include <filesystem>
 #include <optional>
 
-#include "directory.h"
-#include "directory_file_name.h"
-#include "directory_image.h"
-#include "file_location.h"
-#include "file_system.h"
-#include "save_result.h"
+#include "core/directory.h"
+#include "core/directory_file_name.h"
+#include "core/directory_image.h"
+#include "core/file_location.h"
+#include "core/file_system.h"
+#include "core/save_result.h"
 
 namespace tellora {
 

@@ -1,4 +1,4 @@
-#include "directory_image.h"
+#include "core/directory_image.h"
 
 #include <unistd.h>
 
@@ -7,7 +7,7 @@
 #include <cstring>
 #include <memory>
 
-#include "directory_digest.h"
+#include "core/directory_digest.h"
 
 namespace tellora {
 

@@ -1,4 +1,4 @@
-#include "directory_location.h"
+#include "core/directory_location.h"
 
 #include <pwd.h>
 #include <sys/stat.h>
@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <iterator>
 
-#include "directory_file_name.h"
-#include "file_location.h"
+#include "core/directory_file_name.h"
+#include "core/file_location.h"
 
 namespace tellora {
 

@@ -1,4 +1,4 @@
-#include "file_attributes.h"
+#include "core/file_attributes.h"
 
 #include <sys/xattr.h>
 

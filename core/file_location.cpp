@@ -1,4 +1,4 @@
-#include "file_location.h"
+#include "core/file_location.h"
 
 #include <fcntl.h>
 #include <limits.h>

@@ -1,4 +1,4 @@
-#include "file_lock.h"
+#include "core/file_lock.h"
 
 #include <sys/file.h>
 
@@ -6,7 +6,7 @@
 #include <chrono>
 #include <thread>
 
-#include "lock_holder.h"
+#include "core/lock_holder.h"
 
 namespace tellora {
 

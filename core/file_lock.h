@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "file_location.h"
-#include "save_result.h"
+#include "core/file_location.h"
+#include "core/save_result.h"
 
 namespace tellora {
 

@@ -1,4 +1,4 @@
-#include "lock_holder.h"
+#include "core/lock_holder.h"
 
 #include <pwd.h>
 #include <sys/sysmacros.h>

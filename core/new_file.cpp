@@ -1,13 +1,13 @@
-#include "new_file.h"
+#include "core/new_file.h"
 
 #include <cerrno>
 #include <functional>
 #include <string_view>
 
-#include "directory_digest.h"
-#include "directory_image.h"
-#include "file_attributes.h"
-#include "saving_names.h"
+#include "core/directory_digest.h"
+#include "core/directory_image.h"
+#include "core/file_attributes.h"
+#include "core/saving_names.h"
 
 namespace tellora {
 

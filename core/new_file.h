@@ -6,10 +6,10 @@
 #include <span>
 #include <string>
 
-#include "directory.h"
-#include "file_location.h"
-#include "file_system.h"
-#include "save_result.h"
+#include "core/directory.h"
+#include "core/file_location.h"
+#include "core/file_system.h"
+#include "core/save_result.h"
 
 namespace tellora {
 

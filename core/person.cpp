@@ -1,4 +1,4 @@
-#include "person.h"
+#include "core/person.h"
 
 namespace tellora {
 

@@ -1,4 +1,4 @@
-#include "rescue_file.h"
+#include "core/rescue_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -7,10 +7,10 @@
 #include <cerrno>
 #include <cstdlib>
 
-#include "dated_file.h"
-#include "directory_location.h"
-#include "new_file.h"
-#include "saving_names.h"
+#include "core/dated_file.h"
+#include "core/directory_location.h"
+#include "core/new_file.h"
+#include "core/saving_names.h"
 
 namespace tellora {
 

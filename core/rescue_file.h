@@ -6,9 +6,9 @@
 #include <string_view>
 #include <vector>
 
-#include "directory.h"
-#include "file_location.h"
-#include "file_system.h"
+#include "core/directory.h"
+#include "core/file_location.h"
+#include "core/file_system.h"
 
 namespace tellora {
 

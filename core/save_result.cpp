@@ -1,4 +1,4 @@
-#include "save_result.h"
+#include "core/save_result.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "saving_names.h"
+#include "core/saving_names.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -18,7 +18,7 @@
 #include <string_view>
 #include <vector>
 
-#include "file_location.h"
+#include "core/file_location.h"
 
 namespace tellora {
 

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "directory.h"
-#include "person.h"
+#include "core/directory.h"
+#include "core/person.h"
 
 namespace tellora {
 

@@ -1,8 +1,8 @@
 // Writes tlrgui's icon as the PNG picture that the desktop's menus show.
 #include <cstdio>
 
-#include "classlib/icon_image.h"
-#include "resources/icon.h"
+#include "windows/classlib/icon_image.h"
+#include "windows/resources/icon.h"
 
 int main(int argc, char* argv[]) {
   if (argc != 2) {

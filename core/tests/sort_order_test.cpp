@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <random>
 
-#include "reference_sorts.h"
+#include "core/tests/reference_sorts.h"
 #include "tests/support/test_persons.h"
 
 namespace tellora {

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "private_display.h"
 #include "tests/support/program_process.h"
 #include "tests/support/test_files.h"
+#include "windows/tests/private_display.h"
 
 namespace tellora {
 namespace {

@@ -13,10 +13,10 @@
 #include <ostream>
 #include <thread>
 
-#include "private_display.h"
 #include "tests/reliability/reliability_support.h"
 #include "tests/support/program_process.h"
 #include "textmode/terminal/tests/tmux_session.h"
+#include "windows/tests/private_display.h"
 
 namespace tellora::reliability {
 namespace {

@@ -20,11 +20,11 @@
 #include <string>
 #include <vector>
 
-#include "private_display.h"
 #include "tests/reliability/reliability_support.h"
 #include "tests/reliability/text_session_steps.h"
 #include "tests/support/program_process.h"
 #include "tests/support/test_persons.h"
+#include "windows/tests/private_display.h"
 
 namespace tellora::reliability {
 namespace {

@@ -15,11 +15,11 @@
 #include <thread>
 #include <vector>
 
-#include "private_display.h"
 #include "tests/reliability/reliability_support.h"
 #include "tests/reliability/text_session_steps.h"
 #include "tests/support/program_process.h"
 #include "textmode/terminal/tests/tmux_session.h"
+#include "windows/tests/private_display.h"
 
 namespace tellora::reliability {
 namespace {

@@ -19,11 +19,11 @@
 #include <optional>
 #include <ostream>
 
-#include "classlib/message_box.h"
 #include "core/sort_order.h"
-#include "gui_test_support.h"
 #include "tests/reliability/reliability_support.h"
 #include "tests/support/faulty_file_system.h"
+#include "windows/classlib/message_box.h"
+#include "windows/tests/gui_test_support.h"
 
 namespace tellora::reliability {
 namespace {

@@ -1,6 +1,6 @@
-#include "app/add_dlg.h"
+#include "windows/app/add_dlg.h"
 
-#include "resources/dialogs.h"
+#include "windows/resources/dialogs.h"
 
 namespace tellora {
 

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "classlib/dialog.h"
-#include "classlib/edit.h"
+#include "windows/classlib/dialog.h"
+#include "windows/classlib/edit.h"
 
 namespace tellora {
 

@@ -2,12 +2,12 @@
 #include <filesystem>
 #include <optional>
 
-#include "app/tellora_app.h"
-#include "app/windowed_program_options.h"
-#include "classlib/code_page.h"
 #include "core/command_line.h"
 #include "core/directory_location.h"
 #include "core/file_charset.h"
+#include "windows/app/tellora_app.h"
+#include "windows/app/windowed_program_options.h"
+#include "windows/classlib/code_page.h"
 
 // TLRGUI: the directory file is the one that the one rule of every
 // program finds; its bytes are shown in Windows-1252 unless --charset or

@@ -1,12 +1,12 @@
-#include "app/main_dialog.h"
+#include "windows/app/main_dialog.h"
 
 #include <string>
 
-#include "app/add_dlg.h"
-#include "classlib/frame_window.h"
-#include "classlib/message_box.h"
 #include "core/sort_order.h"
-#include "resources/dialogs.h"
+#include "windows/app/add_dlg.h"
+#include "windows/classlib/frame_window.h"
+#include "windows/classlib/message_box.h"
+#include "windows/resources/dialogs.h"
 
 namespace tellora {
 

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "classlib/command_enabler.h"
-#include "classlib/dialog.h"
-#include "classlib/edit.h"
-#include "classlib/list_box.h"
 #include "core/directory.h"
 #include "core/person.h"
+#include "windows/classlib/command_enabler.h"
+#include "windows/classlib/dialog.h"
+#include "windows/classlib/edit.h"
+#include "windows/classlib/list_box.h"
 
 namespace tellora {
 

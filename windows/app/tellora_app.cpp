@@ -1,15 +1,15 @@
-#include "app/tellora_app.h"
+#include "windows/app/tellora_app.h"
 
 #include <cstdio>
 #include <cstring>
 #include <string>
 
-#include "app/main_dialog.h"
-#include "classlib/frame_window.h"
-#include "classlib/message_box.h"
 #include "core/sort_order.h"
-#include "resources/icon.h"
-#include "resources/menu.h"
+#include "windows/app/main_dialog.h"
+#include "windows/classlib/frame_window.h"
+#include "windows/classlib/message_box.h"
+#include "windows/resources/icon.h"
+#include "windows/resources/menu.h"
 
 namespace tellora {
 

@@ -3,10 +3,10 @@
 #include <filesystem>
 #include <optional>
 
-#include "classlib/application.h"
 #include "core/directory.h"
 #include "core/directory_file.h"
 #include "core/file_system.h"
+#include "windows/classlib/application.h"
 
 namespace tellora {
 

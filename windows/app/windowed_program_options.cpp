@@ -1,4 +1,4 @@
-#include "app/windowed_program_options.h"
+#include "windows/app/windowed_program_options.h"
 
 #include <cstdio>
 

@@ -1,4 +1,4 @@
-#include "classlib/application.h"
+#include "windows/classlib/application.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -14,8 +14,8 @@
 #include <filesystem>
 #include <iterator>
 
-#include "classlib/frame_window.h"
-#include "classlib/qt_widgets.h"
+#include "windows/classlib/frame_window.h"
+#include "windows/classlib/qt_widgets.h"
 
 namespace tellora::classlib {
 

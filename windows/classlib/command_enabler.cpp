@@ -1,8 +1,8 @@
-#include "classlib/command_enabler.h"
+#include "windows/classlib/command_enabler.h"
 
 #include <QAction>
 
-#include "classlib/qt_widgets.h"
+#include "windows/classlib/qt_widgets.h"
 
 namespace tellora::classlib {
 

@@ -1,4 +1,4 @@
-#include "classlib/dialog.h"
+#include "windows/classlib/dialog.h"
 
 #include <QLabel>
 #include <QMainWindow>
@@ -6,11 +6,11 @@
 #include <QScreen>
 #include <algorithm>
 
-#include "classlib/application.h"
-#include "classlib/dialog_units.h"
-#include "classlib/edit.h"
-#include "classlib/frame_window.h"
-#include "classlib/qt_widgets.h"
+#include "windows/classlib/application.h"
+#include "windows/classlib/dialog_units.h"
+#include "windows/classlib/edit.h"
+#include "windows/classlib/frame_window.h"
+#include "windows/classlib/qt_widgets.h"
 
 namespace tellora::classlib {
 

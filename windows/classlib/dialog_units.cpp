@@ -1,4 +1,4 @@
-#include "classlib/dialog_units.h"
+#include "windows/classlib/dialog_units.h"
 
 namespace tellora::classlib {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "classlib/resource_types.h"
+#include "windows/classlib/resource_types.h"
 
 namespace tellora::classlib {
 

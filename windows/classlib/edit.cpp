@@ -1,6 +1,6 @@
-#include "classlib/edit.h"
+#include "windows/classlib/edit.h"
 
-#include "classlib/qt_widgets.h"
+#include "windows/classlib/qt_widgets.h"
 
 namespace tellora::classlib {
 

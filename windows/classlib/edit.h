@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "classlib/window.h"
+#include "windows/classlib/window.h"
 
 namespace tellora::classlib {
 

@@ -1,4 +1,4 @@
-#include "classlib/frame_window.h"
+#include "windows/classlib/frame_window.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -6,9 +6,9 @@
 #include <QPixmap>
 #include <QShortcut>
 
-#include "classlib/command_enabler.h"
-#include "classlib/dialog.h"
-#include "classlib/qt_widgets.h"
+#include "windows/classlib/command_enabler.h"
+#include "windows/classlib/dialog.h"
+#include "windows/classlib/qt_widgets.h"
 
 namespace tellora::classlib {
 

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "classlib/resource_types.h"
-#include "classlib/window.h"
+#include "windows/classlib/resource_types.h"
+#include "windows/classlib/window.h"
 
 namespace tellora::classlib {
 

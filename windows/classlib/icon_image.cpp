@@ -1,9 +1,9 @@
-#include "classlib/icon_image.h"
+#include "windows/classlib/icon_image.h"
 
 #include <QImage>
 #include <QString>
 
-#include "classlib/qt_widgets.h"
+#include "windows/classlib/qt_widgets.h"
 
 namespace tellora::classlib {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "classlib/resource_types.h"
+#include "windows/classlib/resource_types.h"
 
 namespace tellora::classlib {
 

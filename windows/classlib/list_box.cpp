@@ -1,6 +1,6 @@
-#include "classlib/list_box.h"
+#include "windows/classlib/list_box.h"
 
-#include "classlib/qt_widgets.h"
+#include "windows/classlib/qt_widgets.h"
 
 namespace tellora::classlib {
 

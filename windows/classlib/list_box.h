@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "classlib/window.h"
+#include "windows/classlib/window.h"
 
 namespace tellora::classlib {
 

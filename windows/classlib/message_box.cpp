@@ -1,11 +1,11 @@
-#include "classlib/message_box.h"
+#include "windows/classlib/message_box.h"
 
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
 
-#include "classlib/qt_widgets.h"
-#include "classlib/window.h"
+#include "windows/classlib/qt_widgets.h"
+#include "windows/classlib/window.h"
 
 namespace tellora::classlib {
 

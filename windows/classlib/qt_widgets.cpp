@@ -1,4 +1,4 @@
-#include "classlib/qt_widgets.h"
+#include "windows/classlib/qt_widgets.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -10,10 +10,10 @@
 #include <QTextBoundaryFinder>
 #include <algorithm>
 
-#include "classlib/application.h"
-#include "classlib/dialog.h"
-#include "classlib/frame_window.h"
-#include "classlib/message_box.h"
+#include "windows/classlib/application.h"
+#include "windows/classlib/dialog.h"
+#include "windows/classlib/frame_window.h"
+#include "windows/classlib/message_box.h"
 
 namespace tellora::classlib {
 

@@ -17,9 +17,9 @@
 #include <string_view>
 #include <vector>
 
-#include "classlib/code_page.h"
-#include "classlib/resource_types.h"
-#include "classlib/window_styles.h"
+#include "windows/classlib/code_page.h"
+#include "windows/classlib/resource_types.h"
+#include "windows/classlib/window_styles.h"
 
 namespace tellora::classlib {
 

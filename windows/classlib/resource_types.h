@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <span>
 
-#include "classlib/window_styles.h"
+#include "windows/classlib/window_styles.h"
 
 // The shapes of the resources a program describes as data: dialog
 // templates, menus and icons.

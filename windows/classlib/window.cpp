@@ -1,9 +1,9 @@
-#include "classlib/window.h"
+#include "windows/classlib/window.h"
 
 #include <QWidget>
 
-#include "classlib/command_enabler.h"
-#include "classlib/message_box.h"
+#include "windows/classlib/command_enabler.h"
+#include "windows/classlib/message_box.h"
 
 namespace tellora::classlib {
 

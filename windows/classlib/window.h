@@ -4,7 +4,7 @@
 #include <functional>
 #include <vector>
 
-#include "classlib/resource_types.h"
+#include "windows/classlib/resource_types.h"
 
 class QWidget;
 

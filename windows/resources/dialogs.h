@@ -1,7 +1,7 @@
 #pragma once
 
-#include "classlib/resource_types.h"
-#include "resources/ids.h"
+#include "windows/classlib/resource_types.h"
+#include "windows/resources/ids.h"
 
 // The dialog templates of TLRGUI, in dialog units, controls in template
 // (and Tab) order.

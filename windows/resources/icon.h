@@ -1,7 +1,7 @@
 #pragma once
 
-#include "classlib/resource_types.h"
-#include "resources/ids.h"
+#include "windows/classlib/resource_types.h"
+#include "windows/resources/ids.h"
 
 // Icon 102 (icon 1 of its group): an address book with a telephone
 // handset, 32 x 32 in the 16 standard colours.

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "classlib/resource_types.h"
-#include "resources/ids.h"
+#include "windows/classlib/resource_types.h"
+#include "windows/resources/ids.h"
 
 // Menu 103, the main window's menu bar.
 namespace tellora::resources {

@@ -16,9 +16,9 @@
 #include <filesystem>
 #include <string>
 
-#include "classlib/dialog.h"
-#include "classlib/qt_widgets.h"
-#include "resources/dialogs.h"
+#include "windows/classlib/dialog.h"
+#include "windows/classlib/qt_widgets.h"
+#include "windows/resources/dialogs.h"
 
 namespace tellora::classlib {
 namespace {

@@ -6,11 +6,11 @@
 #include <QTest>
 #include <string>
 
-#include "classlib/message_box.h"
-#include "classlib/qt_widgets.h"
 #include "core/directory_file.h"
-#include "gui_test_support.h"
-#include "resources/ids.h"
+#include "windows/classlib/message_box.h"
+#include "windows/classlib/qt_widgets.h"
+#include "windows/resources/ids.h"
+#include "windows/tests/gui_test_support.h"
 
 namespace tellora::testing {
 namespace {

@@ -10,14 +10,14 @@
 #include <QPlainTextEdit>
 #include <QTest>
 
-#include "classlib/command_enabler.h"
-#include "classlib/dialog.h"
-#include "classlib/dialog_units.h"
-#include "classlib/edit.h"
-#include "classlib/frame_window.h"
-#include "classlib/icon_image.h"
-#include "classlib/list_box.h"
-#include "gui_test_support.h"
+#include "windows/classlib/command_enabler.h"
+#include "windows/classlib/dialog.h"
+#include "windows/classlib/dialog_units.h"
+#include "windows/classlib/edit.h"
+#include "windows/classlib/frame_window.h"
+#include "windows/classlib/icon_image.h"
+#include "windows/classlib/list_box.h"
+#include "windows/tests/gui_test_support.h"
 
 namespace tellora::classlib {
 namespace {

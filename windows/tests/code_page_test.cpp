@@ -1,4 +1,4 @@
-#include "classlib/code_page.h"
+#include "windows/classlib/code_page.h"
 
 #include <gtest/gtest.h>
 

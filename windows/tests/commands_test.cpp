@@ -6,12 +6,12 @@
 #include <QTest>
 #include <csignal>
 
-#include "classlib/message_box.h"
 #include "core/directory_file.h"
-#include "gui_test_support.h"
-#include "resources/dialogs.h"
-#include "resources/ids.h"
 #include "tests/support/test_persons.h"
+#include "windows/classlib/message_box.h"
+#include "windows/resources/dialogs.h"
+#include "windows/resources/ids.h"
+#include "windows/tests/gui_test_support.h"
 
 // The About test's keys by the names its cases carry: Qt::Key_unknown stands
 // for a click on OK. Qt's namespace, so that GoogleTest finds it; static, so

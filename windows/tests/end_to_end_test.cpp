@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "core/directory_file.h"
-#include "private_display.h"
 #include "tests/support/program_process.h"
 #include "tests/support/test_files.h"
 #include "tests/support/test_persons.h"
+#include "windows/tests/private_display.h"
 
 namespace tellora {
 namespace {

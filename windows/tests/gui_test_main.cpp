@@ -2,7 +2,7 @@
 
 #include <QApplication>
 
-#include "gui_test_support.h"
+#include "windows/tests/gui_test_support.h"
 
 namespace {
 

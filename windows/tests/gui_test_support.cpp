@@ -1,4 +1,4 @@
-#include "gui_test_support.h"
+#include "windows/tests/gui_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -11,10 +11,10 @@
 #include <QTest>
 #include <QTimer>
 
-#include "classlib/dialog_units.h"
-#include "classlib/frame_window.h"
-#include "classlib/message_box.h"
 #include "tests/support/test_persons.h"
+#include "windows/classlib/dialog_units.h"
+#include "windows/classlib/frame_window.h"
+#include "windows/classlib/message_box.h"
 
 namespace tellora::testing {
 

@@ -12,12 +12,12 @@
 #include <memory>
 #include <string>
 
-#include "app/main_dialog.h"
-#include "app/tellora_app.h"
-#include "classlib/resource_types.h"
 #include "core/directory.h"
-#include "resources/ids.h"
 #include "tests/support/test_files.h"
+#include "windows/app/main_dialog.h"
+#include "windows/app/tellora_app.h"
+#include "windows/classlib/resource_types.h"
+#include "windows/resources/ids.h"
 
 namespace tellora::testing {
 

@@ -16,13 +16,13 @@
 #include <string>
 #include <vector>
 
-#include "classlib/code_page.h"
-#include "classlib/frame_window.h"
-#include "classlib/message_box.h"
 #include "core/directory_file.h"
-#include "gui_test_support.h"
-#include "resources/ids.h"
 #include "tests/support/faulty_file_system.h"
+#include "windows/classlib/code_page.h"
+#include "windows/classlib/frame_window.h"
+#include "windows/classlib/message_box.h"
+#include "windows/resources/ids.h"
+#include "windows/tests/gui_test_support.h"
 
 namespace tellora::testing {
 namespace {

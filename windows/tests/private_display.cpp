@@ -1,4 +1,4 @@
-#include "private_display.h"
+#include "windows/tests/private_display.h"
 
 #include <fcntl.h>
 #include <signal.h>

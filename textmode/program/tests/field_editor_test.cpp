@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "program_fixture.h"
-#include "screen_dump.h"
 #include "textmode/program/detail_fields.h"
 #include "textmode/program/main_screen_layout.h"
+#include "textmode/program/tests/program_fixture.h"
+#include "textmode/program/tests/screen_dump.h"
 #include "textmode/screen/keys.h"
 
 namespace tellora::textmode::testing {

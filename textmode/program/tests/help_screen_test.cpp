@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "program_fixture.h"
-#include "screen_dump.h"
+#include "textmode/program/tests/program_fixture.h"
+#include "textmode/program/tests/screen_dump.h"
 #include "textmode/screen/keys.h"
 
 namespace tellora::textmode {

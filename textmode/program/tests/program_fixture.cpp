@@ -1,4 +1,4 @@
-#include "program_fixture.h"
+#include "textmode/program/tests/program_fixture.h"
 
 #include "textmode/program/text_program.h"
 

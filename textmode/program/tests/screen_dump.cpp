@@ -1,4 +1,4 @@
-#include "screen_dump.h"
+#include "textmode/program/tests/screen_dump.h"
 
 #include <gtest/gtest.h>
 

@@ -6,9 +6,9 @@
 #include <optional>
 
 #include "core/directory_file.h"
-#include "program_fixture.h"
-#include "screen_dump.h"
 #include "tests/support/faulty_file_system.h"
+#include "textmode/program/tests/program_fixture.h"
+#include "textmode/program/tests/screen_dump.h"
 #include "textmode/screen/keys.h"
 
 namespace tellora::textmode::testing {

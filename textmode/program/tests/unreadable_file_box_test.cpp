@@ -5,8 +5,8 @@
 #include <cerrno>
 
 #include "core/directory_file.h"
-#include "program_fixture.h"
-#include "screen_dump.h"
+#include "textmode/program/tests/program_fixture.h"
+#include "textmode/program/tests/screen_dump.h"
 #include "textmode/program/text_program.h"
 
 namespace tellora::textmode::testing {
