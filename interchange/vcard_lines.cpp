@@ -6,6 +6,7 @@
 
 #include "core/person.h"
 #include "core/utf8.h"
+#include "interchange/byte_scan.h"
 #include "interchange/charset.h"
 
 namespace tellora::interchange {
@@ -31,38 +32,44 @@ bool IsEncodingName(const std::string& value) {
          value == "B";
 }
 
-// The values of a parameter, parted by commas outside quotes; a TYPE's
-// are parted inside them too, as vCard 4.0 writes a list of types in one
-// quoted value (TYPE="voice,home").
-std::vector<std::string> ParameterValues(std::string_view text, bool types) {
-  std::vector<std::string> values;
+// The values of a parameter, parted by commas outside quotes, into
+// `values`; a TYPE's are parted inside them too, as vCard 4.0 writes a
+// list of types in one quoted value (TYPE="voice,home").
+void ReadParameterValues(std::string_view text, bool types, std::vector<std::string>& values) {
+  values.clear();
   std::string value;
   bool quoted = false;
   for (char c : text) {
     if (c == '"') {
       quoted = !quoted;
     } else if (c == ',' && (!quoted || types)) {
-      values.push_back(std::move(value));
+      values.push_back(Utf8OfUnnamedBytes(std::move(value)));
       value.clear();
     } else {
       value.push_back(c);
     }
   }
-  values.push_back(std::move(value));
-  return values;
+  values.push_back(Utf8OfUnnamedBytes(std::move(value)));
+}
+
+// Reads a parameter into `parameter`, whose room is used again: a card
+// has thousands of them.
+void ReadParameter(std::string_view text, Parameter& parameter) {
+  std::size_t equals = text.find('=');
+  if (equals == std::string_view::npos) {
+    parameter.Name = IsEncodingName(UpperCaseAscii(std::string(text))) ? "ENCODING" : "TYPE";
+    parameter.Values.clear();
+    parameter.Values.push_back(Utf8OfUnnamedBytes(std::string(text)));
+    return;
+  }
+  parameter.Name = UpperCaseAscii(std::string(text.substr(0, equals)));
+  ReadParameterValues(text.substr(equals + 1), parameter.Name == "TYPE", parameter.Values);
 }
 
 Parameter ParseParameter(std::string_view text) {
-  std::size_t equals = text.find('=');
-  if (equals == std::string_view::npos) {
-    std::string bare = UpperCaseAscii(std::string(text));
-    return {IsEncodingName(bare) ? "ENCODING" : "TYPE", {Utf8OfUnnamedBytes(std::string(text))}};
-  }
-  std::string name = UpperCaseAscii(std::string(text.substr(0, equals)));
-  const bool types = name == "TYPE";
-  std::vector<std::string> values = ParameterValues(text.substr(equals + 1), types);
-  for (std::string& value : values) value = Utf8OfUnnamedBytes(std::move(value));
-  return {std::move(name), std::move(values)};
+  Parameter parameter;
+  ReadParameter(text, parameter);
+  return parameter;
 }
 
 // The part before the colon up to its next semicolon outside quotes,
@@ -106,7 +113,8 @@ Encodings EncodingsOf(std::string_view line) {
   const std::size_t colon = ValueColon(line);
   if (colon == std::string_view::npos) return encodings;
   const std::string_view head = line.substr(0, colon);
-  // Most lines have no parameter that could name an encoding.
+  // Most lines have no parameter, or none that could name an encoding.
+  if (head.find(';') == std::string_view::npos) return encodings;
   if (!HoldsWithoutCase(head, "ENCODING") && !HoldsWithoutCase(head, "QUOTED-PRINTABLE") &&
       !HoldsWithoutCase(head, "BASE64"))
     return encodings;
@@ -164,6 +172,18 @@ std::string PropertyName(std::string_view line) {
   return UpperCaseAscii(std::string(name));
 }
 
+// Where the first CR or LF from `at` is, or the text's end.
+std::size_t LineBreakFrom(std::string_view text, std::size_t at) {
+  const auto breaks = [](std::uint64_t word) {
+    return BytesEqual(word, '\r') | BytesEqual(word, '\n');
+  };
+  for (; text.size() - at >= sizeof(std::uint64_t); at += sizeof(std::uint64_t))
+    if (const std::uint64_t marks = breaks(EightBytes(text.data() + at)); marks != 0)
+      return at + LeadingUnmarked(marks);
+  while (at < text.size() && text[at] != '\r' && text[at] != '\n') ++at;
+  return at;
+}
+
 bool IsBase64Line(std::string_view line) {
   return !line.empty() && std::all_of(line.begin(), line.end(), [](char c) {
     return IsNameCharacter(c) || c == '+' || c == '/' || c == '=' || c == ' ' || c == '\t';
@@ -171,18 +191,26 @@ bool IsBase64Line(std::string_view line) {
 }
 
 // Reads one unfolded line into `line`: a property, or a line that is none.
-void ParseContentLine(std::string text, ContentLine& line) {
+// The text is a line of the input itself, or one that `unfolded` holds,
+// whose room the value then takes over.
+void ParseContentLine(std::string_view text, std::string& unfolded, ContentLine& line) {
   line.Group.clear();
   line.Name.clear();
-  line.Parameters.clear();
   line.NotAProperty.clear();
+  const auto takeValue = [&](std::size_t from) {
+    if (unfolded.empty()) return line.Value.assign(text.substr(from)), void();
+    const auto offset = static_cast<std::size_t>(text.data() - unfolded.data());
+    line.Value = std::move(unfolded);
+    line.Value.erase(0, offset + from);
+  };
   const std::size_t colon = ValueColon(text);
   if (colon == std::string::npos) {
     line.NotAProperty = "no colon";
-    line.Value = std::move(text);
+    line.Parameters.clear();
+    takeValue(0);
     return;
   }
-  const std::string_view head = std::string_view(text).substr(0, colon);
+  const std::string_view head = text.substr(0, colon);
   std::size_t next = 0;
   std::string_view name = NextHeadPart(head, next);
   if (std::size_t dot = name.find('.'); dot != std::string_view::npos) {
@@ -191,11 +219,15 @@ void ParseContentLine(std::string text, ContentLine& line) {
   }
   line.Name = UpperCaseAscii(std::string(name));
   if (line.Name.empty()) line.NotAProperty = "no property name";
-  while (next <= head.size())
-    if (std::string_view part = NextHeadPart(head, next); !part.empty())
-      line.Parameters.push_back(ParseParameter(part));
-  line.Value = std::move(text);
-  line.Value.erase(0, colon + 1);
+  std::size_t parameters = 0;
+  while (next <= head.size()) {
+    const std::string_view part = NextHeadPart(head, next);
+    if (part.empty()) continue;
+    if (parameters == line.Parameters.size()) line.Parameters.emplace_back();
+    ReadParameter(part, line.Parameters[parameters++]);
+  }
+  line.Parameters.resize(parameters);
+  takeValue(colon + 1);
 }
 
 }  // namespace
@@ -230,11 +262,14 @@ std::string Utf8OfUnnamedBytes(std::string bytes) {
 }
 
 bool ContentLine::HasValue(std::string_view parameter, std::string_view value) const {
-  const std::string wanted = UpperCaseAscii(std::string(value));
+  const auto same = [&](std::string_view given) {
+    return std::equal(given.begin(), given.end(), value.begin(), value.end(), [](char a, char b) {
+      return UpperCaseAscii(static_cast<unsigned char>(a)) ==
+             UpperCaseAscii(static_cast<unsigned char>(b));
+    });
+  };
   for (const Parameter& p : Parameters)
-    if (p.Name == parameter)
-      for (const std::string& v : p.Values)
-        if (UpperCaseAscii(std::string(v)) == wanted) return true;
+    if (p.Name == parameter && std::any_of(p.Values.begin(), p.Values.end(), same)) return true;
   return false;
 }
 
@@ -244,25 +279,22 @@ std::string ContentLine::ValueOf(std::string_view parameter) const {
   return "";
 }
 
-std::pair<std::size_t, std::size_t> ContentLineReader::LineEnd() {
-  // The next LF is sought once for all the lines before it: in a text of
-  // CR line ends alone there is none, and a search for it from each line
-  // would cross the whole rest of the text every time.
-  if (!line_feed_ || *line_feed_ < at_) line_feed_ = std::min(text_.find('\n', at_), text_.size());
-  const std::size_t lineFeed = *line_feed_;
-  // Only up to the LF: a search beyond it would cross the rest of the text
-  // for every line.
-  const std::string_view line = text_.substr(0, lineFeed);
-  for (std::size_t cr = line.find('\r', at_); cr != std::string_view::npos;
-       cr = line.find('\r', cr + 1)) {
-    std::size_t after = cr + 1;
-    while (after < lineFeed && text_[after] == '\r') ++after;
-    if (after == lineFeed) return {cr, std::min(lineFeed + 1, text_.size())};
+std::pair<std::size_t, std::size_t> ContentLineReader::LineEnd() const {
+  // One pass to the first CR or LF, eight bytes at a time: a line is
+  // short, and most of the text is lines.
+  for (std::size_t at = at_; at < text_.size(); ++at) {
+    at = LineBreakFrom(text_, at);
+    if (at == text_.size()) break;
+    if (text_[at] == '\n') return {at, at + 1};
+    std::size_t after = at + 1;
+    while (after < text_.size() && text_[after] == '\r') ++after;
+    if (after == text_.size() || text_[after] == '\n')
+      return {at, std::min(after + 1, text_.size())};
     if (text_[after] == ' ' || text_[after] == '\t' || StartsProperty(text_, after))
-      return {cr, after};
-    cr = after - 1;  // a line break inside the value
+      return {at, after};
+    at = after - 1;  // a line break inside the value
   }
-  return {lineFeed, std::min(lineFeed + 1, text_.size())};
+  return {text_.size(), text_.size()};
 }
 
 bool ContentLineReader::NextPhysical(PhysicalLine& line) {
@@ -293,8 +325,8 @@ ContentLineReader::Continuation ContentLineReader::ContinuationOf(const Unfoldin
 
 std::size_t ContentLineReader::LengthAhead(const PhysicalLine& first, Unfolding unfolding) {
   const std::size_t at = at_;
-  const std::optional<std::size_t> lineFeed = line_feed_;
   const int number = number_;
+  const std::optional<PhysicalLine> ahead = ahead_;
   std::size_t length = first.Text.size();
   PhysicalLine next;
   while (NextPhysical(next)) {
@@ -304,54 +336,61 @@ std::size_t ContentLineReader::LengthAhead(const PhysicalLine& first, Unfolding 
     unfolding.Last = next.Text;
   }
   at_ = at;
-  line_feed_ = lineFeed;
   number_ = number;
-  ahead_.reset();
+  ahead_ = ahead;
   return length;
 }
 
-std::string ContentLineReader::Logical(const PhysicalLine& first, std::size_t& end) {
+std::string_view ContentLineReader::Logical(const PhysicalLine& first, std::size_t& end,
+                                            std::string& unfolded) {
   Unfolding unfolding;
   const Encodings encodings = EncodingsOf(first.Text);
   unfolding.QuotedPrintable = encodings.QuotedPrintable;
   unfolding.Base64 = encodings.Base64;
   unfolding.Last = first.Text;
-  const bool wanted = wanted_ == nullptr || wanted_(PropertyName(first.Text));
-  std::string logical;
-  // Made once at its full length: a value of megabytes grown as it is
-  // unfolded would, for a moment, take twice its room.
-  if (wanted) logical.reserve(LengthAhead(first, unfolding));
-  logical += first.Text;
   end = first.End;
   PhysicalLine next;
+  if (!NextPhysical(next)) return first.Text;
+  ahead_ = next;
+  // Most lines are not folded.
+  if (!ContinuationOf(unfolding, next).Continues) return first.Text;
+  const bool wanted = wanted_ == nullptr || wanted_(PropertyName(first.Text));
+  // Made once at its full length: a value of megabytes grown as it is
+  // unfolded would, for a moment, take twice its room.
+  if (wanted) {
+    unfolded.reserve(LengthAhead(first, unfolding));
+    unfolded += first.Text;
+  }
   while (NextPhysical(next)) {
     const Continuation continuation = ContinuationOf(unfolding, next);
     if (!continuation.Continues) {
       ahead_ = next;
       break;
     }
-    if (wanted && continuation.Last == Continuation::Goes) logical.pop_back();
-    if (wanted && continuation.Last == Continuation::BreaksTheLine) logical.back() = '\n';
-    if (wanted) logical += continuation.Added;
+    if (wanted && continuation.Last == Continuation::Goes) unfolded.pop_back();
+    if (wanted && continuation.Last == Continuation::BreaksTheLine) unfolded.back() = '\n';
+    if (wanted) unfolded += continuation.Added;
     unfolding.Last = next.Text;
     end = next.End;
   }
-  return logical;
+  return wanted ? std::string_view(unfolded) : first.Text;
 }
 
 bool ContentLineReader::Next(ContentLine& line) {
   PhysicalLine first;
+  std::string unfolded;
   while (NextPhysical(first)) {
     std::size_t end = first.End;
-    std::string logical = Logical(first, end);
+    unfolded.clear();
+    std::string_view logical = Logical(first, end, unfolded);
     // Inputs joined end to end keep the byte order mark of each.
-    if (logical.starts_with(ByteOrderMark)) logical.erase(0, ByteOrderMark.size());
-    if (logical.find_first_not_of(" \t") == std::string::npos) continue;
+    if (logical.starts_with(ByteOrderMark)) logical.remove_prefix(ByteOrderMark.size());
+    if (logical.find_first_not_of(" \t") == std::string_view::npos) continue;
     if (logical.starts_with('#')) continue;  // a comment some writers put in
     line.Line = first.Number;
     line.Start = first.Start;
     line.End = end;
-    ParseContentLine(std::move(logical), line);
+    ParseContentLine(logical, unfolded, line);
     return true;
   }
   return false;

@@ -76,11 +76,12 @@ class ContentLineReader {
   bool NextPhysical(PhysicalLine& line);
   // LineEnd() is where the line from `at_` ends, and where the next
   // begins.
-  std::pair<std::size_t, std::size_t> LineEnd();
+  std::pair<std::size_t, std::size_t> LineEnd() const;
   // Logical() is the line that starts with `first`, unfolded (or, when its
-  // value is not wanted, only `first`); `end` becomes the end of its last
-  // physical line.
-  std::string Logical(const PhysicalLine& first, std::size_t& end);
+  // value is not wanted, only `first`): a line of the text itself, or,
+  // when it was folded, the one made in `unfolded`; `end` becomes the end
+  // of its last physical line.
+  std::string_view Logical(const PhysicalLine& first, std::size_t& end, std::string& unfolded);
   // Continues() tells whether `next` continues the logical line so far,
   // and adds it when it does and the value is wanted.
   // How a logical line goes on.
@@ -106,7 +107,6 @@ class ContentLineReader {
   std::string_view text_;
   Wanted wanted_;
   std::size_t at_ = 0;
-  std::optional<std::size_t> line_feed_;  // the next LF from a line's start, or the end
   int number_ = 0;
   bool version21_ = false;
   std::optional<PhysicalLine> ahead_;
