@@ -100,17 +100,22 @@ std::string QuotedPrintableDecoded(std::string_view value) {
 // The value as UTF-8, still escaped: quoted-printable decoded and turned
 // from its CHARSET. A charset that the C library does not know, or that
 // the bytes are not in, is passed over, and the bytes read as if unnamed.
-std::string DecodedValue(ContentLine& line, std::vector<std::string>& passedOver) {
-  std::string value = line.HasValue("ENCODING", "QUOTED-PRINTABLE")
-                          ? QuotedPrintableDecoded(line.Value)
-                          : std::move(line.Value);
-  const std::string charset = UpperCaseAscii(std::string(line.ValueOf("CHARSET")));
-  if (charset.empty() || charset == "UTF-8" || charset == "US-ASCII")
-    return Utf8OfUnnamedBytes(std::move(value));
-  if (std::optional<std::string> converted = Utf8From(value, charset)) return std::move(*converted);
+// Most values are UTF-8 as they stand: the line's own, else the one made
+// in `decoded`.
+std::string_view DecodedValue(const ContentLine& line, std::string& decoded,
+                              std::vector<std::string>& passedOver) {
+  const bool quotedPrintable = line.HasValue("ENCODING", "QUOTED-PRINTABLE");
+  const std::string charset = UpperCaseAscii(line.ValueOf("CHARSET"));
+  const bool unnamed = charset.empty() || charset == "UTF-8" || charset == "US-ASCII";
+  if (!quotedPrintable && unnamed && FirstInvalidUtf8(line.Value) == std::string::npos)
+    return line.Value;
+  std::string value = quotedPrintable ? QuotedPrintableDecoded(line.Value) : line.Value;
+  if (unnamed) return decoded = Utf8OfUnnamedBytes(std::move(value));
+  if (std::optional<std::string> converted = Utf8From(value, charset))
+    return decoded = std::move(*converted);
   passedOver.push_back("line " + std::to_string(line.Line) + ", " + line.Name +
                        ", not in its charset " + line.ValueOf("CHARSET"));
-  return Utf8OfUnnamedBytes(std::move(value));
+  return decoded = Utf8OfUnnamedBytes(std::move(value));
 }
 
 // An escaped value as text: vCard 3.0 and 4.0 escape backslashes, commas,
@@ -151,6 +156,7 @@ std::vector<std::string> Components(std::string_view value, bool version21,
   std::vector<std::size_t> ends;
   const std::string text = Unescaped(value, version21, &ends, listSeparator);
   std::vector<std::string> parts;
+  parts.reserve(ends.size());
   std::size_t start = 0;
   for (std::size_t end : ends) {
     parts.push_back(NormalizedLines(text.substr(start, end - start)));
@@ -193,22 +199,23 @@ std::string AddressOf(const ContentLine& line, std::string_view value, bool vers
 GroupedCandidate CandidateOf(const ContentLine& line, std::string value) {
   Candidate candidate;
   candidate.Value = std::move(value);
-  std::vector<std::string> types;
   for (const Parameter& p : line.Parameters) {
     if (p.Name == "PREF" && !p.Values.empty())
       candidate.Rank = std::min(candidate.Rank, std::atoi(p.Values.front().c_str()));
     if (p.Name != "TYPE") continue;
     for (const std::string& type : p.Values) {
-      const std::string upper = UpperCaseAscii(std::string(type));
+      const std::string upper = UpperCaseAscii(type);
       if (upper == "PREF") candidate.Rank = std::min(candidate.Rank, 1);
       if (upper == "FAX" || upper == "PAGER" || upper == "MODEM" || upper == "TEXTPHONE")
         candidate.NotForCalls = true;
-      if (std::find(SilentTypes.begin(), SilentTypes.end(), upper) == SilentTypes.end())
-        types.push_back(LowerAscii(type));
+      if (type.empty() ||
+          std::find(SilentTypes.begin(), SilentTypes.end(), upper) != SilentTypes.end())
+        continue;
+      if (!candidate.Label.empty()) candidate.Label += ", ";
+      candidate.Label += LowerAscii(type);
     }
   }
-  candidate.Label = Joined(types, ", ");
-  return {candidate, line.Group};
+  return {std::move(candidate), line.Group};
 }
 
 bool IsMapped(std::string_view name) {
@@ -225,15 +232,15 @@ bool IsWanted(std::string_view name) {
 }
 
 // The names a card gives, and the company it may be.
-void TakeNames(Card& card, const ContentLine& line, const std::string& value) {
+void TakeNames(Card& card, const ContentLine& line, std::string_view value) {
   const bool v21 = card.Version21;
   if (line.Name == "N" && !card.Name) {
     // Several given names, or titles, are a list: words of the name.
     card.Name = Components(value, v21, ' ');
-    std::vector<std::string> parts = *card.Name;
-    parts.resize(std::max<std::size_t>(parts.size(), 5));
-    card.Names.Surname = Joined({parts[0], parts[4]}, " ");
-    card.Names.FirstNames = Joined({parts[3], parts[1], parts[2]}, " ");
+    const std::vector<std::string>& parts = *card.Name;
+    const auto part = [&](std::size_t i) { return i < parts.size() ? parts[i] : std::string(); };
+    card.Names.Surname = Joined({part(0), part(4)}, " ");
+    card.Names.FirstNames = Joined({part(3), part(1), part(2)}, " ");
   } else if (line.Name == "FN" && card.Names.FullName.empty()) {
     card.Names.FullName = TextValue(value, v21);
   } else if (line.Name == "NICKNAME" && card.Names.Nickname.empty()) {
@@ -244,7 +251,7 @@ void TakeNames(Card& card, const ContentLine& line, const std::string& value) {
 }
 
 // Takes one of the mapped properties into the card.
-void TakeProperty(Card& card, const ContentLine& line, const std::string& value) {
+void TakeProperty(Card& card, const ContentLine& line, std::string_view value) {
   const bool v21 = card.Version21;
   const std::string& name = line.Name;
   TakeNames(card, line, value);
@@ -382,8 +389,8 @@ class CardsReader {
         return NotKept(line.Name + " (another form of one taken)");
     // The label of a card that has its address already is not needed.
     if (line.Name == "LABEL" && !card_->Addresses.empty()) return;
-    const std::string value = DecodedValue(line, card_->PassedOver);
-    interchange::TakeProperty(*card_, line, value);
+    std::string decoded;
+    interchange::TakeProperty(*card_, line, DecodedValue(line, decoded, card_->PassedOver));
   }
 
   void NotKept(const std::string& name) {
