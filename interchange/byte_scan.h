@@ -26,6 +26,14 @@ inline std::uint64_t BytesEqual(std::uint64_t word, unsigned char byte) {
   return BytesBelow(word ^ (byte * EveryByte), 1);
 }
 
+// EveryByteEqual() marks with its high bit every byte equal to `byte`,
+// and no other: a count of the marks is a count of the bytes.
+inline std::uint64_t EveryByteEqual(std::uint64_t word, unsigned char byte) {
+  constexpr std::uint64_t LowBits = ~HighBits;
+  const std::uint64_t zeroWhereEqual = word ^ (byte * EveryByte);
+  return ~(((zeroWhereEqual & LowBits) + LowBits) | zeroWhereEqual | LowBits);
+}
+
 // NotPrintableAscii() marks the bytes that are not 32 to 126. Marks are
 // function objects, so that the loops given them inline them.
 inline constexpr auto NotPrintableAscii = [](std::uint64_t word) {

@@ -1,8 +1,12 @@
 #include "interchange/person_fitting.h"
 
+#include <bit>
+#include <cstdint>
 #include <string_view>
 
+#include "core/eight_bytes.h"
 #include "core/utf8.h"
+#include "interchange/byte_scan.h"
 
 namespace tellora::interchange {
 
@@ -28,9 +32,19 @@ std::pair<std::string_view, std::string_view> LinesAndNotes(const Contact& conta
 
 // How many bytes a text takes in the file: one for each character, and a
 // byte that is not UTF-8 becomes one "?", but two for each line break.
+// Runs of ASCII are measured eight bytes at a time.
 std::size_t FileLength(std::string_view text) {
   std::size_t length = 0;
   for (std::size_t at = 0; at < text.size();) {
+    if (text.size() - at >= sizeof(std::uint64_t)) {
+      const std::uint64_t word = EightBytes(text.data() + at);
+      const std::size_t ascii = LeadingUnmarked(word & HighBits);
+      const std::uint64_t inRun = ascii == sizeof(std::uint64_t) ? ~0ull : (1ull << 8 * ascii) - 1;
+      length += ascii + static_cast<std::size_t>(std::popcount(EveryByteEqual(word, '\n') & inRun));
+      at += ascii;
+      if (ascii == sizeof(std::uint64_t)) continue;
+    }
+    if (at == text.size()) break;
     const auto byte = static_cast<unsigned char>(text[at]);
     if (byte < 0x80) {
       length += byte == '\n' ? 2 : 1;

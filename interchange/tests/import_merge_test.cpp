@@ -149,6 +149,15 @@ TEST(ImportLimits, LengthIsCountedInTheFilesBytes) {
       ImportContacts(DirectoryOf({}), Contacts({Text("S", "", accents, "", "", "")}), {});
   ASSERT_TRUE(outcome.Ok());
   EXPECT_EQ(outcome.Result[0].Address, std::string(255, '\x82'));
+
+  // A byte each for letters, accented or not, and two for a line break,
+  // however they lie among each other.
+  std::string mixed;
+  for (int i = 0; i < 40; ++i) mixed += "ab\xC3\xA9\ncd";  // 7 bytes in the file
+  const ImportOutcome cut =
+      ImportContacts(DirectoryOf({}), Contacts({Text("S", "", mixed, "", "", "")}), {});
+  ASSERT_EQ(cut.Notices.size(), 1u);
+  EXPECT_EQ(cut.Notices[0], "in.vcf:1 (S): address cut from 280 to 255 bytes");
 }
 
 TEST(ImportDuplicates, AContactEqualInAllSixFieldsToAPersonThereIsSkipped) {
