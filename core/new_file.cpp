@@ -109,8 +109,22 @@ WrittenFile WriteNewFile(FileSystem& fileSystem, int folder, const std::string& 
 
 WrittenFile WriteNewBytes(FileSystem& fileSystem, int folder, const std::string& target,
                           std::span<const std::string> pieces, mode_t mode) {
+  // Small pieces (a card each) go out gathered into blocks: the system
+  // takes a write of a few kilobytes at nearly the cost of one of 64 KiB.
+  constexpr std::size_t Block = 64 * 1024;
   return WriteNew(fileSystem, folder, target, mode, nullptr, [&](const auto& write) {
-    for (const std::string& piece : pieces) write(piece);
+    std::string gathered;
+    for (const std::string& piece : pieces) {
+      if (gathered.size() + piece.size() > Block && !gathered.empty()) {
+        write(gathered);
+        gathered.clear();
+      }
+      if (piece.size() >= Block)
+        write(piece);
+      else
+        gathered += piece;
+    }
+    if (!gathered.empty()) write(gathered);
   });
 }
 
