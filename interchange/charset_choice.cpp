@@ -1,6 +1,7 @@
 #include "interchange/charset_choice.h"
 
 #include <array>
+#include <future>
 
 #include "core/file_charset_rule.h"
 
@@ -47,10 +48,17 @@ CharsetImport ImportTakingTheCharset(const Directory& directory,
   std::array<std::optional<std::size_t>, 2> lost;
   std::array<std::optional<ImportTried>, 2> tried;
   constexpr std::array<Charset, 2> Charsets = {Charset::Cp437, Charset::Windows1252};
-  for (std::size_t i = 0; i < Charsets.size(); ++i) {
-    tried[i] = ImportReadingBack(directory, contacts, {Charsets[i], rule});
+  // The two imports share nothing but what they read, so they are made
+  // side by side: the first import of a new user's contacts waits for one
+  // of them only. Where no thread can be had, the second follows the first.
+  std::future<std::optional<ImportTried>> second =
+      std::async(std::launch::async | std::launch::deferred, [&] {
+        return ImportReadingBack(directory, contacts, {Charsets[1], rule});
+      });
+  tried[0] = ImportReadingBack(directory, contacts, {Charsets[0], rule});
+  tried[1] = second.get();
+  for (std::size_t i = 0; i < Charsets.size(); ++i)
     if (tried[i]) lost[i] = tried[i]->Outcome.CharactersLost;
-  }
   const bool windows = lost[1] && *lost[1] < *lost[0];
   const char* reason = lost[1] && *lost[1] != *lost[0] ? ContactsTell : NothingTells;
   return {std::move(tried[windows]->Outcome), {Charsets[windows], reason}};
