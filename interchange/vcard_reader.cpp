@@ -102,14 +102,14 @@ std::string QuotedPrintableDecoded(std::string_view value) {
 // the bytes are not in, is passed over, and the bytes read as if unnamed.
 // Most values are UTF-8 as they stand: the line's own, else the one made
 // in `decoded`.
-std::string_view DecodedValue(const ContentLine& line, std::string& decoded,
+std::string_view DecodedValue(ContentLine& line, std::string& decoded,
                               std::vector<std::string>& passedOver) {
   const bool quotedPrintable = line.HasValue("ENCODING", "QUOTED-PRINTABLE");
   const std::string charset = UpperCaseAscii(line.ValueOf("CHARSET"));
   const bool unnamed = charset.empty() || charset == "UTF-8" || charset == "US-ASCII";
   if (!quotedPrintable && unnamed && FirstInvalidUtf8(line.Value) == std::string::npos)
     return line.Value;
-  std::string value = quotedPrintable ? QuotedPrintableDecoded(line.Value) : line.Value;
+  std::string value = quotedPrintable ? QuotedPrintableDecoded(line.Value) : std::move(line.Value);
   if (unnamed) return decoded = Utf8OfUnnamedBytes(std::move(value));
   if (std::optional<std::string> converted = Utf8From(value, charset))
     return decoded = std::move(*converted);
@@ -391,6 +391,10 @@ class CardsReader {
     if (line.Name == "LABEL" && !card_->Addresses.empty()) return;
     std::string decoded;
     interchange::TakeProperty(*card_, line, DecodedValue(line, decoded, card_->PassedOver));
+    // The line's room serves the next line, but a value of megabytes gives
+    // its room back at once.
+    constexpr std::size_t LongestValueKept = 64 * 1024;
+    if (line.Value.capacity() > LongestValueKept) std::string().swap(line.Value);
   }
 
   void NotKept(const std::string& name) {
