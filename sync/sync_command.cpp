@@ -180,7 +180,7 @@ int RunSyncCommand(const interchange::CardCommandLine& given, std::ostream& out,
   if (!storage) return status;
   const SyncSettings settings{
       line.FileCharset, line.DryRun,
-      [&](const std::string& cards) { return interchange::KeepAside(path, cards).Path.string(); },
+      [&](const std::string& cards) { return interchange::KeepAside(file, cards).Path.string(); },
       [&](const SyncState& sent) { return stateFile.Save(sent); }};
   Directory synced = loaded.Directory;
   SyncReport report = Synchronize(synced, *state, *storage->Cards, settings);

@@ -12,12 +12,14 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/reliability/reliability_support.h"
@@ -481,6 +483,59 @@ TEST_F(SharedFolderPrograms, TheRescueGoesNowhereThatTheFoldersNameNowLeads) {
     EXPECT_TRUE(fs::is_empty(theirs));
     EXPECT_TRUE(fs::is_empty(c.link ? theirs : mine));
     for (const fs::path& path : {mine, Group() / "moved", theirs, rescue}) fs::remove_all(path);
+  }
+}
+
+// The same folder swapped while root's import waits for its input (a
+// FIFO, as a slow command's output would be): the card that the directory
+// cannot take whole (its photo) is kept aside in root's data folder, as
+// is the piped import's rescue, and nothing reaches the other member's
+// folder nor the one the name no longer leads to.
+TEST_F(SharedFolderPrograms, TheKeptAsideCardsGoNowhereThatTheFoldersNameNowLeads) {
+  const fs::path mine = Group() / "root";
+  const fs::path theirs = root_ / "theirs";
+  const fs::path input = root_ / "input.vcf";
+  const std::string card =
+      "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Byron;Ada;;;\r\nFN:Ada Byron\r\n"
+      "PHOTO;ENCODING=b;TYPE=JPEG:AAECAwQF\r\nEND:VCARD\r\n";
+  for (const bool link : {true, false}) {
+    SCOPED_TRACE(link ? "a link" : "a folder");
+    fs::create_directory(mine);
+    ::chmod(mine.c_str(), 0700);
+    const fs::path file = mine / DirectoryFileName;
+    WriteFile(file, testing::FileImage({Named("Turing", "Alan")}));
+    fs::create_directory(theirs);
+    ASSERT_EQ(::chown(theirs.c_str(), Nobody, Nobody), 0);
+    ::chmod(theirs.c_str(), 0777);
+    ASSERT_EQ(::mkfifo(input.c_str(), 0600), 0);
+
+    ProgramProcess import({TELLORA_TLRCARD, "--file", file.string(), "import", input.string()},
+                          Start());
+    // The FIFO takes a writer once the import, its file loaded, reads it.
+    int writer = -1;
+    const auto guard = std::chrono::steady_clock::now() + 20s;
+    while ((writer = ::open(input.c_str(), O_WRONLY | O_NONBLOCK)) < 0 && errno == ENXIO &&
+           std::chrono::steady_clock::now() < guard)
+      std::this_thread::sleep_for(10ms);
+    ASSERT_GE(writer, 0) << "the import never read its input: " << import.Errors();
+    ASSERT_TRUE(RunAsNobody([&] {
+      return ::rename(mine.c_str(), (Group() / "moved").c_str()) == 0 &&
+             (link ? ::symlink(theirs.c_str(), mine.c_str()) : ::mkdir(mine.c_str(), 0777)) == 0;
+    }));
+    ASSERT_EQ(::write(writer, card.data(), card.size()), static_cast<ssize_t>(card.size()));
+    ::close(writer);
+    EXPECT_EQ(import.Wait(), 1) << import.Errors();
+    const fs::path kept = RescueNamedIn(import.Errors(), "kept aside whole, as vCards: ");
+    ASSERT_FALSE(kept.empty()) << import.Errors();
+    EXPECT_EQ(kept.parent_path(), Data() / "tellora");
+    EXPECT_EQ(ReadFile(kept), card);
+    EXPECT_EQ(StatusOf(kept).st_mode & 07777, 0600u);
+    EXPECT_TRUE(fs::is_empty(theirs));
+    EXPECT_TRUE(fs::is_empty(link ? theirs : mine));
+    EXPECT_EQ(PersonsIn(Group() / "moved" / DirectoryFileName),
+              std::vector<Person>{Named("Turing", "Alan")});
+    for (const fs::path& path : {mine, Group() / "moved", theirs, input, Data() / "tellora"})
+      fs::remove_all(path);
   }
 }
 
