@@ -1,11 +1,14 @@
 #include "sync/sync_engine.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cstdio>
 #include <map>
 #include <memory>
 #include <optional>
 #include <set>
 
+#include "core/directory_digest.h"
 #include "core/file_charset_rule.h"
 #include "interchange/contact.h"
 #include "sync/person_matching.h"
@@ -88,11 +91,34 @@ struct PlannedCard {
   std::string Text;
 };
 
-// A card's file name made from its UID: what a server accepts in a path.
+// As many characters of a UID as a card's name is made of.
+constexpr std::size_t MostNameCharacters = 64;
+
+// Whether a character may stand in a card's name as it is in every
+// storage: a path, a file name of any system, a folder of cards.
+bool IsNameCharacter(char c) {
+  return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '-' || c == '_' || c == '.';
+}
+
+// A card's file name made from its UID, always the same for one UID, so
+// that a create repeated after a fault finds its card: the UID itself
+// where it is such a name, else what of it is, with a digest of the whole
+// UID, so that two UIDs never share a name by what was replaced. Its
+// first character is no dot, which would hide the file (a folder of cards
+// takes no hidden file).
 std::string CardName(const std::string& uid) {
-  std::string name = uid.starts_with("urn:uuid:") ? uid.substr(9) : uid;
+  const std::string given = uid.starts_with("urn:uuid:") ? uid.substr(9) : uid;
+  std::string name = given.substr(0, MostNameCharacters);
   for (char& c : name)
-    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-' && c != '_' && c != '.') c = '-';
+    if (!IsNameCharacter(c)) c = '-';
+  if (name.starts_with('.')) name.front() = '-';
+  if (name != given) {
+    BytesDigest digest;
+    digest.Add(uid);
+    char hex[17];
+    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(digest.Value()));
+    name += std::string("-") + hex;
+  }
   return (name.empty() ? "card" : name) + ".vcf";
 }
 
