@@ -253,9 +253,9 @@ class Synchronizer {
     const std::string done = verb.starts_with("keep") ? "kept" + std::string(verb.substr(4))
                              : verb.ends_with('e')    ? std::string(verb) + "d"
                                                       : std::string(verb) + "ed";
-    report_.Actions.push_back((settings_.DryRun ? "would " + std::string(verb) : done) + " " +
-                              side + ": " + Named(person) +
-                              (detail.empty() ? "" : " (" + detail + ")"));
+    report_.Actions.push_back(
+        {side == "here", (settings_.DryRun ? "would " + std::string(verb) : done) + " " + side +
+                             ": " + Named(person) + (detail.empty() ? "" : " (" + detail + ")")});
   }
 
   // The cards there and their versions, from the listing and the state.
@@ -381,11 +381,11 @@ class Synchronizer {
         ++report_.Counts.RemovedThere;
         return;
       }
+      report_.Actions.pop_back();
       if (removed.Error != StorageError::Changed) {
         Fail(removed);
         return;
       }
-      report_.Actions.pop_back();
       if (!ReadAgain(last.Href)) return;
     }
     // Changed there since: the changed contact is kept, on both sides.
@@ -513,7 +513,6 @@ class Synchronizer {
 
   // Puts a whole card among those to keep aside at the next FlushAside().
   void Keep(const std::string& card, const std::string& why) {
-    ++report_.Counts.KeptAside;
     aside_ += card.ends_with('\n') ? card : card + "\r\n";
     asideWhy_.push_back(why);
   }
@@ -531,6 +530,7 @@ class Synchronizer {
       report_.Notices.push_back(
           (settings_.DryRun ? std::string("would keep aside: ") : "kept aside in " + file + ": ") +
           why);
+    report_.Counts.KeptAside += static_cast<int>(asideWhy_.size());
     aside_.clear();
     asideWhy_.clear();
     return true;

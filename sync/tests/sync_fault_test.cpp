@@ -146,6 +146,35 @@ TEST_P(SyncFaults, ACardMadeByAKilledSyncIsFoundAfterTheFileChanged) {
   EXPECT_EQ(ServerPersons(), here);
 }
 
+// A first sync cut off after its first create: what reached the server is
+// told as done, what would have come here is not, for the directory was
+// not saved; the summary says so.
+TEST_P(SyncFaults, AFailedSyncTellsWhatWasDoneAndThatNothingHereWasSaved) {
+  server_.PutCard("book", "grace.vcf", CardOf("Hopper", "Grace", "555 0101", "", "grace"));
+  WriteDirectory({PersonOf("Byron", "Ada", "020 7946 0018", ""),
+                  PersonOf("Turing", "Alan", "0161 496 0000", "")});
+  const std::string before = tellora::testing::ReadFile(FileIn());
+  server_.HoldAt("PUT");
+  ProgramProcess sync(SyncArguments(BookUrl()), StartIn("", TestPassword));
+  server_.WaitUntilHeld();
+  server_.CutAt(server_.Requests() + 1, false);
+  server_.Release();
+  EXPECT_EQ(sync.Wait(), 1) << sync.Errors();
+  server_.NoCut();
+  const std::string errors = sync.Errors();
+  EXPECT_EQ(tellora::testing::ReadFile(FileIn()), before);
+  EXPECT_EQ(server_.Cards("book").size(), 2u);
+  EXPECT_EQ(errors.find("added here"), std::string::npos) << errors;
+  EXPECT_NE(errors.find("added there: "), std::string::npos) << errors;
+  EXPECT_NE(errors.find("sync failed with " + BookUrl() + ": there 1 added, 0 changed, 0 removed"),
+            std::string::npos)
+      << errors;
+  EXPECT_NE(errors.find("nothing here was saved; the next sync finds again what " + BookUrl() +
+                        " already holds"),
+            std::string::npos)
+      << errors;
+}
+
 INSTANTIATE_TEST_SUITE_P(Servers, SyncFaults,
                          ::testing::Values(ServerKind::Radicale, ServerKind::Xandikos), ServerName);
 
