@@ -135,9 +135,10 @@ std::string BaseName(const std::string& href) { return href.substr(href.rfind('/
 //     replaced (a 412 reads it again and merges again); change it here.
 //  6. Cards new there: linked to an equal person here, else added here.
 //  7. Persons new here, and those removed there and changed here: first
-//     a state naming their cards as sent is saved, then each is made
-//     there under a name from the UID, only where none is, so that the
-//     sync after a fault finds the card as its person's.
+//     a state naming their cards as sent (and the cards of step 6 linked
+//     to equal persons) is saved, then each is made there under a name
+//     from the UID, only where none is, so that the sync after a fault
+//     finds the card as its person's.
 // The caller then saves the directory, then the state: a fault before
 // either leaves both sides such that the next sync finds the same
 // contacts on each and links them again.
@@ -619,6 +620,7 @@ class Synchronizer {
         linkedHere_[equal->second] = true;
         unlinked.erase(equal);
         linked_.push_back({href, card->ETag, reading.Uid, reading.Fields, reading.Fields});
+        linkedEqual_.push_back(linked_.back());
         continue;
       }
       AddHere(*card, reading);
@@ -681,14 +683,17 @@ class Synchronizer {
   }
 
   // Saves the state with the cards about to be made as sent, in place of
-  // those removed there that they make again; false, and the sync
-  // stopped, when it cannot be saved.
+  // those removed there that they make again, and with the cards linked
+  // to equal persons, which both sides hold already: a person of those
+  // changed before the next sync is still found as its card's. False, and
+  // the sync stopped, when it cannot be saved.
   bool RememberCardsSent(const std::vector<PlannedCard>& plans) {
     if (!settings_.RememberSent) return true;
     SyncState sent = state_;
     sent.Storage = storage_.Where();
     std::erase_if(sent.Cards,
                   [&](const LinkedCard& card) { return remade_.count(card.Href) != 0; });
+    sent.Cards.insert(sent.Cards.end(), linkedEqual_.begin(), linkedEqual_.end());
     for (std::size_t i = 0; i < plans.size(); ++i)
       sent.Cards.push_back({storage_.HrefOfName(plans[i].Name), "", plans[i].Uid,
                             *persons_[toMake_[i].Place],
@@ -770,6 +775,7 @@ class Synchronizer {
   std::vector<bool> linkedHere_;
   std::vector<Person> added_;
   std::vector<LinkedCard> linked_;
+  std::vector<LinkedCard> linkedEqual_;  // those of linked_ found equal to unlinked persons
   std::vector<CardToMake> toMake_;
   std::set<std::string> remade_;  // the hrefs of cards removed there and made again
   std::string token_;

@@ -175,6 +175,35 @@ TEST_P(SyncFaults, AFailedSyncTellsWhatWasDoneAndThatNothingHereWasSaved) {
       << errors;
 }
 
+// A first sync killed at its create, after it linked a card to the equal
+// person here; that person then changed in tlrtext: the next sync finds
+// the card as the person's, and neither side holds it twice.
+TEST_P(SyncFaults, APersonLinkedByAKilledFirstSyncIsFoundAfterItChanged) {
+  server_.PutCard("book", "x-alan.vcf", CardOf("Turing", "Alan", "0161 496 0000", "", "alan"));
+  WriteDirectory({PersonOf("Byron", "Ada", "020 7946 0018", ""),
+                  PersonOf("Turing", "Alan", "0161 496 0000", "")});
+  server_.HoldAt("PUT");
+  ProgramProcess sync(SyncArguments(BookUrl()), StartIn("", TestPassword));
+  server_.WaitUntilHeld();
+  ::kill(sync.Id(), SIGKILL);
+  EXPECT_EQ(sync.Wait(), -1);
+  server_.Release();
+  server_.NoCut();
+  const auto guard = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (server_.Cards("book").size() < 2) {
+    ASSERT_LT(std::chrono::steady_clock::now(), guard) << "the held create never came";
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  std::vector<Person> here = Directory();
+  for (Person& person : here)
+    if (person.Surname == "Turing") person.Phone = "0161 496 0099";
+  WriteDirectory(here);
+  const ProgramRun next = Sync();
+  ASSERT_EQ(next.ExitCode, 0) << next.Errors;
+  EXPECT_EQ(Sorted(Directory()), Sorted(here));
+  EXPECT_EQ(ServerPersons(), Sorted(here));
+}
+
 INSTANTIATE_TEST_SUITE_P(Servers, SyncFaults,
                          ::testing::Values(ServerKind::Radicale, ServerKind::Xandikos), ServerName);
 
