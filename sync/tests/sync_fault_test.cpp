@@ -64,6 +64,23 @@ class SyncFaults : public SyncTest {
     EXPECT_EQ(ServerPersons(book), expected_);
   }
 
+  // Kills a sync of the book while its first create waits at the server,
+  // then lets that create reach the server, which then holds `cards`.
+  void KillAtTheFirstCreate(std::size_t cards) {
+    server_.HoldAt("PUT");
+    ProgramProcess sync(SyncArguments(BookUrl()), StartIn("", TestPassword));
+    server_.WaitUntilHeld();
+    ::kill(sync.Id(), SIGKILL);
+    EXPECT_EQ(sync.Wait(), -1);
+    server_.Release();
+    server_.NoCut();
+    const auto guard = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (server_.Cards("book").size() < cards) {
+      ASSERT_LT(std::chrono::steady_clock::now(), guard) << "the held create never came";
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+  }
+
   int requests_ = 0;
   std::vector<Person> expected_;
 };
@@ -123,19 +140,7 @@ TEST_P(SyncFaults, AKilledSyncLosesNothing) {
 TEST_P(SyncFaults, ACardMadeByAKilledSyncIsFoundAfterTheFileChanged) {
   WriteDirectory({PersonOf("Byron", "Ada", "020 7946 0018", ""),
                   PersonOf("Turing", "Alan", "0161 496 0000", "")});
-  server_.HoldAt("PUT");
-  ProgramProcess sync(SyncArguments(BookUrl()), StartIn("", TestPassword));
-  server_.WaitUntilHeld();
-  ::kill(sync.Id(), SIGKILL);
-  EXPECT_EQ(sync.Wait(), -1);
-  server_.Release();
-  server_.NoCut();
-  // The held create reaches the server after the kill.
-  const auto guard = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (server_.Cards("book").empty()) {
-    ASSERT_LT(std::chrono::steady_clock::now(), guard) << "the held create never came";
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
+  KillAtTheFirstCreate(1);
   std::vector<Person> here = Directory();
   here.pop_back();
   here.front().Phone += "9";
@@ -182,18 +187,7 @@ TEST_P(SyncFaults, APersonLinkedByAKilledFirstSyncIsFoundAfterItChanged) {
   server_.PutCard("book", "x-alan.vcf", CardOf("Turing", "Alan", "0161 496 0000", "", "alan"));
   WriteDirectory({PersonOf("Byron", "Ada", "020 7946 0018", ""),
                   PersonOf("Turing", "Alan", "0161 496 0000", "")});
-  server_.HoldAt("PUT");
-  ProgramProcess sync(SyncArguments(BookUrl()), StartIn("", TestPassword));
-  server_.WaitUntilHeld();
-  ::kill(sync.Id(), SIGKILL);
-  EXPECT_EQ(sync.Wait(), -1);
-  server_.Release();
-  server_.NoCut();
-  const auto guard = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (server_.Cards("book").size() < 2) {
-    ASSERT_LT(std::chrono::steady_clock::now(), guard) << "the held create never came";
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
+  KillAtTheFirstCreate(2);
   std::vector<Person> here = Directory();
   for (Person& person : here)
     if (person.Surname == "Turing") person.Phone = "0161 496 0099";
