@@ -81,21 +81,21 @@ void Summarize(const SyncReport& report, bool dryRun, const SyncOutcome& outcome
   const std::string there =
       Counts("there", counts.AddedThere, counts.ChangedThere, counts.RemovedThere);
   const std::string keptAside = std::to_string(counts.KeptAside) + " cards kept aside";
-  if (!dryRun && !outcome.SavedHere) {
-    messages << Prefix << "sync failed with " << with << ": " << there << "; " << keptAside << "\n"
-             << Prefix << "nothing here was saved; the next sync finds again what " << with
-             << " already holds\n";
+  if (dryRun || outcome.SavedHere) {
+    messages << Prefix
+             << (dryRun                    ? "would sync"
+                 : outcome.Failure.empty() ? "synced"
+                                           : "sync failed")
+             << " with " << with << ": "
+             << Counts("here", counts.AddedHere, counts.ChangedHere, counts.RemovedHere) << "; "
+             << there << "; " << counts.Conflicts << " conflicts kept, " << keptAside << "\n";
+    if (!dryRun && !outcome.Failure.empty())
+      messages << Prefix << "what went to " << with << " is found again by the next sync\n";
     return;
   }
-  messages << Prefix
-           << (dryRun                    ? "would sync"
-               : outcome.Failure.empty() ? "synced"
-                                         : "sync failed")
-           << " with " << with << ": "
-           << Counts("here", counts.AddedHere, counts.ChangedHere, counts.RemovedHere) << "; "
-           << there << "; " << counts.Conflicts << " conflicts kept, " << keptAside << "\n";
-  if (!outcome.Failure.empty())
-    messages << Prefix << "what went to " << with << " is found again by the next sync\n";
+  messages << Prefix << "sync failed with " << with << ": " << there << "; " << keptAside << "\n"
+           << Prefix << "nothing here was saved; the next sync finds again what " << with
+           << " already holds\n";
 }
 
 // Saves the directory once, merging into it what another program saved
