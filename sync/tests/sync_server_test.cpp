@@ -48,15 +48,6 @@ std::string PropertyLine(const std::string& card, std::string_view name) {
   return place < properties.Count() ? properties[place].Head + ":" + properties[place].Value : "";
 }
 
-// The kept-aside file that a sync's messages name first, or "".
-std::filesystem::path KeptAsideFileNamedIn(const std::string& errors) {
-  constexpr std::string_view Named = "kept aside in ";
-  const std::size_t at = errors.find(Named);
-  if (at == std::string::npos) return {};
-  const std::size_t start = at + Named.size();
-  return errors.substr(start, errors.find(": ", start) - start);
-}
-
 const StoredCard* CardNamed(const std::vector<StoredCard>& cards, const std::string& surname) {
   for (const StoredCard& card : cards)
     if (ReadCard(card.Text, Charset::Cp437).Fields.Surname == surname) return &card;
