@@ -10,8 +10,11 @@
 #include <random>
 #include <thread>
 
+#include "core/directory_file_name.h"
+#include "sync/card_properties.h"
 #include "sync/tests/sync_fixture.h"
 #include "tests/support/program_process.h"
+#include "tests/support/test_persons.h"
 
 namespace tellora::sync::testing {
 namespace {
@@ -97,6 +100,12 @@ TEST_P(SyncFaults, AConnectionCutAtAnyRequestLosesNothing) {
       const ProgramRun cut = Sync({}, server_.BookUrl(book), book);
       server_.NoCut();
       EXPECT_EQ(cut.ExitCode, 1) << cut.Errors;
+      // What it tells as done is done: nothing here, nor a removal there
+      // that did not happen.
+      EXPECT_EQ(cut.Errors.find(" here: "), std::string::npos) << cut.Errors;
+      if (cut.Errors.find("removed there: Ada Byron") != std::string::npos) {
+        for (const Person& person : ServerPersons(book)) EXPECT_NE(person.Surname, "Byron");
+      }
       ExpectRecovered(book);
     }
   }
@@ -196,6 +205,48 @@ TEST_P(SyncFaults, APersonLinkedByAKilledFirstSyncIsFoundAfterItChanged) {
   ASSERT_EQ(next.ExitCode, 0) << next.Errors;
   EXPECT_EQ(Sorted(Directory()), Sorted(here));
   EXPECT_EQ(ServerPersons(), Sorted(here));
+}
+
+// A card the directory cannot hold whole (a note longer than a field),
+// where no place takes the kept-aside file: the file's folder was renamed
+// away during the sync, and the data folder and home are files. The sync
+// stops, nothing here is saved, no card counts as kept aside, and the card
+// stays whole there.
+TEST_P(SyncFaults, CardsThatCannotBeKeptAsideStopTheSyncAndCountAsNotKept) {
+  const std::string card = CardOf("Hopper", "Grace", "555 0101", "", "grace");
+  const std::string withNote = card.substr(0, card.find("END:VCARD")) +
+                               "NOTE:" + std::string(300, 'n') + "\r\nEND:VCARD\r\n";
+  server_.PutCard("book", "grace.vcf", withNote);
+  const std::filesystem::path mine = folder_ / "mine";
+  std::filesystem::create_directory(mine);
+  const std::string image = tellora::testing::FileImage({});
+  tellora::testing::WriteFile(mine / DirectoryFileName, image);
+  tellora::testing::WriteFile(folder_ / "blocked", "");
+  tellora::testing::ProgramStart start = StartIn("", TestPassword);
+  start.Environment["XDG_DATA_HOME"] = (folder_ / "blocked" / "data").string();
+  start.Environment["HOME"] = (folder_ / "blocked").string();
+  start.Environment["XDG_RUNTIME_DIR"] = std::nullopt;
+  server_.HoldAt("REPORT");
+  ProgramProcess sync({TELLORA_TLRCARD, "--file", (mine / DirectoryFileName).string(), "sync",
+                       "--user", TestUser, BookUrl()},
+                      start);
+  server_.WaitUntilHeld();
+  std::filesystem::rename(mine, folder_ / "moved");
+  std::filesystem::create_directory(mine);
+  server_.Release();
+  EXPECT_EQ(sync.Wait(), 1) << sync.Errors();
+  server_.NoCut();
+  EXPECT_NE(sync.Errors().find("cards could not be kept aside"), std::string::npos)
+      << sync.Errors();
+  EXPECT_NE(sync.Errors().find("; 0 cards kept aside\n"), std::string::npos) << sync.Errors();
+  EXPECT_NE(sync.Errors().find("nothing here was saved"), std::string::npos) << sync.Errors();
+  EXPECT_TRUE(std::filesystem::is_empty(mine));
+  EXPECT_EQ(tellora::testing::ReadFile(folder_ / "moved" / DirectoryFileName), image);
+  const std::vector<StoredCard> cards = server_.Cards("book");
+  ASSERT_EQ(cards.size(), 1u);
+  const CardProperties there(cards[0].Text);
+  ASSERT_LT(there.Find("NOTE"), there.Count());
+  EXPECT_EQ(there[there.Find("NOTE")].Value, std::string(300, 'n'));
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, SyncFaults,
