@@ -21,9 +21,10 @@ std::string RescueFileName(const std::filesystem::path& file, std::time_t when, 
 inline constexpr std::string_view RescueWord = "unsaved";
 
 // RescueFolders() are the folders a rescue file, or another dated file,
-// is tried in when it cannot go beside its file, in order: the user's data folder, the home folder,
-// and $XDG_RUNTIME_DIR, which is most often on a file system of its own,
-// in memory (it is emptied when the user's last session ends).
+// is tried in when it cannot go beside its file, in order: the user's
+// data folder, the home folder, and $XDG_RUNTIME_DIR, which is most often
+// on a file system of its own, in memory (it is emptied when the user's
+// last session ends).
 std::vector<std::filesystem::path> RescueFolders();
 
 // OpenPrivateFolder() holds a folder open as OpenFolder() does, when it is

@@ -1,5 +1,7 @@
 #include "interchange/kept_aside.h"
 
+#include "core/dated_file.h"
+
 namespace tellora::interchange {
 
 namespace fs = std::filesystem;
