@@ -41,6 +41,13 @@ bool SameContents(const struct stat& one, const struct stat& other) {
          one.st_ctim.tv_sec == other.st_ctim.tv_sec && one.st_ctim.tv_nsec == other.st_ctim.tv_nsec;
 }
 
+// Whether a file could not be opened for want of the system's means (too
+// many files open, no memory, a disk error) rather than for what stands
+// at its name now, which tells that the file changed.
+bool SystemShortOf(int error) {
+  return error == EMFILE || error == ENFILE || error == ENOMEM || error == EIO;
+}
+
 }  // namespace
 
 FoundFile LookAtName(int folder, const std::string& name) {
@@ -55,6 +62,11 @@ FoundFile LookAtName(int folder, const std::string& name) {
   found.Exists = true;
   if (!S_ISREG(found.Status.st_mode)) return found;
   FileDescriptor file = OpenToRead(folder, name);
+  if (!file.IsOpen() && SystemShortOf(errno)) {
+    found.Error = SaveError::Open;
+    found.SystemError = errno;
+    return found;
+  }
   struct stat opened {};
   if (file.IsOpen() && ::fstat(file.Get(), &opened) == 0) {
     // What was opened counts, should the name have been swapped meanwhile.

@@ -22,7 +22,8 @@ struct FoundFile {
 // LookAtName() looks at what a name of the folder leads to, without
 // following a link, and opens a plain file there without waiting on it;
 // Status is then that of the file opened, whatever the name led to
-// before. Fails only when the name cannot be looked at.
+// before. Fails only when the name cannot be looked at, or a plain file
+// there cannot be opened for want of the system's means.
 FoundFile LookAtName(int folder, const std::string& name);
 
 // LockFound() takes the lock that every save of the file holds until its

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <memory>
 
+#include "core/printable_text.h"
+
 namespace tellora {
 
 namespace {
@@ -47,7 +49,8 @@ pid_t LockingProcess(const struct stat& file) {
   return found ? static_cast<pid_t>(process) : 0;
 }
 
-// The name a process gave itself, and the user it runs as.
+// The name a process gave itself, which anyone may choose for his own (a
+// terminal's control codes too), and the user it runs as.
 std::string ProcessWords(pid_t process) {
   const std::string folder = "/proc/" + std::to_string(process);
   std::string words = "process " + std::to_string(process);
@@ -55,7 +58,7 @@ std::string ProcessWords(pid_t process) {
     char command[64] = {};
     if (std::fgets(command, sizeof command, commandFile.get()) != nullptr) {
       command[std::strcspn(command, "\n")] = '\0';
-      if (command[0] != '\0') words += std::string(" (") + command + ")";
+      if (command[0] != '\0') words += " (" + Printable(command) + ")";
     }
   }
   struct stat status {};

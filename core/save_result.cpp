@@ -22,6 +22,7 @@ std::string SaveResult::Cause() const {
       what = "it is in use by another program";
       if (!LockHolder.empty()) what += ", " + LockHolder + ", which holds it locked";
       break;
+    case SaveError::Open: what = "it could not be opened to compare it with what was read"; break;
     case SaveError::ReadOnly: what = "it is read only"; break;
     case SaveError::NotAFile: what = "it is not a plain file"; break;
     case SaveError::OthersFile:

@@ -12,6 +12,7 @@ enum class SaveError {
   Changed,          // another file, or this one changed, since it was read
   Elsewhere,        // the name leads to another folder or name than at the load
   InUse,            // another program held the file locked all the time allowed
+  Open,             // the file could not be opened to compare it with what was read
   ReadOnly,
   NotAFile,
   OthersFile,  // another user's file, in a folder that others may change

@@ -1,7 +1,6 @@
 #include "interchange/contact.h"
 
-#include <algorithm>
-
+#include "core/printable_text.h"
 #include "core/utf8.h"
 
 namespace tellora::interchange {
@@ -21,29 +20,6 @@ std::string ContactName(const ContactText& text) {
   for (std::size_t characters = 0; end < name.size() && characters < Longest; ++characters)
     NextCharacter(name, end);
   return Printable(end < name.size() ? name.substr(0, end) + "..." : name);
-}
-
-std::string Printable(std::string_view text) {
-  const bool plain = std::all_of(text.begin(), text.end(), [](char c) {
-    const auto byte = static_cast<unsigned char>(c);
-    return byte >= 0x20 && byte != 0x7F && byte != 0xC2;
-  });
-  if (plain) return std::string(text);
-  std::string printable;
-  printable.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const auto byte = static_cast<unsigned char>(text[i]);
-    const bool c1 = byte == 0xC2 && i + 1 < text.size() &&
-                    static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
-                    static_cast<unsigned char>(text[i + 1]) <= 0x9F;
-    if (byte < 0x20 || byte == 0x7F || c1) {
-      printable.push_back('?');
-      i += c1 ? 1 : 0;
-    } else {
-      printable.push_back(text[i]);
-    }
-  }
-  return printable;
 }
 
 const char* FieldName(Field field) {

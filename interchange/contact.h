@@ -80,10 +80,6 @@ std::string FullName(const ContactText& text);
 // made printable.
 std::string ContactName(const ContactText& text);
 
-// Printable() is text from an input, fit for a message on a terminal: each
-// control character, which could drive the terminal, as "?".
-std::string Printable(std::string_view text);
-
 // FieldName() is how messages name a field.
 const char* FieldName(Field field);
 

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "core/printable_text.h"
 #include "interchange/commands.h"
 #include "interchange/contact_input.h"
 #include "interchange/import_plan.h"

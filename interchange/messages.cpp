@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "interchange/contact.h"
+#include "core/printable_text.h"
 
 namespace tellora::interchange {
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "core/printable_text.h"
 #include "core/sort_order.h"
 #include "core/utf8.h"
 #include "interchange/contact.h"

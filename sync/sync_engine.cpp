@@ -10,6 +10,7 @@
 
 #include "core/directory_digest.h"
 #include "core/file_charset_rule.h"
+#include "core/printable_text.h"
 #include "interchange/contact.h"
 #include "sync/person_matching.h"
 
@@ -595,7 +596,7 @@ class Synchronizer {
 
   void Unreadable(const StoredCard& card, const CardReading& reading) {
     report_.Notices.push_back(storage_.Where() + " " + card.Href + ": cannot be read (" +
-                              interchange::Printable(reading.Problem) + "); left as it is there");
+                              Printable(reading.Problem) + "); left as it is there");
   }
 
   // Cards there that no person is linked to: linked to an equal person

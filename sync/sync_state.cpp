@@ -178,9 +178,11 @@ std::optional<SyncState> StateOfText(const std::string& text) {
 
 std::string StateFile::Open(const std::filesystem::path& folder, const std::string& name) {
   if (folder.empty()) return "no folder for the sync's state: set XDG_STATE_HOME or HOME";
-  std::error_code error;
-  std::filesystem::create_directories(folder, error);
-  if (error) return folder.string() + ": cannot be made (" + error.message() + ")";
+  // Each folder made is the user's alone, whatever the umask; one that
+  // stands in the way says below what it is.
+  if (const int error = MakeFolders(folder);
+      error != 0 && !std::filesystem::exists(std::filesystem::symlink_status(folder)))
+    return folder.string() + ": cannot be made (" + std::strerror(error) + ")";
   if (std::string problem = MadePrivate(folder); !problem.empty()) return problem;
   path_ = folder / name;
   const std::filesystem::path lockPath = folder / (name + ".lock");

@@ -24,11 +24,16 @@ bool WriteAll(int fd, const std::string& text) {
 }  // namespace
 
 int WriteNewSyncedFile(const std::filesystem::path& path, const std::string& text) {
-  FileDescriptor file(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+  return WriteNewSyncedFile(AT_FDCWD, path.string(), text);
+}
+
+int WriteNewSyncedFile(int folder, const std::string& name, const std::string& text) {
+  FileDescriptor file(
+      ::openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
   if (!file.IsOpen()) return errno;
   if (WriteAll(file.Get(), text) && ::fsync(file.Get()) == 0) return 0;
   const int error = errno == 0 ? EIO : errno;
-  ::unlink(path.c_str());
+  ::unlinkat(folder, name.c_str(), 0);
   return error;
 }
 

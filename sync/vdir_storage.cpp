@@ -1,5 +1,6 @@
 #include "sync/vdir_storage.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,7 +9,6 @@
 #include <cstring>
 #include <random>
 
-#include "core/file_location.h"
 #include "sync/synced_file.h"
 
 namespace tellora::sync {
@@ -32,37 +32,81 @@ bool IsCardName(const std::string& name) {
          name.ends_with(".vcf");
 }
 
+// OpenedFolder() opens the folder a location names, not following a link.
+FileDescriptor OpenedFolder(const FileLocation& location) {
+  return FileDescriptor(::openat(location.Folder.Get(), location.Name().c_str(),
+                                 O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+}
+
 }  // namespace
 
 VdirStorage::VdirStorage(std::filesystem::path folder) : folder_(std::move(folder)) {}
 
+StorageResult VdirStorage::HoldFolder(bool make) {
+  if (folder_fd_.IsOpen()) return {};
+  // Walked to as the directory file is: a link that another user could
+  // have put on the way would lead the cards, and the persons removed
+  // with them, into a folder of his choosing.
+  FileLocation location = Locate(folder_);
+  if (location.LinkRefused)
+    return {StorageError::Refused, folder_.string() +
+                                       ": its path goes through a link in a folder that other "
+                                       "users may change, and another user may have put it there"};
+  if (location.Found()) folder_fd_ = OpenedFolder(location);
+  if (!folder_fd_.IsOpen()) {
+    const int error = location.Found() ? errno : location.Error;
+    if (error != ENOENT) return Failed(folder_, "read", error);
+    if (!make) return {};  // not there yet: no card
+    if (const int madeError = MakeFolders(folder_)) return Failed(folder_, "made", madeError);
+    return HoldFolder(false);
+  }
+  struct stat status {};
+  if (::fstat(folder_fd_.Get(), &status) != 0) return Failed(folder_, "read", errno);
+  // Whoever owns the folder may remove its cards, and the next sync would
+  // remove those persons here.
+  if (status.st_uid != ::geteuid() && status.st_uid != 0) {
+    folder_fd_ = FileDescriptor();
+    return {StorageError::Refused, folder_.string() +
+                                       ": not a folder of this user's, and whoever owns it could "
+                                       "remove its cards and with them the directory's persons"};
+  }
+  return {};
+}
+
+bool VdirStorage::StatusOf(const std::string& href, struct stat& status) const {
+  return folder_fd_.IsOpen() && IsCardName(href) &&
+         ::fstatat(folder_fd_.Get(), href.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
 CardListing VdirStorage::List(const std::string&) {
   CardListing listing;
-  std::error_code error;
-  std::filesystem::directory_iterator entries(folder_, error);
-  // A folder not there yet holds no card; the first card made makes it.
-  if (error == std::errc::no_such_file_or_directory) return listing;
-  if (error) {
-    listing.Result = Failed(folder_, "read", error.value());
+  listing.Result = HoldFolder(false);
+  if (!listing.Result.Ok() || !folder_fd_.IsOpen()) return listing;
+  const int fd = ::openat(folder_fd_.Get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  DIR* entries = fd >= 0 ? ::fdopendir(fd) : nullptr;
+  if (entries == nullptr) {
+    listing.Result = Failed(folder_, "read", errno);
+    if (fd >= 0) ::close(fd);
     return listing;
   }
-  for (const auto& entry : entries) {
-    const std::string name = entry.path().filename().string();
+  while (const dirent* entry = ::readdir(entries)) {
+    const std::string name = entry->d_name;
     struct stat status {};
-    if (!IsCardName(name) || ::lstat(entry.path().c_str(), &status) != 0 ||
-        !S_ISREG(status.st_mode))
-      continue;
-    listing.Cards.push_back({name, ETagOf(status)});
+    if (StatusOf(name, status) && S_ISREG(status.st_mode))
+      listing.Cards.push_back({name, ETagOf(status)});
   }
+  ::closedir(entries);
   return listing;
 }
 
 StorageResult VdirStorage::Read(const std::vector<std::string>& hrefs,
                                 std::vector<StoredCard>& cards) {
+  if (StorageResult held = HoldFolder(false); !held.Ok() || !folder_fd_.IsOpen()) return held;
   for (const std::string& href : hrefs) {
     if (!IsCardName(href)) continue;
     const std::filesystem::path path = folder_ / href;
-    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+    FileDescriptor file(
+        ::openat(folder_fd_.Get(), href.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
     struct stat status {};
     if (!file.IsOpen() && errno == ENOENT) continue;
     if (!file.IsOpen() || ::fstat(file.Get(), &status) != 0) return Failed(path, "read", errno);
@@ -80,18 +124,12 @@ StorageResult VdirStorage::Read(const std::vector<std::string>& hrefs,
 }
 
 std::string VdirStorage::WriteAside(const std::string& text, StorageResult& result) {
-  std::error_code made;
-  std::filesystem::create_directories(folder_, made);
-  if (made) {
-    result = Failed(folder_, "made", made.value());
-    return "";
-  }
+  if (result = HoldFolder(true); !result.Ok()) return "";
   std::random_device random;
   const std::string name =
       ".tellora-" + std::to_string(::getpid()) + "-" + std::to_string(random()) + ".vcf.new";
-  const std::filesystem::path path = folder_ / name;
-  if (const int error = WriteNewSyncedFile(path, text); error != 0) {
-    result = Failed(path, "written", error);
+  if (const int error = WriteNewSyncedFile(folder_fd_.Get(), name, text); error != 0) {
+    result = Failed(folder_ / name, "written", error);
     return "";
   }
   return name;
@@ -99,7 +137,7 @@ std::string VdirStorage::WriteAside(const std::string& text, StorageResult& resu
 
 StorageResult VdirStorage::CheckVersion(const std::string& href, const std::string& etag) {
   struct stat status {};
-  if (!IsCardName(href) || ::lstat((folder_ / href).c_str(), &status) != 0)
+  if (!StatusOf(href, status))
     return {StorageError::Gone, (folder_ / href).string() + ": not found"};
   if (ETagOf(status) != etag)
     return {StorageError::Changed, (folder_ / href).string() + ": changed meanwhile"};
@@ -114,16 +152,16 @@ WriteOutcome VdirStorage::Create(const std::string& name, const std::string& tex
   }
   const std::string aside = WriteAside(text, outcome.Result);
   if (aside.empty()) return outcome;
+  const int folder = folder_fd_.Get();
   // link() puts the whole file under the name, and fails when the name is
   // taken: the create of a card that is already there.
-  if (::link((folder_ / aside).c_str(), (folder_ / name).c_str()) != 0)
+  if (::linkat(folder, aside.c_str(), folder, name.c_str(), 0) != 0)
     outcome.Result = errno == EEXIST ? StorageResult{StorageError::Changed,
                                                      (folder_ / name).string() + ": there already"}
                                      : Failed(folder_ / name, "created", errno);
-  ::unlink((folder_ / aside).c_str());
+  ::unlinkat(folder, aside.c_str(), 0);
   struct stat status {};
-  if (outcome.Result.Ok() && ::lstat((folder_ / name).c_str(), &status) == 0)
-    outcome.ETag = ETagOf(status);
+  if (outcome.Result.Ok() && StatusOf(name, status)) outcome.ETag = ETagOf(status);
   return outcome;
 }
 
@@ -133,19 +171,20 @@ WriteOutcome VdirStorage::Update(const std::string& href, const std::string& eta
   if (!outcome.Result.Ok()) return outcome;
   const std::string aside = WriteAside(text, outcome.Result);
   if (aside.empty()) return outcome;
-  if (::rename((folder_ / aside).c_str(), (folder_ / href).c_str()) != 0) {
+  const int folder = folder_fd_.Get();
+  if (::renameat(folder, aside.c_str(), folder, href.c_str()) != 0) {
     outcome.Result = Failed(folder_ / href, "replaced", errno);
-    ::unlink((folder_ / aside).c_str());
+    ::unlinkat(folder, aside.c_str(), 0);
     return outcome;
   }
   struct stat status {};
-  if (::lstat((folder_ / href).c_str(), &status) == 0) outcome.ETag = ETagOf(status);
+  if (StatusOf(href, status)) outcome.ETag = ETagOf(status);
   return outcome;
 }
 
 StorageResult VdirStorage::Remove(const std::string& href, const std::string& etag) {
   StorageResult result = CheckVersion(href, etag);
-  if (result.Ok() && ::unlink((folder_ / href).c_str()) != 0)
+  if (result.Ok() && ::unlinkat(folder_fd_.Get(), href.c_str(), 0) != 0)
     result = Failed(folder_ / href, "removed", errno);
   return result;
 }

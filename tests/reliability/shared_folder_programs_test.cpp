@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdio.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
@@ -441,27 +442,58 @@ TEST_F(SharedFolderPrograms, AChangeInPlaceThatKeptTheSizeAndTimeIsNotWrittenOve
             (std::vector<Person>{Named("Byron", "Ada"), Named("Turing", "Alan")}));
 }
 
-// Another user who may read the file holds its lock for ever: the import
-// fails after a few seconds, names the process that holds it, and keeps
-// the piped contacts in a rescue file.
+// Another user who may read the file holds its lock for ever, in a
+// process he named with a terminal's control codes (clear the screen, set
+// the window's title): each program's save fails after a few seconds and
+// names the process, but no code reaches the terminal, neither the text
+// program's screen nor what it leaves there, nor the windowed program's
+// standard error, nor the import's messages; nor do the codes in the
+// name of the file's folder. The import keeps the piped contacts in a
+// rescue file.
 TEST_F(SharedFolderPrograms, ALockHeldForEverIsNamedAndTheSessionRescued) {
-  const fs::path file = Sticky() / DirectoryFileName;
-  WriteFile(file, DirectoryBytes(SmallDirectory(1, "Old")));
+  const fs::path folder = Sticky() / "\x1b]2;PWN\a";
+  fs::create_directory(folder);
+  const fs::path file = folder / DirectoryFileName;
+  // Out of the order the programs sort in: each has bytes to write.
+  WriteFile(file, testing::FileImage({Named("Turing", "Alan"), Named("Byron", "Ada")}));
   ::chmod(file.c_str(), 0644);
-  const LockHolder other(
-      [&] { return testing::BecomeNobody() ? ::open(file.c_str(), O_RDONLY) : -1; });
+  const LockHolder other([&] {
+    ::prctl(PR_SET_NAME, "\x1b[2J\x1b]2;PWN\a");
+    return testing::BecomeNobody() ? ::open(file.c_str(), O_RDONLY) : -1;
+  });
   ASSERT_TRUE(other.Holds());
+  const std::string named =
+      "process " + std::to_string(other.Id()) + " (?[2J?]2;PWN?) of user nobody";
+  const std::string folderNamed = "/?]2;PWN?/" + std::string(DirectoryFileName);
+
   ProgramProcess import = ImportFromAPipe(file);
   EXPECT_EQ(import.Wait(), 1) << import.Errors();
   const std::string errors = import.Errors();
-  EXPECT_NE(errors.find("it is in use by another program, process " + std::to_string(other.Id())),
-            std::string::npos)
-      << errors;
-  EXPECT_NE(errors.find("of user nobody, which holds it locked"), std::string::npos) << errors;
+  EXPECT_NE(errors.find(named), std::string::npos) << errors;
   const fs::path rescue = RescueNamedIn(errors, "the directory with its contacts is kept in ");
   ASSERT_FALSE(rescue.empty()) << errors;
-  EXPECT_EQ(PersonsIn(rescue).size(), 2u);
-  EXPECT_EQ(PersonsIn(file).size(), 1u);
+  EXPECT_EQ(PersonsIn(folder / rescue.filename()).size(), 3u);
+
+  ProgramProcess windowed({TELLORA_TLRGUI, file.string()},
+                          {root_.Path(), {{"QT_QPA_PLATFORM", "offscreen"}}});
+  ASSERT_TRUE(windowed.Catches(SIGTERM)) << windowed.Errors();
+  ::kill(windowed.Id(), SIGTERM);
+  EXPECT_EQ(windowed.Wait(), 1) << windowed.Errors();
+  EXPECT_NE(windowed.Errors().find(named), std::string::npos) << windowed.Errors();
+  EXPECT_NE(windowed.Errors().find(folderNamed), std::string::npos) << windowed.Errors();
+
+  const auto session = Text(file);
+  ASSERT_TRUE(session->WaitForText("TURING, Alan")) << session->ScreenText();
+  AddInText(*session, "Grace", "Hopper");
+  session->SendKeys({"M-x"});
+  EXPECT_TRUE(EndWithoutSaving(*session)) << session->ScreenText();
+  EXPECT_EQ(session->WaitForExit(), 1) << session->ScreenText();
+  const std::string screen = ScreenLeftBy(*session);
+  EXPECT_NE(screen.find("FATAL ERROR"), std::string::npos) << "the screen was cleared:\n" << screen;
+  EXPECT_NE(screen.find(named), std::string::npos) << screen;
+  EXPECT_NE(screen.find(folderNamed), std::string::npos) << screen;
+  EXPECT_NE(session->Format("#{pane_title}"), "PWN");
+  EXPECT_EQ(PersonsIn(file).size(), 2u);
 }
 
 // Root's private folder inside the group folder, renamed away by another

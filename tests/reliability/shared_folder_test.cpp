@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -299,19 +300,25 @@ TEST_F(SharedFolder, ANameThatNowLeadsElsewhereIsNotWrittenThroughEvenToReplace)
 
 // The lock that keeps two programs' saves apart can be taken by anyone
 // who may read the file, and held for ever: the save waits for it only a
-// few seconds, then fails as for a file in use, the file whole.
+// few seconds, then fails as for a file in use, the file whole. It names
+// the process, whose name, which its owner chose, cannot drive a terminal.
 TEST_F(SharedFolder, ALockHeldByAnotherUserKeepsTheSaveWaitingOnlyAWhile) {
   const fs::path file = Sticky() / DirectoryFileName;
   const std::string oldBytes = DirectoryBytes(SmallDirectory(2, "Old"));
   WriteFile(file, oldBytes);
   ASSERT_EQ(::chmod(file.c_str(), 0644), 0);
-  const LockHolder other(
-      [&] { return testing::BecomeNobody() ? ::open(file.c_str(), O_RDONLY) : -1; });
+  const LockHolder other([&] {
+    ::prctl(PR_SET_NAME, "\x1b]2;held\a");
+    return testing::BecomeNobody() ? ::open(file.c_str(), O_RDONLY) : -1;
+  });
   ASSERT_TRUE(other.Holds());
+  const std::string holder =
+      "process " + std::to_string(other.Id()) + " (?]2;held?) of user nobody";
   EXPECT_TRUE(ReturnsWithin(20, [&] {
     DirectoryFile directoryFile(file, LoadRules::TextMode);
-    return directoryFile.Load().State == FileState::Read &&
-           directoryFile.Save(SmallDirectory(3, "Root")).Error == SaveError::InUse;
+    if (directoryFile.Load().State != FileState::Read) return false;
+    const SaveResult saved = directoryFile.Save(SmallDirectory(3, "Root"));
+    return saved.Error == SaveError::InUse && saved.LockHolder == holder;
   }));
   EXPECT_EQ(ReadFile(file), oldBytes);
   EXPECT_FALSE(NewFileLeftBeside(file));

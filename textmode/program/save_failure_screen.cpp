@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/printable_text.h"
 #include "textmode/program/screen_conventions.h"
 
 namespace tellora::textmode {
@@ -38,7 +39,7 @@ constexpr std::string_view EndAndLoseQuestion =
 
 std::string RescueLine(const RescueResult& rescued) {
   if (!rescued.Needed) return "No person was changed, so nothing is lost.";
-  if (rescued.Kept()) return "Your changes are kept in " + rescued.Path.string();
+  if (rescued.Kept()) return "Your changes are kept in " + Printable(rescued.Path.string());
   return std::string("Your changes could not be kept in a file of their own either (") +
          std::strerror(rescued.SystemError) + ").";
 }
@@ -46,7 +47,7 @@ std::string RescueLine(const RescueResult& rescued) {
 std::string FailureLines(const SaveResult& saved) {
   std::string text;
   for (std::string_view line : SaveFailureLines) (text += line) += '\n';
-  return text + saved.Message() + '\n';
+  return text + Printable(saved.Message()) + '\n';
 }
 
 // The rows stop short of the last column, whose write moves the cursor on

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/printable_text.h"
 #include "core/sort_order.h"
 #include "windows/app/main_dialog.h"
 #include "windows/classlib/frame_window.h"
@@ -108,13 +109,15 @@ TelloraApp::Answer TelloraApp::TellWhereTheDirectoryWent(const SaveResult& saved
   if (!rescued.Needed) {
     where = "No person was changed, so nothing is lost.";
   } else if (rescued.Kept()) {
-    where = "This directory is kept in\n" + rescued.Path.string();
+    where = "This directory is kept in\n" + Printable(rescued.Path.string());
   } else {
     where = std::string("This directory could not be kept in a file of its own either (") +
             std::strerror(rescued.SystemError) + ").";
   }
   if (IsEnding()) {
-    std::fprintf(stderr, "tlrgui: %s\n%s\n", saved.Message().c_str(), where.c_str());
+    // Standard error may be a terminal: no path or name of another
+    // process in the message may drive it.
+    std::fprintf(stderr, "tlrgui: %s\n%s\n", Printable(saved.Message()).c_str(), where.c_str());
     return Answer::GiveUp;
   }
   if (!rescued.Needed) return Answer::GiveUp;
