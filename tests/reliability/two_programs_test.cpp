@@ -230,9 +230,9 @@ class WindowedAndTextProgram : public TwoPrograms {
 };
 
 TEST_F(WindowedAndTextProgram, TheWindowedProgramQuitsFirst) {
-  AddInWindow("Ann", "Alpha");
+  ASSERT_NO_FATAL_FAILURE(AddInWindow("Ann", "Alpha"));
   AddInText(*text_, "Bob", "Beta");
-  ExitFromTheMenu();
+  ASSERT_NO_FATAL_FAILURE(ExitFromTheMenu());
   EXPECT_EQ(windowed_->Wait(10s), 0) << windowed_->Errors();
   EXPECT_EQ(PersonsIn(folder_.File()), (std::vector<Person>{alpha_, turing_}));
   QuitTextProgramThatFindsTheFileChanged(*text_, {beta_, turing_});
@@ -242,13 +242,13 @@ TEST_F(WindowedAndTextProgram, TheWindowedProgramQuitsFirst) {
 // names the rescue file.
 TEST_F(WindowedAndTextProgram, TheTextProgramQuitsFirst) {
   AddInText(*text_, "Bob", "Beta");
-  AddInWindow("Ann", "Alpha");
+  ASSERT_NO_FATAL_FAILURE(AddInWindow("Ann", "Alpha"));
   text_->SendKeys({"M-x"});
   EXPECT_EQ(text_->WaitForExit(), 0) << text_->ScreenText();
   EXPECT_EQ(PersonsIn(folder_.File()), (std::vector<Person>{beta_, turing_}));
-  ExitFromTheMenu();
-  AnswerTheNextBox();
-  AnswerTheNextBox();
+  ASSERT_NO_FATAL_FAILURE(ExitFromTheMenu());
+  ASSERT_NO_FATAL_FAILURE(AnswerTheNextBox());
+  ASSERT_NO_FATAL_FAILURE(AnswerTheNextBox());
   EXPECT_EQ(windowed_->Wait(10s), 1) << windowed_->Errors();
   EXPECT_EQ(PersonsIn(folder_.File()), (std::vector<Person>{beta_, turing_}));
   const std::vector<fs::path> rescues = RescueFiles();

@@ -41,13 +41,18 @@ constexpr std::array<std::string_view, 4> SizeNotice = {
     "Alt-X saves and quits.",
 };
 
+// xterm's private mode 1036 (metaSendsEscape), kept and set at the start
+// and put back at the end; other terminals pass over them.
+constexpr const char* KeepAndSetMetaSendsEscape = "\x1b[?1036s\x1b[?1036h";
+constexpr const char* RestoreMetaSendsEscape = "\x1b[?1036r";
+
 // The cursor style of DECSCUSR that the PC's cursor looks like.
 constexpr int BlinkingUnderline = 3;
 
 std::atomic<bool> terminal_taken{false};
 
 // The terminal's string for a capability, or nothing when it has none.
-const char* CursorShapeCapability(const char* name) {
+const char* StringCapability(const char* name) {
   char* value = tigetstr(name);
   if (value == nullptr || value == reinterpret_cast<char*>(-1)) return nullptr;
   return value;
@@ -64,7 +69,7 @@ void RestoreAfterCrash() {
 std::string WhyUnusable(const std::string& type, const SCREEN* terminal) {
   if (type.empty()) return "TERM is not set, so the terminal is not known";
   if (terminal == nullptr) return "the terminal type '" + type + "' (TERM) is not known here";
-  if (CursorShapeCapability("cup") == nullptr)
+  if (StringCapability("cup") == nullptr)
     return "the terminal '" + type +
            "' (TERM) cannot move its cursor, so the screen cannot be drawn on it";
   return "";
@@ -125,7 +130,7 @@ TerminalConsole::TerminalConsole(screen* terminal, TextCharset charset, std::FIL
   nonl();  // Enter reads as 13
   keypad(stdscr, TRUE);
   for (const std::string& sequence : KeypadSequences()) define_key(sequence.c_str(), 0);
-  meta(stdscr, TRUE);
+  meta(stdscr, TRUE);  // the bytes of a character outside ASCII whole
   intrflush(stdscr, FALSE);
   scrollok(stdscr, FALSE);
   leaveok(stdscr, FALSE);
@@ -146,6 +151,12 @@ TerminalConsole::TerminalConsole(screen* terminal, TextCharset charset, std::FIL
   // drawn, it sends each update in one write.
   endwin();
   doupdate();
+  // A terminal with a meta mode (xterm) may send Alt with a key as the
+  // key's character with the eighth bit set, Alt-X as an ø that no one can
+  // tell from a typed one: its setting as it was is kept, and it is asked
+  // to send Esc and the key. Sent after the library's own output, which it
+  // has flushed.
+  if (StringCapability("smm") != nullptr) SendText(KeepAndSetMetaSendsEscape);
 }
 
 TerminalConsole::~TerminalConsole() {
@@ -183,11 +194,8 @@ void TerminalConsole::Restore() {
   terminal_taken = false;
   set_term(terminal_);
   if (!gone_) {
-    const char* usual = CursorShapeCapability("Se");
-    if (underline_cursor_ && usual != nullptr) {
-      std::fputs(usual, output_);
-      std::fflush(output_);
-    }
+    if (underline_cursor_) SendText(StringCapability("Se"));
+    if (StringCapability("smm") != nullptr) SendText(RestoreMetaSendsEscape);
     curs_set(1);
   }
   endwin();
@@ -312,6 +320,12 @@ void TerminalConsole::PaintCursor() {
   wmove(stdscr, TerminalLine(wanted_cursor_.Row), wanted_cursor_.Column - 1);
 }
 
+void TerminalConsole::SendText(const char* text) const {
+  if (text == nullptr) return;
+  std::fputs(text, output_);
+  std::fflush(output_);
+}
+
 void TerminalConsole::SetCursorShown(bool visible) {
   if (cursor_shown_ == static_cast<int>(visible)) return;
   curs_set(visible ? 1 : 0);
@@ -323,9 +337,8 @@ void TerminalConsole::SetCursorShown(bool visible) {
 // after the library's own output, which it has flushed.
 void TerminalConsole::ShapeCursor() {
   if (underline_cursor_ || !wanted_cursor_.Visible) return;
-  if (const char* shape = CursorShapeCapability("Ss")) {
-    std::fputs(tiparm(shape, BlinkingUnderline), output_);
-    std::fflush(output_);
+  if (const char* shape = StringCapability("Ss")) {
+    SendText(tiparm(shape, BlinkingUnderline));
     underline_cursor_ = true;
   }
 }

@@ -95,6 +95,8 @@ class TerminalConsole : public Console {
   void PaintCursor();
   void ShowSizeNotice();
   void Resized();
+  // SendText() sends a terminal's string, if there is one, at once.
+  void SendText(const char* text) const;
   void SetCursorShown(bool visible);
   void ShapeCursor();
   Input NextInput(int timeoutMilliseconds, int& value);

@@ -114,7 +114,9 @@ bool PrivateDisplay::OpenMenu(const std::string& altKey) const {
 void PrivateDisplay::Keys(const std::string& keys) const { Run("xdotool key --delay 80 " + keys); }
 
 void PrivateDisplay::Type(const std::string& text) const {
-  Run("xdotool type --delay 60 '" + text + "'");
+  // xdotool reads its text in the locale's charset: in the C locale of a
+  // user who set none, every letter outside ASCII would be dropped.
+  Run("env LC_ALL=C.UTF-8 xdotool type --delay 60 '" + text + "'");
 }
 
 }  // namespace tellora::testing

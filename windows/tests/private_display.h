@@ -37,6 +37,7 @@ class PrivateDisplay {
   // menu is on the screen, a second window of tlrgui.
   bool OpenMenu(const std::string& altKey) const;
   void Keys(const std::string& keys) const;
+  // Type() types UTF-8 text as a user's keys, whatever the locale.
   void Type(const std::string& text) const;
 
  private:

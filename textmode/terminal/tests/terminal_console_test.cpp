@@ -127,6 +127,39 @@ TEST_F(TerminalConsoleTest, ALoneEscIsTheEscKeyAfterTheWait) {
   EXPECT_EQ(ReadKey(), KeyPress::Char('x'));
 }
 
+// What the console sent from the first of xterm's mode 1036 strings on,
+// or "" when it sent none.
+std::string FromMetaSendsEscape(const std::string& sent) {
+  const std::size_t first = sent.find("\x1b[?1036");
+  return first == std::string::npos ? "" : sent.substr(first);
+}
+
+// Stock xterm sends Alt with a key as the key's character with the eighth
+// bit set, Alt-X as an ø that no one can tell from a typed one. A terminal
+// with a meta mode is asked for Esc and the key instead (xterm's
+// metaSendsEscape, its mode 1036), and given its own setting back at the
+// end; one without is sent nothing of it.
+TEST_F(TerminalConsoleTest, AsksATerminalWithAMetaModeToSendAltAsAnEscBeforeTheKey) {
+  for (const auto& [type, hasMetaMode] :
+       {std::pair<const char*, bool>{"xterm-256color", true}, {"tmux-256color", false}}) {
+    console_.reset();
+    Sent();
+    console_ =
+        TerminalConsole::Open(FileTextCharset(FileCharset::Cp437), output_, input_, type).Console;
+    ASSERT_NE(console_, nullptr);
+    const std::string atStart = FromMetaSendsEscape(Sent());
+    console_->Restore();
+    const std::string atEnd = FromMetaSendsEscape(Sent());
+    if (hasMetaMode) {
+      EXPECT_EQ(atStart, "\x1b[?1036s\x1b[?1036h") << "kept, then set, after the library's modes";
+      const std::string putBack = "\x1b[?1036r";
+      EXPECT_EQ(atEnd.substr(0, putBack.size()), putBack);
+    } else {
+      EXPECT_EQ(atStart + atEnd, "") << type;
+    }
+  }
+}
+
 // $ESCDELAY, in milliseconds, is how long an Esc waits for the key that
 // makes it Alt: an x typed 300 ms after the Esc, as a person types them
 // one after the other, makes Alt-X when the wait is longer, and is a key
