@@ -155,14 +155,18 @@ TEST_F(Tlrcard, ImportsEverySampleExportAndAgainAddsNothing) {
   EXPECT_NE(cards.find("PHOTO;"), std::string::npos);
   EXPECT_NE(cards.find("X-SOCIALPROFILE"), std::string::npos);
 
+  // Again nothing is added, but the two cards are still more than their
+  // persons hold, and the inputs may be gone by the time the first file is.
   const std::string before = ReadFile(folder_.File());
   run = Run(arguments);
   ASSERT_EQ(run.Status, 0) << run.Err;
-  EXPECT_NE(run.Err.find("tlrcard: read 8, added 0, skipped 8, cut 0, kept aside 0\n"),
+  EXPECT_NE(run.Err.find("tlrcard: read 8, added 0, skipped 8, cut 0, kept aside 2\n"),
             std::string::npos)
       << run.Err;
   EXPECT_EQ(ReadFile(folder_.File()), before);
-  EXPECT_EQ(FilesIn(folder_.Path()), 2u);  // no second kept-aside file
+  const fs::path keptAgain = RescueNamedIn(run.Err, "kept aside whole, as vCards: ");
+  EXPECT_NE(keptAgain, kept);
+  EXPECT_EQ(ReadFile(keptAgain), cards);
 }
 
 // Six fields of each person as another program read them.
