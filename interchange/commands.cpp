@@ -1,5 +1,6 @@
 #include "interchange/commands.h"
 
+#include <exception>
 #include <filesystem>
 #include <variant>
 
@@ -114,11 +115,34 @@ int RunCommand(const CardCommandLine& line, std::ostream& out, std::ostream& mes
     case Command::Import: return RunImport(line, file, out, messages);
     case Command::List: return List(line, file, out, messages);
     case Command::Query: return Query(line, file, out);
-    case Command::Sync:  // tlrcard's main() gives it to the sync
+    case Command::Sync:  // tlrcard's main() gives it to the sync's program
     case Command::Help:
     case Command::Version: break;
   }
   return ExitDone;
+}
+
+int RunCardProgram(const std::vector<std::string>& arguments, std::ostream& out,
+                   std::ostream& messages, const std::function<int(const CardCommandLine&)>& run) {
+  auto line = ReadCardCommandLine(arguments);
+  if (auto* error = std::get_if<UsageError>(&line)) {
+    Say(messages, error->Message);
+    messages << "Try 'tlrcard --help' for more.\n";
+    return ExitUsage;
+  }
+  int status = ExitFailed;
+  try {
+    status = run(std::get<CardCommandLine>(line));
+  } catch (const std::exception& error) {
+    Say(messages, error.what());
+    return ExitFailed;
+  }
+  out.flush();
+  if (!out) {
+    Say(messages, "the output could not be written");
+    return ExitFailed;
+  }
+  return status;
 }
 
 }  // namespace tellora::interchange

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <functional>
 #include <ostream>
+#include <string>
+#include <vector>
 
 #include "interchange/command_line.h"
 
@@ -14,5 +17,12 @@ inline constexpr int ExitUsage = 2;
 // output goes to `out`, every message, each beginning "tlrcard: ", to
 // `messages`. Returns the exit status.
 int RunCommand(const CardCommandLine& line, std::ostream& out, std::ostream& messages);
+
+// RunCardProgram() is the body of a main() of tlrcard's: it reads the
+// arguments and gives the command line to `run`, whose exit status it
+// returns; a mistaken line (2), an error `run` throws and an output that
+// could not be written (1) it tells on `messages`.
+int RunCardProgram(const std::vector<std::string>& arguments, std::ostream& out,
+                   std::ostream& messages, const std::function<int(const CardCommandLine&)>& run);
 
 }  // namespace tellora::interchange

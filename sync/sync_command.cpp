@@ -5,7 +5,6 @@
 #include <memory>
 
 #include "core/directory_file.h"
-#include "core/directory_location.h"
 #include "interchange/commands.h"
 #include "interchange/kept_aside.h"
 #include "sync/carddav_storage.h"
@@ -153,14 +152,12 @@ std::optional<interchange::CardCommandLine> WithoutLoginInUrl(interchange::CardC
 
 }  // namespace
 
-int RunSyncCommand(const interchange::CardCommandLine& given, std::ostream& out,
-                   std::ostream& messages) {
+int RunSyncCommand(const interchange::CardCommandLine& given, const std::filesystem::path& path,
+                   std::ostream& out, std::ostream& messages) {
   const std::optional<interchange::CardCommandLine> withoutLogin =
       WithoutLoginInUrl(given, messages);
   if (!withoutLogin) return ExitUsage;
   const interchange::CardCommandLine& line = *withoutLogin;
-  const std::filesystem::path path =
-      DirectoryPath(Program::Card, line.File, RunningProgramFolder());
   DirectoryFile file(path, LoadRules::TextMode);
   LoadResult loaded = file.Load();
   if (loaded.State == FileState::Unreadable) {

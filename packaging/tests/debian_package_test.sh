@@ -60,6 +60,10 @@ for program in tlrtext tlrgui tlrcard; do
   grep -q "EXIT STATUS" <<<"$(man -P cat "$program" 2>/dev/null)" || fail "man $program does not render"
 done
 desktop-file-validate /usr/share/applications/tellora.desktop || fail "the desktop entry is not valid"
+# tlrcard's sync is the package's program in /usr/libexec.
+mkdir "$work/cards"
+synced=$(XDG_STATE_HOME=$work/state /usr/bin/tlrcard --file "$work/TLRCARD.DAT" sync \
+  --vdir "$work/cards" 2>&1) || fail "tlrcard sync failed: $synced"
 
 dpkg_once_free --purge tellora || fail "dpkg --purge failed"
 ! installed || fail "tellora is still installed"

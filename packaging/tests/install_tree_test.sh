@@ -19,6 +19,7 @@ expected=(
   usr/bin/tlrcard
   usr/bin/tlrgui
   usr/bin/tlrtext
+  usr/libexec/tellora/tlrcard-sync
   usr/share/applications/tellora.desktop
   usr/share/bash-completion/completions/tlrcard
   usr/share/bash-completion/completions/tlrgui
@@ -58,11 +59,29 @@ for program in tlrtext tlrgui tlrcard; do
   ! grep -q '\.comment' <<<"$(readelf -SW "$root/usr/bin/$program")" || fail "$program keeps .comment"
   hardened "$root/usr/bin/$program"
 done
+sync=$root/usr/libexec/tellora/tlrcard-sync
+[[ $(file -b "$sync") == *", stripped"* ]] || fail "tlrcard-sync is not stripped"
+! grep -q '\.comment' <<<"$(readelf -SW "$sync")" || fail "tlrcard-sync keeps .comment"
+hardened "$sync"
+
+# The network's and XML's libraries are the sync program's alone, and the
+# installed tlrcard finds that program for its sync.
+needed() { readelf -dW "$1" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p'; }
+! grep -qE '^lib(curl|xml2)' <<<"$(needed "$root/usr/bin/tlrcard")" ||
+  fail "tlrcard itself loads the sync's libraries: $(needed "$root/usr/bin/tlrcard" | tr '\n' ' ')"
+[[ $(needed "$sync" | grep -cE '^lib(curl|xml2)') -eq 2 ]] || fail "tlrcard-sync links neither libcurl nor libxml2"
+mkdir -p "$root.cards/cards"
+trap 'rm -rf "$root" "$root.cards"' EXIT
+printf 'BEGIN:VCARD\r\nVERSION:3.0\r\nN:Byron;Ada;;;\r\nFN:Ada Byron\r\nEND:VCARD\r\n' >"$root.cards/cards/ada.vcf"
+synced=$(XDG_STATE_HOME=$root.cards/state "$root/usr/bin/tlrcard" --file "$root.cards/TLRCARD.DAT" \
+  sync --vdir "$root.cards/cards" 2>&1) || fail "the installed tlrcard sync failed: $synced"
+[[ $("$root/usr/bin/tlrcard" --file "$root.cards/TLRCARD.DAT" list) == *Byron* ]] ||
+  fail "the installed tlrcard sync did not bring the card in: $synced"
 
 # apropos finds the three pages once man-db has indexed them (in a copy, as
 # the index goes beside the pages).
 cp -r "$root/usr/share/man" "$root.man"
-trap 'rm -rf "$root" "$root.man"' EXIT
+trap 'rm -rf "$root" "$root.cards" "$root.man"' EXIT
 mandb --quiet "$root.man"
 found=$(apropos -M "$root.man" tellora | awk '{print $1}' | sort | tr '\n' ' ')
 [[ $found == "tlrcard tlrgui tlrtext " ]] || fail "apropos tellora finds '$found'"

@@ -83,5 +83,25 @@ TEST_F(SyncWithKhard, WhatEitherSideAddsRemovesOrChangesReachesTheOther) {
   EXPECT_NE(Khard({"phone", "--parsable"}).find("020 7946 0099\tAda Byron"), std::string::npos);
 }
 
+// tlrcard runs its sync as a program of its own: one that cannot be
+// found is told, and nothing is synced.
+TEST_F(SyncWithKhard, ATlrcardWithoutItsSyncProgramSaysSoAndChangesNothing) {
+  const std::string image = tellora::testing::FileImage({tellora::testing::Named("Byron", "Ada")});
+  WriteFile(folder_.File(), image);
+  tellora::testing::TemporaryFolder alone;
+  const std::filesystem::path tlrcard = tellora::testing::CopyForEveryUser(TELLORA_TLRCARD, alone);
+  const std::string errors = [&] {
+    ProgramProcess process({tlrcard.string(), "--file", folder_.File().string(), "sync", "--vdir",
+                            (folder_ / "cards").string()},
+                           ProgramStart{folder_.Path()});
+    EXPECT_EQ(process.Wait(), 1);
+    return process.Errors();
+  }();
+  EXPECT_NE(errors.find("tlrcard-sync: the sync's program cannot be started"), std::string::npos)
+      << errors;
+  EXPECT_EQ(ReadFile(folder_.File()), image);
+  EXPECT_TRUE(std::filesystem::is_empty(folder_ / "cards"));
+}
+
 }  // namespace
 }  // namespace tellora::sync::testing
