@@ -4,6 +4,7 @@
 #include <map>
 #include <unordered_map>
 
+#include "core/person.h"
 #include "interchange/card_builder.h"
 #include "interchange/contact_details.h"
 #include "interchange/contact_names.h"
@@ -303,12 +304,29 @@ std::string_view FirstLine(std::string_view text) {
   return text.substr(0, text.find_first_of("\r\n"));
 }
 
+// How a CSV's fields are parted, and whether a line before the header
+// says so: a spreadsheet's "sep=;".
+struct CsvLayout {
+  char Separator;
+  bool SeparatorLine;
+  std::string_view Header;
+};
+
+CsvLayout LayoutOf(std::string_view text) {
+  const std::string_view first = FirstLine(text);
+  if (first.size() == 5 && UpperCaseAscii(std::string(first.substr(0, 4))) == "SEP=") {
+    std::string_view rest = text.substr(first.size());
+    rest.remove_prefix(std::min(rest.find_first_not_of("\r\n"), rest.size()));
+    return {first[4], true, FirstLine(rest)};
+  }
+  return {CsvSeparatorOf(first, NamesAField), false, first};
+}
+
 }  // namespace
 
 bool LooksLikeContactsCsv(std::string_view text) {
-  const std::string_view header = FirstLine(text);
-  const char separator = CsvSeparatorOf(header, NamesAField);
-  const std::vector<CsvRow> rows = CsvRows(header, separator);
+  const CsvLayout layout = LayoutOf(text);
+  const std::vector<CsvRow> rows = CsvRows(layout.Header, layout.Separator);
   if (rows.empty()) return false;
   const std::vector<std::string>& names = rows.front().Fields;
   return std::any_of(names.begin(), names.end(),
@@ -320,8 +338,10 @@ ContactsRead ReadCsvContacts(std::string_view text, const std::string& inputName
   ContactsRead read;
   // One record at a time: a spreadsheet's export of a hundred columns is
   // mostly empty fields, each of which would weigh more than its bytes.
-  CsvRecords records(text, CsvSeparatorOf(FirstLine(text), NamesAField));
+  const CsvLayout layout = LayoutOf(text);
+  CsvRecords records(text, layout.Separator);
   CsvRow record;
+  if (layout.SeparatorLine) records.Next(record);
   if (!records.Next(record)) return read;
   const std::vector<std::string> headers = std::move(record.Fields);
   std::vector<Column> columns;
