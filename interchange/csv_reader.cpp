@@ -113,6 +113,7 @@ class RowReader {
     address_of_group_.clear();
     dates_.clear();
     not_kept_.clear();
+    full_name_header_.clear();
     passed_over_.clear();
     card_ = CardBuilder();
     labels_ = GroupLabels(columns_, row.Fields);
@@ -136,8 +137,11 @@ class RowReader {
       case ColumnRole::FirstName:
       case ColumnRole::MiddleName:
       case ColumnRole::NamePrefix:
-      case ColumnRole::NameSuffix:
-      case ColumnRole::FullName: names_[column.Role].push_back(field); break;
+      case ColumnRole::NameSuffix: names_[column.Role].push_back(field); break;
+      case ColumnRole::FullName:
+        if (full_name_header_.empty()) full_name_header_ = header;
+        names_[column.Role].push_back(field);
+        break;
       case ColumnRole::Phone:
       case ColumnRole::EMail: TakeCandidate(column, field); break;
       case ColumnRole::AddressWhole:
@@ -270,6 +274,10 @@ class RowReader {
                               OriginalCard()});
       return;
     }
+    if (FullNameBeyondNames(names_parts_, contact.Text)) {
+      ++read_.NotKept[full_name_header_];
+      not_kept_.push_back(full_name_header_);
+    }
     // Only what may not come in whole needs its card kept.
     if (!not_kept_.empty() || !passed_over_.empty() || MayLoseAnything(contact.Text))
       contact.Original = OriginalCard();
@@ -289,6 +297,7 @@ class RowReader {
   std::map<std::string, std::map<int, std::string>> dates_;
   std::unordered_map<std::string, std::string> labels_;
   std::vector<std::string> not_kept_;
+  std::string full_name_header_;  // the column of the full name, "Display Name"
   std::vector<std::string> passed_over_;
   CardBuilder card_;
 };

@@ -424,6 +424,10 @@ class CardsReader {
     } else {
       Contact& read = std::get<Contact>(contact);
       read.Input = input_;
+      if (FullNameBeyondNames(card_->Names, read.Text)) {
+        ++read_.NotKept["FN"];
+        read.NotKept.push_back("FN");
+      }
       // Only what may not come in whole needs its card kept.
       if (!read.NotKept.empty() || !read.PassedOver.empty() || MayLoseAnything(read.Text))
         read.Original = Original(end, ended);

@@ -257,5 +257,18 @@ TEST(VCardReader, AnAgentsCardAndASecondNameStayWithTheirCard) {
   EXPECT_EQ(read.Contacts[1].Original, names);
 }
 
+// The full name is the names written out, in any order; one that says
+// more is kept with the card.
+TEST(VCardReader, AFullNameThatSaysMoreThanTheNamesStaysWithItsCard) {
+  const ContactsRead read = ReadVCards(
+      "BEGIN:VCARD\r\nVERSION:2.1\r\nN:Mustermann;Max\r\nFN:Maxl\r\nEND:VCARD\r\n"
+      "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Doe;John;;Mr.;\r\nFN:Doe\\, Mr. John\r\nEND:VCARD\r\n",
+      "x");
+  ASSERT_EQ(read.Contacts.size(), 2u);
+  EXPECT_EQ(read.Contacts[0].NotKept, std::vector<std::string>{"FN"});
+  EXPECT_FALSE(read.Contacts[0].Original.empty());
+  EXPECT_TRUE(read.Contacts[1].NotKept.empty());
+}
+
 }  // namespace
 }  // namespace tellora::interchange
