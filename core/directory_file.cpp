@@ -242,10 +242,20 @@ RescueResult DirectoryFile::Rescue(const Directory& directory) {
     result.Needed = false;
     return result;
   }
+  const DatedFileWritten written =
+      WriteDatedFile({RescueWord, path_.filename().extension().string(),
+                      [&](const auto& write) { PutImageInBlocks(directory, write); }});
+  result.Path = written.Path;
+  result.SystemError = written.SystemError;
+  return result;
+}
+
+DatedFileWritten DirectoryFile::WriteDatedFile(const DatedFile& dated) {
+  DatedFileWritten result;
   const std::time_t now = std::time(nullptr);
   auto writeIn = [&](int folder, const fs::path& folderPath) {
     result.SystemError =
-        WriteRescueIn(file_system_, folder, folderPath, path_, now, directory, result.Path);
+        WriteDatedFileIn(file_system_, folder, folderPath, path_, now, dated, result.Path);
     return result.SystemError == 0;
   };
   // The folder the load holds, never one that its name leads to now.

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "core/dated_file.h"
 #include "core/directory.h"
 #include "core/directory_file_name.h"
 #include "core/directory_image.h"
@@ -54,12 +55,17 @@ class DirectoryFile {
   [[nodiscard]] SaveResult Save(const Directory& directory,
                                 WhenChanged whenChanged = WhenChanged::Refuse);
 
-  // Rescue() keeps a directory that could not go to the file in a new
-  // file of its own, in the same format and by the same safe writer, that
-  // never replaces anything, readable by the user alone: in the first of
-  // the places RescueFolder() tells of that takes it. Nothing is written
-  // when no person changed since the load.
+  // Rescue() keeps a directory that could not go to the file in a dated
+  // file of its own, in the same format and by the same safe writer, as
+  // WriteDatedFile() writes it. Nothing is written when no person changed
+  // since the load.
   [[nodiscard]] RescueResult Rescue(const Directory& directory);
+
+  // WriteDatedFile() writes a new file of its own, readable by the user
+  // alone and synced, under a dated name of the file's that replaces
+  // nothing: in the first of the places RescueFolder() tells of that
+  // takes it, never in a folder that a name was looked up for again.
+  [[nodiscard]] DatedFileWritten WriteDatedFile(const DatedFile& dated);
 
   // RescueFolder() is where a rescue file would go now: the folder the
   // load found the file in, when its name still leads there, else the

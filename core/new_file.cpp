@@ -50,14 +50,11 @@ void KeepOwner(FileSystem& fileSystem, int fd, const struct stat& forerunner) {
     fileSystem.SetOwner(fd, static_cast<uid_t>(-1), forerunner.st_gid);
 }
 
-// The content of a new file, handed to `write` a block at a time.
-using Content = std::function<void(const std::function<void(std::string_view)>& write)>;
-
 // WriteNew() makes the new file beside `target` and gives it its
 // forerunner's owner, group and extended attributes, exactly `mode`, and
 // the content; then syncs and closes it. A failed step leaves nothing.
 WrittenFile WriteNew(FileSystem& fileSystem, int folder, const std::string& target, mode_t mode,
-                     const Forerunner* forerunner, const Content& content) {
+                     const Forerunner* forerunner, const FileContent& content) {
   WrittenFile written;
   int fd = -1;
   if (int error = CreateTemporary(fileSystem, folder, target, mode, written.Name, fd)) {
@@ -107,11 +104,9 @@ WrittenFile WriteNewFile(FileSystem& fileSystem, int folder, const std::string& 
                   [&](const auto& write) { PutImageInBlocks(directory, write); });
 }
 
-WrittenFile WriteNewBytes(FileSystem& fileSystem, int folder, const std::string& target,
-                          std::span<const std::string> pieces, mode_t mode) {
-  return WriteNew(fileSystem, folder, target, mode, nullptr, [&](const auto& write) {
-    for (const std::string& piece : pieces) write(piece);
-  });
+WrittenFile WriteNewContent(FileSystem& fileSystem, int folder, const std::string& target,
+                            const FileContent& content, mode_t mode) {
+  return WriteNew(fileSystem, folder, target, mode, nullptr, content);
 }
 
 }  // namespace tellora

@@ -3,8 +3,9 @@
 #include <sys/stat.h>
 
 #include <cstdint>
-#include <span>
+#include <functional>
 #include <string>
+#include <string_view>
 
 #include "core/directory.h"
 #include "core/file_location.h"
@@ -37,10 +38,14 @@ struct WrittenFile {
 WrittenFile WriteNewFile(FileSystem& fileSystem, int folder, const std::string& target,
                          const Directory& directory, mode_t mode, const Forerunner* forerunner);
 
-// WriteNewBytes() writes the pieces, one after the other, to a new file of
-// its own beside `target`, under a name of its own, with exactly `mode`,
-// synced and closed; a failed step leaves nothing behind.
-WrittenFile WriteNewBytes(FileSystem& fileSystem, int folder, const std::string& target,
-                          std::span<const std::string> pieces, mode_t mode);
+// What a new file holds, handed to `write` a block at a time, so that no
+// second copy of it need be made.
+using FileContent = std::function<void(const std::function<void(std::string_view)>& write)>;
+
+// WriteNewContent() writes the content to a new file of its own beside
+// `target`, under a name of its own, with exactly `mode`, synced and
+// closed; a failed step leaves nothing behind.
+WrittenFile WriteNewContent(FileSystem& fileSystem, int folder, const std::string& target,
+                            const FileContent& content, mode_t mode);
 
 }  // namespace tellora

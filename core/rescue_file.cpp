@@ -9,8 +9,6 @@
 
 #include "core/dated_file.h"
 #include "core/directory_location.h"
-#include "core/new_file.h"
-#include "core/saving_names.h"
 
 namespace tellora {
 
@@ -28,14 +26,7 @@ fs::path AbsoluteVariable(const char* name) {
 }  // namespace
 
 std::string RescueFileName(const fs::path& file, std::time_t when, int attempt) {
-  return DatedFileName(file, "unsaved", when, attempt, file.filename().extension().string());
-}
-
-bool IsRescueFileName(std::string_view name, const fs::path& file) {
-  const std::string start = file.filename().stem().string() + "-unsaved-";
-  const std::string end = file.filename().extension().string();
-  return name.size() > start.size() + end.size() && name.substr(0, start.size()) == start &&
-         name.substr(name.size() - end.size()) == end;
+  return DatedFileName(file, RescueWord, when, attempt, file.filename().extension().string());
 }
 
 std::vector<fs::path> RescueFolders() {
@@ -59,18 +50,5 @@ FileDescriptor OpenPrivateFolder(const fs::path& folder) {
 }
 
 bool MayWriteIn(int folder) { return ::faccessat(folder, ".", W_OK | X_OK, AT_EACCESS) == 0; }
-
-int WriteRescueIn(FileSystem& fileSystem, int folder, const fs::path& folderPath,
-                  const fs::path& file, std::time_t when, const Directory& directory,
-                  fs::path& rescue) {
-  RemoveLeftovers(fileSystem, folder,
-                  [&](std::string_view target) { return IsRescueFileName(target, file); });
-  const WrittenFile written =
-      WriteNewFile(fileSystem, folder, RescueFileName(file, when, 1), directory, 0600, nullptr);
-  if (written.Error != SaveError::None) return written.SystemError;
-  return NameNewFile(
-      fileSystem, folder, folderPath, written.Name,
-      [&](int attempt) { return RescueFileName(file, when, attempt); }, rescue);
-}
 
 }  // namespace tellora

@@ -6,9 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/directory.h"
 #include "core/file_location.h"
-#include "core/file_system.h"
 
 namespace tellora {
 
@@ -19,14 +17,14 @@ namespace tellora {
 // the second and later names tried.
 std::string RescueFileName(const std::filesystem::path& file, std::time_t when, int attempt);
 
-// IsRescueFileName() tells whether a name is one that RescueFileName()
-// gives for `file` at some time.
-bool IsRescueFileName(std::string_view name, const std::filesystem::path& file);
+// RescueWord is the word a rescue file's name tells it by.
+inline constexpr std::string_view RescueWord = "unsaved";
 
-// RescueFolders() are the folders a rescue file is tried in when it cannot
-// go beside its file, in order: the user's data folder, the home folder,
-// and $XDG_RUNTIME_DIR, which is most often on a file system of its own,
-// in memory (it is emptied when the user's last session ends).
+// RescueFolders() are the folders a rescue file, or another dated file,
+// is tried in when it cannot go beside its file, in order: the user's
+// data folder, the home folder, and $XDG_RUNTIME_DIR, which is most often
+// on a file system of its own, in memory (it is emptied when the user's
+// last session ends).
 std::vector<std::filesystem::path> RescueFolders();
 
 // OpenPrivateFolder() holds a folder open as OpenFolder() does, when it is
@@ -37,14 +35,5 @@ FileDescriptor OpenPrivateFolder(const std::filesystem::path& folder);
 // MayWriteIn() tells whether this user may make a file in a folder held
 // open.
 bool MayWriteIn(int folder);
-
-// WriteRescueIn() writes the rescue file of `file` made at `when` into the
-// folder held open as `folder` and named `folderPath`, under the first of
-// its names that is free, without replacing anything; first it removes
-// what killed rescues left there. Returns 0 and the file's path in
-// `rescue`, or the errno value of the failure.
-int WriteRescueIn(FileSystem& fileSystem, int folder, const std::filesystem::path& folderPath,
-                  const std::filesystem::path& file, std::time_t when, const Directory& directory,
-                  std::filesystem::path& rescue);
 
 }  // namespace tellora

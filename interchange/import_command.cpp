@@ -140,7 +140,7 @@ void RescueInputs(DirectoryFile& file, const Directory& directory, std::ostream&
 ImportDone Carry(const ImportPlan& plan, DirectoryFile& file, std::ostream& messages) {
   ImportDone done;
   if (!plan.KeptAside.empty()) {
-    const KeptAsideFile kept = KeepAside(file.Path(), plan.KeptAside);
+    const KeptAsideFile kept = KeepAside(file, plan.KeptAside);
     if (!kept.Kept()) {
       Say(messages, "the contacts that do not come in whole could not be kept aside (" +
                         std::string(std::strerror(kept.SystemError)) + "); nothing imported");

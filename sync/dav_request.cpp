@@ -8,6 +8,13 @@ StorageResult ResultOfStatus(const HttpResponse& response) {
   const long status = response.Status;
   if (status >= 200 && status <= 299) return {};
   const std::string said = response.Url + ": the server answered " + std::to_string(status);
+  // Over plain http to another machine no password goes at all, so none
+  // can have been refused.
+  if (status == 401 && !MaySendPassword(response.Url))
+    return {StorageError::Authentication,
+            said +
+                " (asked for a password, which is never sent over plain http to another "
+                "machine: use https)"};
   if (status == 401) return {StorageError::Authentication, said + " (the password was refused)"};
   if (status == 404 || status == 410) return {StorageError::Gone, said + " (not found)"};
   if (status == 412) return {StorageError::Changed, said + " (changed meanwhile)"};

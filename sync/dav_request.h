@@ -18,7 +18,8 @@ struct DavAnswer {
 };
 
 // ResultOfStatus() is what an HTTP status means for an operation: 2xx
-// done, 401 the password, 404 and 410 gone, 412 changed, else refused.
+// done, 401 the password (refused, or never sent where it may not go),
+// 404 and 410 gone, 412 changed, else refused.
 StorageResult ResultOfStatus(const HttpResponse& response);
 
 // SendDav() sends a request and reads a 207 answer's multistatus; a 207

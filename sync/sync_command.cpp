@@ -59,17 +59,42 @@ std::string Counts(const char* side, int added, int changed, int removed) {
          " changed, " + std::to_string(removed) + " removed";
 }
 
-void Summarize(const SyncReport& report, bool dryRun, const std::string& with,
-               std::ostream& messages) {
+// Where the sync's work stands: whether the directory was saved with it,
+// and what stopped the sync or its saves ("" when nothing did).
+struct SyncOutcome {
+  bool SavedHere = false;
+  std::string Failure;
+};
+
+// One line for each thing done; of those here, only once the directory
+// holds them.
+void TellActions(const SyncReport& report, bool dryRun, bool savedHere, std::ostream& out,
+                 std::ostream& messages) {
+  for (const SyncAction& action : report.Actions)
+    if (dryRun || savedHere || !action.Here) (dryRun ? out : messages) << action.Line << "\n";
+}
+
+void Summarize(const SyncReport& report, bool dryRun, const SyncOutcome& outcome,
+               const std::string& with, std::ostream& messages) {
   const SyncCounts& counts = report.Counts;
-  messages << Prefix
-           << (dryRun        ? "would sync"
-               : report.Ok() ? "synced"
-                             : "sync failed")
-           << " with " << with << ": "
-           << Counts("here", counts.AddedHere, counts.ChangedHere, counts.RemovedHere) << "; "
-           << Counts("there", counts.AddedThere, counts.ChangedThere, counts.RemovedThere) << "; "
-           << counts.Conflicts << " conflicts kept, " << counts.KeptAside << " cards kept aside\n";
+  const std::string there =
+      Counts("there", counts.AddedThere, counts.ChangedThere, counts.RemovedThere);
+  const std::string keptAside = std::to_string(counts.KeptAside) + " cards kept aside";
+  if (dryRun || outcome.SavedHere) {
+    messages << Prefix
+             << (dryRun                    ? "would sync"
+                 : outcome.Failure.empty() ? "synced"
+                                           : "sync failed")
+             << " with " << with << ": "
+             << Counts("here", counts.AddedHere, counts.ChangedHere, counts.RemovedHere) << "; "
+             << there << "; " << counts.Conflicts << " conflicts kept, " << keptAside << "\n";
+    if (!dryRun && !outcome.Failure.empty())
+      messages << Prefix << "what went to " << with << " is found again by the next sync\n";
+    return;
+  }
+  messages << Prefix << "sync failed with " << with << ": " << there << "; " << keptAside << "\n"
+           << Prefix << "nothing here was saved; the next sync finds again what " << with
+           << " already holds\n";
 }
 
 // Saves the directory once, merging into it what another program saved
@@ -91,15 +116,18 @@ std::string SaveSynced(DirectoryFile& file, const Directory& before, const Direc
   }
 }
 
-// The directory first, then the state: "" when both are saved, else
-// what went wrong.
-std::string SaveBothSides(DirectoryFile& file, const Directory& loaded, const Directory& synced,
+// The directory first, then the state.
+SyncOutcome SaveBothSides(DirectoryFile& file, const Directory& loaded, const Directory& synced,
                           const SyncReport& report, const StateFile& stateFile,
                           const SyncState& state) {
-  if (synced.Persons() != loaded.Persons())
-    if (std::string failure = SaveSynced(file, loaded, synced, report.Origins); !failure.empty())
-      return failure;
-  return stateFile.Save(state);
+  SyncOutcome outcome;
+  if (synced.Persons() != loaded.Persons()) {
+    outcome.Failure = SaveSynced(file, loaded, synced, report.Origins);
+    if (!outcome.Failure.empty()) return outcome;
+  }
+  outcome.SavedHere = true;
+  outcome.Failure = stateFile.Save(state);
+  return outcome;
 }
 
 struct Storage {
@@ -177,25 +205,18 @@ int RunSyncCommand(const interchange::CardCommandLine& given, const std::filesys
   if (!storage) return status;
   const SyncSettings settings{
       line.FileCharset, line.DryRun,
-      [&](const std::string& cards) { return interchange::KeepAside(path, cards).Path.string(); },
+      [&](const std::string& cards) { return interchange::KeepAside(file, cards).Path.string(); },
       [&](const SyncState& sent) { return stateFile.Save(sent); }};
   Directory synced = loaded.Directory;
   SyncReport report = Synchronize(synced, *state, *storage->Cards, settings);
-  for (const std::string& action : report.Actions) (line.DryRun ? out : messages) << action << "\n";
+  SyncOutcome outcome{false, report.Failure.Message};
+  if (report.Ok() && !line.DryRun)
+    outcome = SaveBothSides(file, loaded.Directory, synced, report, stateFile, *state);
+  TellActions(report, line.DryRun, outcome.SavedHere, out, messages);
   for (const std::string& notice : report.Notices) messages << Prefix << notice << "\n";
-  const std::string with = storage->Cards->Where();
-  if (!report.Ok()) {
-    messages << Prefix << report.Failure.Message << "\n";
-    Summarize(report, line.DryRun, with, messages);
-    return ExitFailed;
-  }
-  const std::string failure =
-      line.DryRun ? "" : SaveBothSides(file, loaded.Directory, synced, report, stateFile, *state);
-  if (!failure.empty()) messages << Prefix << failure << "\n";
-  Summarize(report, line.DryRun, with, messages);
-  if (failure.empty()) return ExitDone;
-  messages << Prefix << "what went to " << with << " is found again by the next sync\n";
-  return ExitFailed;
+  if (!outcome.Failure.empty()) messages << Prefix << outcome.Failure << "\n";
+  Summarize(report, line.DryRun, outcome, storage->Cards->Where(), messages);
+  return outcome.Failure.empty() ? ExitDone : ExitFailed;
 }
 
 }  // namespace tellora::sync

@@ -1,11 +1,14 @@
 #include "sync/sync_engine.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cstdio>
 #include <map>
 #include <memory>
 #include <optional>
 #include <set>
 
+#include "core/directory_digest.h"
 #include "core/file_charset_rule.h"
 #include "interchange/contact.h"
 #include "sync/person_matching.h"
@@ -88,11 +91,34 @@ struct PlannedCard {
   std::string Text;
 };
 
-// A card's file name made from its UID: what a server accepts in a path.
+// As many characters of a UID as a card's name is made of.
+constexpr std::size_t MostNameCharacters = 64;
+
+// Whether a character may stand in a card's name as it is in every
+// storage: a path, a file name of any system, a folder of cards.
+bool IsNameCharacter(char c) {
+  return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '-' || c == '_' || c == '.';
+}
+
+// A card's file name made from its UID, always the same for one UID, so
+// that a create repeated after a fault finds its card: the UID itself
+// where it is such a name, else what of it is, with a digest of the whole
+// UID, so that two UIDs never share a name by what was replaced. Its
+// first character is no dot, which would hide the file (a folder of cards
+// takes no hidden file).
 std::string CardName(const std::string& uid) {
-  std::string name = uid.starts_with("urn:uuid:") ? uid.substr(9) : uid;
+  const std::string given = uid.starts_with("urn:uuid:") ? uid.substr(9) : uid;
+  std::string name = given.substr(0, MostNameCharacters);
   for (char& c : name)
-    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-' && c != '_' && c != '.') c = '-';
+    if (!IsNameCharacter(c)) c = '-';
+  if (name.starts_with('.')) name.front() = '-';
+  if (name != given) {
+    BytesDigest digest;
+    digest.Add(uid);
+    char hex[17];
+    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(digest.Value()));
+    name += std::string("-") + hex;
+  }
   return (name.empty() ? "card" : name) + ".vcf";
 }
 
@@ -109,9 +135,10 @@ std::string BaseName(const std::string& href) { return href.substr(href.rfind('/
 //     replaced (a 412 reads it again and merges again); change it here.
 //  6. Cards new there: linked to an equal person here, else added here.
 //  7. Persons new here, and those removed there and changed here: first
-//     a state naming their cards as sent is saved, then each is made
-//     there under a name from the UID, only where none is, so that the
-//     sync after a fault finds the card as its person's.
+//     a state naming their cards as sent (and the cards of step 6 linked
+//     to equal persons) is saved, then each is made there under a name
+//     from the UID, only where none is, so that the sync after a fault
+//     finds the card as its person's.
 // The caller then saves the directory, then the state: a fault before
 // either leaves both sides such that the next sync finds the same
 // contacts on each and links them again.
@@ -227,9 +254,9 @@ class Synchronizer {
     const std::string done = verb.starts_with("keep") ? "kept" + std::string(verb.substr(4))
                              : verb.ends_with('e')    ? std::string(verb) + "d"
                                                       : std::string(verb) + "ed";
-    report_.Actions.push_back((settings_.DryRun ? "would " + std::string(verb) : done) + " " +
-                              side + ": " + Named(person) +
-                              (detail.empty() ? "" : " (" + detail + ")"));
+    report_.Actions.push_back(
+        {side == "here", (settings_.DryRun ? "would " + std::string(verb) : done) + " " + side +
+                             ": " + Named(person) + (detail.empty() ? "" : " (" + detail + ")")});
   }
 
   // The cards there and their versions, from the listing and the state.
@@ -355,11 +382,11 @@ class Synchronizer {
         ++report_.Counts.RemovedThere;
         return;
       }
+      report_.Actions.pop_back();
       if (removed.Error != StorageError::Changed) {
         Fail(removed);
         return;
       }
-      report_.Actions.pop_back();
       if (!ReadAgain(last.Href)) return;
     }
     // Changed there since: the changed contact is kept, on both sides.
@@ -487,7 +514,6 @@ class Synchronizer {
 
   // Puts a whole card among those to keep aside at the next FlushAside().
   void Keep(const std::string& card, const std::string& why) {
-    ++report_.Counts.KeptAside;
     aside_ += card.ends_with('\n') ? card : card + "\r\n";
     asideWhy_.push_back(why);
   }
@@ -505,6 +531,7 @@ class Synchronizer {
       report_.Notices.push_back(
           (settings_.DryRun ? std::string("would keep aside: ") : "kept aside in " + file + ": ") +
           why);
+    report_.Counts.KeptAside += static_cast<int>(asideWhy_.size());
     aside_.clear();
     asideWhy_.clear();
     return true;
@@ -593,6 +620,7 @@ class Synchronizer {
         linkedHere_[equal->second] = true;
         unlinked.erase(equal);
         linked_.push_back({href, card->ETag, reading.Uid, reading.Fields, reading.Fields});
+        linkedEqual_.push_back(linked_.back());
         continue;
       }
       AddHere(*card, reading);
@@ -655,14 +683,17 @@ class Synchronizer {
   }
 
   // Saves the state with the cards about to be made as sent, in place of
-  // those removed there that they make again; false, and the sync
-  // stopped, when it cannot be saved.
+  // those removed there that they make again, and with the cards linked
+  // to equal persons, which both sides hold already: a person of those
+  // changed before the next sync is still found as its card's. False, and
+  // the sync stopped, when it cannot be saved.
   bool RememberCardsSent(const std::vector<PlannedCard>& plans) {
     if (!settings_.RememberSent) return true;
     SyncState sent = state_;
     sent.Storage = storage_.Where();
     std::erase_if(sent.Cards,
                   [&](const LinkedCard& card) { return remade_.count(card.Href) != 0; });
+    sent.Cards.insert(sent.Cards.end(), linkedEqual_.begin(), linkedEqual_.end());
     for (std::size_t i = 0; i < plans.size(); ++i)
       sent.Cards.push_back({storage_.HrefOfName(plans[i].Name), "", plans[i].Uid,
                             *persons_[toMake_[i].Place],
@@ -744,6 +775,7 @@ class Synchronizer {
   std::vector<bool> linkedHere_;
   std::vector<Person> added_;
   std::vector<LinkedCard> linked_;
+  std::vector<LinkedCard> linkedEqual_;  // those of linked_ found equal to unlinked persons
   std::vector<CardToMake> toMake_;
   std::set<std::string> remade_;  // the hrefs of cards removed there and made again
   std::string token_;

@@ -13,7 +13,7 @@
 namespace tellora::sync {
 
 // How many contacts a sync added, changed and removed on each side, and
-// how many conflicts and cards it kept aside.
+// how many conflicts it kept and cards it wrote to the kept-aside file.
 struct SyncCounts {
   int AddedHere = 0;
   int ChangedHere = 0;
@@ -25,12 +25,19 @@ struct SyncCounts {
   int KeptAside = 0;
 };
 
-// What a sync did, or would do: the counts, one line for each thing done
-// ("here: changed ADA BYRON: Phone"), notices (what a person could not
-// hold, where a card was kept aside), and what stopped it.
+// One thing a sync did, or would do, and on which side: here (in the
+// directory, once it is saved) or there.
+struct SyncAction {
+  bool Here = false;
+  std::string Line;  // "changed here: Ada Byron (telephone)"
+};
+
+// What a sync did, or would do: the counts, one line for each thing done,
+// notices (what a person could not hold, where a card was kept aside), and
+// what stopped it.
 struct SyncReport {
   SyncCounts Counts;
-  std::vector<std::string> Actions;
+  std::vector<SyncAction> Actions;
   std::vector<std::string> Notices;
   StorageResult Failure;
   // For each person of the directory after the sync, its place before,

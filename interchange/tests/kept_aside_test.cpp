@@ -1,5 +1,6 @@
 // The kept-aside file: a new file of the user's own, beside the directory
-// file or else in the data folder, that never replaces anything.
+// file in the folder its load found, or else in the data folder, that
+// never replaces anything.
 
 #include "interchange/kept_aside.h"
 
@@ -31,6 +32,15 @@ const std::string Written = Cards[0] + Cards[1];
 
 fs::perms PermissionsOf(const fs::path& path) { return fs::status(path).permissions(); }
 
+// KeepAsideFrom() keeps the cards aside from the directory file of a
+// folder, loaded first as every program loads it.
+KeptAsideFile KeepAsideFrom(const TemporaryFolder& folder,
+                            FileSystem& fileSystem = PosixFileSystem::Instance()) {
+  DirectoryFile file(folder.File(), LoadRules::TextMode, fileSystem);
+  (void)file.Load();
+  return KeepAside(file, Cards);
+}
+
 // Sets a umask that would let everyone read, for as long as this lives.
 class OpenUmask {
  public:
@@ -46,7 +56,7 @@ class OpenUmask {
 TEST(KeptAside, TheCardsGoBesideTheDirectoryFileForTheUserAlone) {
   TemporaryFolder folder;
   const OpenUmask umask;
-  const KeptAsideFile kept = KeepAside(folder.File(), Cards);
+  const KeptAsideFile kept = KeepAsideFrom(folder);
   ASSERT_TRUE(kept.Kept()) << std::strerror(kept.SystemError);
   EXPECT_EQ(kept.Path.parent_path(), folder.Path());
   EXPECT_TRUE(kept.Path.filename().string().starts_with("TLRCARD-kept-aside-"));
@@ -61,7 +71,7 @@ TEST(KeptAside, NeverReplacesAFileOfTheSameName) {
   const std::time_t now = std::time(nullptr);
   for (std::time_t when = now; when < now + 3; ++when)
     tellora::testing::WriteFile(folder / KeptAsideFileName(folder.File(), when, 1), "theirs");
-  const KeptAsideFile kept = KeepAside(folder.File(), Cards);
+  const KeptAsideFile kept = KeepAsideFrom(folder);
   ASSERT_TRUE(kept.Kept());
   EXPECT_TRUE(kept.Path.stem().string().ends_with("-2")) << kept.Path;
   EXPECT_EQ(ReadFile(kept.Path), Written);
@@ -75,7 +85,7 @@ TEST(KeptAside, GoesToTheDataFolderWhenTheDirectorysFolderTakesNoFile) {
   const ScopedVariable dataHome("XDG_DATA_HOME", data.Path().string());
   FaultyFileSystem full(SaveStep::Create, ENOSPC, Persistence::FromThenOn);
   full.OnlyIn(folder.Path());
-  const KeptAsideFile kept = KeepAside(folder.File(), Cards, full);
+  const KeptAsideFile kept = KeepAsideFrom(folder, full);
   ASSERT_TRUE(kept.Kept()) << std::strerror(kept.SystemError);
   EXPECT_EQ(kept.Path.parent_path(), data / "tellora");
   EXPECT_EQ(ReadFile(kept.Path), Written);
@@ -83,12 +93,34 @@ TEST(KeptAside, GoesToTheDataFolderWhenTheDirectorysFolderTakesNoFile) {
   EXPECT_EQ(std::distance(fs::directory_iterator(folder.Path()), fs::directory_iterator()), 0);
 }
 
+// The folder renamed away after the load and another put in its place:
+// the cards go neither there nor where the folder went.
+TEST(KeptAside, GoesNowhereThatTheFoldersNameNowLeads) {
+  TemporaryFolder places;
+  const fs::path mine = places / "mine";
+  fs::create_directory(mine);
+  TemporaryFolder data;
+  const ScopedVariable dataHome("XDG_DATA_HOME", data.Path().string());
+  DirectoryFile file(mine / "TLRCARD.DAT", LoadRules::TextMode);
+  (void)file.Load();
+  fs::rename(mine, places / "moved");
+  fs::create_directory(mine);
+  const KeptAsideFile kept = KeepAside(file, Cards);
+  ASSERT_TRUE(kept.Kept()) << std::strerror(kept.SystemError);
+  EXPECT_EQ(kept.Path.parent_path(), data / "tellora");
+  EXPECT_EQ(ReadFile(kept.Path), Written);
+  EXPECT_TRUE(fs::is_empty(mine));
+  EXPECT_TRUE(fs::is_empty(places / "moved"));
+}
+
 TEST(KeptAside, SaysWhyWhenNoFolderTakesIt) {
   TemporaryFolder folder;
   TemporaryFolder data;
   const ScopedVariable dataHome("XDG_DATA_HOME", data.Path().string());
+  const ScopedVariable home("HOME", data.Path().string());
+  const ScopedVariable runtime("XDG_RUNTIME_DIR", std::nullopt);
   FaultyFileSystem broken(SaveStep::Write, EIO, Persistence::FromThenOn);
-  const KeptAsideFile kept = KeepAside(folder.File(), Cards, broken);
+  const KeptAsideFile kept = KeepAsideFrom(folder, broken);
   EXPECT_FALSE(kept.Kept());
   EXPECT_EQ(kept.SystemError, EIO);
   EXPECT_EQ(std::distance(fs::directory_iterator(folder.Path()), fs::directory_iterator()), 0);

@@ -10,8 +10,11 @@
 #include <random>
 #include <thread>
 
+#include "core/directory_file_name.h"
+#include "sync/card_properties.h"
 #include "sync/tests/sync_fixture.h"
 #include "tests/support/program_process.h"
+#include "tests/support/test_persons.h"
 
 namespace tellora::sync::testing {
 namespace {
@@ -64,6 +67,23 @@ class SyncFaults : public SyncTest {
     EXPECT_EQ(ServerPersons(book), expected_);
   }
 
+  // Kills a sync of the book while its first create waits at the server,
+  // then lets that create reach the server, which then holds `cards`.
+  void KillAtTheFirstCreate(std::size_t cards) {
+    server_.HoldAt("PUT");
+    ProgramProcess sync(SyncArguments(BookUrl()), StartIn("", TestPassword));
+    server_.WaitUntilHeld();
+    ::kill(sync.Id(), SIGKILL);
+    EXPECT_EQ(sync.Wait(), -1);
+    server_.Release();
+    server_.NoCut();
+    const auto guard = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (server_.Cards("book").size() < cards) {
+      ASSERT_LT(std::chrono::steady_clock::now(), guard) << "the held create never came";
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+  }
+
   int requests_ = 0;
   std::vector<Person> expected_;
 };
@@ -80,6 +100,12 @@ TEST_P(SyncFaults, AConnectionCutAtAnyRequestLosesNothing) {
       const ProgramRun cut = Sync({}, server_.BookUrl(book), book);
       server_.NoCut();
       EXPECT_EQ(cut.ExitCode, 1) << cut.Errors;
+      // What it tells as done is done: nothing here, nor a removal there
+      // that did not happen.
+      EXPECT_EQ(cut.Errors.find(" here: "), std::string::npos) << cut.Errors;
+      if (cut.Errors.find("removed there: Ada Byron") != std::string::npos) {
+        for (const Person& person : ServerPersons(book)) EXPECT_NE(person.Surname, "Byron");
+      }
       ExpectRecovered(book);
     }
   }
@@ -123,19 +149,7 @@ TEST_P(SyncFaults, AKilledSyncLosesNothing) {
 TEST_P(SyncFaults, ACardMadeByAKilledSyncIsFoundAfterTheFileChanged) {
   WriteDirectory({PersonOf("Byron", "Ada", "020 7946 0018", ""),
                   PersonOf("Turing", "Alan", "0161 496 0000", "")});
-  server_.HoldAt("PUT");
-  ProgramProcess sync(SyncArguments(BookUrl()), StartIn("", TestPassword));
-  server_.WaitUntilHeld();
-  ::kill(sync.Id(), SIGKILL);
-  EXPECT_EQ(sync.Wait(), -1);
-  server_.Release();
-  server_.NoCut();
-  // The held create reaches the server after the kill.
-  const auto guard = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (server_.Cards("book").empty()) {
-    ASSERT_LT(std::chrono::steady_clock::now(), guard) << "the held create never came";
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
+  KillAtTheFirstCreate(1);
   std::vector<Person> here = Directory();
   here.pop_back();
   here.front().Phone += "9";
@@ -144,6 +158,95 @@ TEST_P(SyncFaults, ACardMadeByAKilledSyncIsFoundAfterTheFileChanged) {
   ASSERT_EQ(next.ExitCode, 0) << next.Errors;
   EXPECT_EQ(Directory(), here);
   EXPECT_EQ(ServerPersons(), here);
+}
+
+// A first sync cut off after its first create: what reached the server is
+// told as done, what would have come here is not, for the directory was
+// not saved; the summary says so.
+TEST_P(SyncFaults, AFailedSyncTellsWhatWasDoneAndThatNothingHereWasSaved) {
+  server_.PutCard("book", "grace.vcf", CardOf("Hopper", "Grace", "555 0101", "", "grace"));
+  WriteDirectory({PersonOf("Byron", "Ada", "020 7946 0018", ""),
+                  PersonOf("Turing", "Alan", "0161 496 0000", "")});
+  const std::string before = tellora::testing::ReadFile(FileIn());
+  server_.HoldAt("PUT");
+  ProgramProcess sync(SyncArguments(BookUrl()), StartIn("", TestPassword));
+  server_.WaitUntilHeld();
+  server_.CutAt(server_.Requests() + 1, false);
+  server_.Release();
+  EXPECT_EQ(sync.Wait(), 1) << sync.Errors();
+  server_.NoCut();
+  const std::string errors = sync.Errors();
+  EXPECT_EQ(tellora::testing::ReadFile(FileIn()), before);
+  EXPECT_EQ(server_.Cards("book").size(), 2u);
+  EXPECT_EQ(errors.find("added here"), std::string::npos) << errors;
+  EXPECT_NE(errors.find("added there: "), std::string::npos) << errors;
+  EXPECT_NE(errors.find("sync failed with " + BookUrl() + ": there 1 added, 0 changed, 0 removed"),
+            std::string::npos)
+      << errors;
+  EXPECT_NE(errors.find("nothing here was saved; the next sync finds again what " + BookUrl() +
+                        " already holds"),
+            std::string::npos)
+      << errors;
+}
+
+// A first sync killed at its create, after it linked a card to the equal
+// person here; that person then changed in tlrtext: the next sync finds
+// the card as the person's, and neither side holds it twice.
+TEST_P(SyncFaults, APersonLinkedByAKilledFirstSyncIsFoundAfterItChanged) {
+  server_.PutCard("book", "x-alan.vcf", CardOf("Turing", "Alan", "0161 496 0000", "", "alan"));
+  WriteDirectory({PersonOf("Byron", "Ada", "020 7946 0018", ""),
+                  PersonOf("Turing", "Alan", "0161 496 0000", "")});
+  KillAtTheFirstCreate(2);
+  std::vector<Person> here = Directory();
+  for (Person& person : here)
+    if (person.Surname == "Turing") person.Phone = "0161 496 0099";
+  WriteDirectory(here);
+  const ProgramRun next = Sync();
+  ASSERT_EQ(next.ExitCode, 0) << next.Errors;
+  EXPECT_EQ(Sorted(Directory()), Sorted(here));
+  EXPECT_EQ(ServerPersons(), Sorted(here));
+}
+
+// A card the directory cannot hold whole (a note longer than a field),
+// where no place takes the kept-aside file: the file's folder was renamed
+// away during the sync, and the data folder and home are files. The sync
+// stops, nothing here is saved, no card counts as kept aside, and the card
+// stays whole there.
+TEST_P(SyncFaults, CardsThatCannotBeKeptAsideStopTheSyncAndCountAsNotKept) {
+  const std::string card = CardOf("Hopper", "Grace", "555 0101", "", "grace");
+  const std::string withNote = card.substr(0, card.find("END:VCARD")) +
+                               "NOTE:" + std::string(300, 'n') + "\r\nEND:VCARD\r\n";
+  server_.PutCard("book", "grace.vcf", withNote);
+  const std::filesystem::path mine = folder_ / "mine";
+  std::filesystem::create_directory(mine);
+  const std::string image = tellora::testing::FileImage({});
+  tellora::testing::WriteFile(mine / DirectoryFileName, image);
+  tellora::testing::WriteFile(folder_ / "blocked", "");
+  tellora::testing::ProgramStart start = StartIn("", TestPassword);
+  start.Environment["XDG_DATA_HOME"] = (folder_ / "blocked" / "data").string();
+  start.Environment["HOME"] = (folder_ / "blocked").string();
+  start.Environment["XDG_RUNTIME_DIR"] = std::nullopt;
+  server_.HoldAt("REPORT");
+  ProgramProcess sync({TELLORA_TLRCARD, "--file", (mine / DirectoryFileName).string(), "sync",
+                       "--user", TestUser, BookUrl()},
+                      start);
+  server_.WaitUntilHeld();
+  std::filesystem::rename(mine, folder_ / "moved");
+  std::filesystem::create_directory(mine);
+  server_.Release();
+  EXPECT_EQ(sync.Wait(), 1) << sync.Errors();
+  server_.NoCut();
+  EXPECT_NE(sync.Errors().find("cards could not be kept aside"), std::string::npos)
+      << sync.Errors();
+  EXPECT_NE(sync.Errors().find("; 0 cards kept aside\n"), std::string::npos) << sync.Errors();
+  EXPECT_NE(sync.Errors().find("nothing here was saved"), std::string::npos) << sync.Errors();
+  EXPECT_TRUE(std::filesystem::is_empty(mine));
+  EXPECT_EQ(tellora::testing::ReadFile(folder_ / "moved" / DirectoryFileName), image);
+  const std::vector<StoredCard> cards = server_.Cards("book");
+  ASSERT_EQ(cards.size(), 1u);
+  const CardProperties there(cards[0].Text);
+  ASSERT_LT(there.Find("NOTE"), there.Count());
+  EXPECT_EQ(there[there.Find("NOTE")].Value, std::string(300, 'n'));
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, SyncFaults,

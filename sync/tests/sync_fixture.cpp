@@ -93,6 +93,14 @@ std::string CardOf(const std::string& surname, const std::string& firstNames,
   return card + "END:VCARD\r\n";
 }
 
+std::filesystem::path KeptAsideFileNamedIn(const std::string& errors) {
+  constexpr std::string_view Named = "kept aside in ";
+  const std::size_t at = errors.find(Named);
+  if (at == std::string::npos) return {};
+  const std::size_t start = at + Named.size();
+  return errors.substr(start, errors.find(": ", start) - start);
+}
+
 Person PersonOf(const std::string& surname, const std::string& firstNames, const std::string& phone,
                 const std::string& email) {
   Person person = tellora::testing::Named(surname, firstNames);

@@ -63,6 +63,10 @@ std::string ServerName(const ::testing::TestParamInfo<ServerKind>& server);
 std::string CardOf(const std::string& surname, const std::string& firstNames,
                    const std::string& phone, const std::string& email, const std::string& uid);
 
+// KeptAsideFileNamedIn() is the kept-aside file that a sync's messages
+// name first, or "".
+std::filesystem::path KeptAsideFileNamedIn(const std::string& errors);
+
 // PersonOf() is a person with these fields, empty address and comments.
 Person PersonOf(const std::string& surname, const std::string& firstNames, const std::string& phone,
                 const std::string& email);

@@ -6,6 +6,7 @@
 
 #include "sync/card_mapping.h"
 #include "sync/card_properties.h"
+#include "sync/dav_request.h"
 #include "sync/dav_xml.h"
 #include "sync/http_client.h"
 #include "sync/person_matching.h"
@@ -76,6 +77,20 @@ TEST(Password, GoesOverHttpsOrToThisMachineOnly) {
       {"ftp://127.0.0.1/", false},         {"not a url", false},
   };
   for (const auto& [url, allowed] : cases) EXPECT_EQ(MaySendPassword(url), allowed) << url;
+}
+
+// A 401 where no password was sent is not a refused password.
+TEST(Password, AskedForOverPlainHttpToAnotherMachineIsToldAsNeverSent) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"https://dav.example.com/ada/", "the password was refused"},
+      {"http://127.0.0.1:5232/ada/", "the password was refused"},
+      {"http://dav.example.com/ada/", "never sent over plain http to another machine: use https"},
+  };
+  for (const auto& [url, told] : cases) {
+    const StorageResult result = ResultOfStatus({401, "", "", url});
+    EXPECT_EQ(result.Error, StorageError::Authentication) << url;
+    EXPECT_NE(result.Message.find(told), std::string::npos) << result.Message;
+  }
 }
 
 TEST(SyncStateFile, KeepsEveryByteAndRefusesAFileCutShort) {

@@ -2,7 +2,14 @@
 // servers: the union of a first sync, three-way changes, removals,
 // conflicts, the dry run, passwords and the exit codes.
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <ifaddrs.h>
+#include <net/if.h>
+#include <netinet/in.h>
+
+#include <chrono>
+#include <thread>
 
 #include "core/directory_file.h"
 #include "sync/card_mapping.h"
@@ -39,15 +46,6 @@ std::string PropertyLine(const std::string& card, std::string_view name) {
   const CardProperties properties(card);
   const std::size_t place = properties.Find(name);
   return place < properties.Count() ? properties[place].Head + ":" + properties[place].Value : "";
-}
-
-// The kept-aside file that a sync's messages name first, or "".
-std::filesystem::path KeptAsideFileNamedIn(const std::string& errors) {
-  constexpr std::string_view Named = "kept aside in ";
-  const std::size_t at = errors.find(Named);
-  if (at == std::string::npos) return {};
-  const std::size_t start = at + Named.size();
-  return errors.substr(start, errors.find(": ", start) - start);
 }
 
 const StoredCard* CardNamed(const std::vector<StoredCard>& cards, const std::string& surname) {
@@ -466,6 +464,79 @@ TEST_P(SyncWithServer, APersonNewHereTakesNoUidOfACardThere) {
   EXPECT_EQ(ServerPersons(), Sorted(Directory()));
   EXPECT_NE(Sync().Errors.find("here 0 added, 0 changed, 0 removed; there 0 added"),
             std::string::npos);
+}
+
+// An IPv4 address of this machine that is not its loopback one; "" when
+// it has none.
+std::string AddressOfAnotherInterface() {
+  ifaddrs* interfaces = nullptr;
+  if (::getifaddrs(&interfaces) != 0) return "";
+  std::string found;
+  for (const ifaddrs* at = interfaces; at != nullptr && found.empty(); at = at->ifa_next) {
+    if (at->ifa_addr == nullptr || at->ifa_addr->sa_family != AF_INET ||
+        (at->ifa_flags & IFF_UP) == 0 || (at->ifa_flags & IFF_LOOPBACK) != 0)
+      continue;
+    char text[INET_ADDRSTRLEN] = "";
+    const auto* address = reinterpret_cast<const sockaddr_in*>(at->ifa_addr);
+    if (::inet_ntop(AF_INET, &address->sin_addr, text, sizeof text) != nullptr) found = text;
+  }
+  ::freeifaddrs(interfaces);
+  return found;
+}
+
+// A server that asks every request for a password, and notes the
+// credentials each one came with.
+constexpr const char* AskingServer = R"(
+import http.server, os, sys
+class Asking(http.server.BaseHTTPRequestHandler):
+    def answer(self):
+        with open(sys.argv[2] + ".credentials", "a") as seen:
+            seen.write(self.headers.get("Authorization", "none") + "\n")
+        self.send_response(401)
+        self.send_header("WWW-Authenticate", 'Basic realm="book"')
+        self.send_header("Content-Length", "0")
+        self.end_headers()
+    do_GET = do_PROPFIND = do_REPORT = do_PUT = answer
+    def log_message(self, *args):
+        pass
+server = http.server.HTTPServer((sys.argv[1], 0), Asking)
+with open(sys.argv[2] + ".new", "w") as port:
+    port.write(str(server.server_address[1]))
+os.rename(sys.argv[2] + ".new", sys.argv[2])
+server.serve_forever()
+)";
+
+// Over plain http to another machine the password stays here, so the
+// server's 401 is told as that, not as a password refused.
+TEST(SyncOverPlainHttp, ToAnotherMachineSendsNoPasswordAndSaysToUseHttps) {
+  const std::string address = AddressOfAnotherInterface();
+  if (address.empty()) GTEST_SKIP() << "this machine has no address but its loopback one";
+  tellora::testing::TemporaryFolder folder;
+  const std::filesystem::path port = folder / "port";
+  tellora::testing::ProgramProcess server(
+      {"/usr/bin/python3", "-c", AskingServer, address, port.string()}, {folder.Path()});
+  const auto guard = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (!std::filesystem::exists(port)) {
+    ASSERT_LT(std::chrono::steady_clock::now(), guard) << server.Errors();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  tellora::testing::WriteFile(folder.File(), tellora::testing::FileImage({}));
+  const std::string url = "http://" + address + ":" + ReadFile(port) + "/ada/book/";
+  tellora::testing::ProgramProcess sync(
+      {TELLORA_TLRCARD, "--file", folder.File().string(), "sync", "--user", TestUser, url},
+      {folder.Path(),
+       {{"XDG_STATE_HOME", (folder / "state").string()},
+        {"TELLORA_PASSWORD", TestPassword},
+        {"HOME", folder.Path().string()}}});
+  EXPECT_EQ(sync.Wait(), 1);
+  EXPECT_NE(sync.Errors().find("401 (asked for a password, which is never sent over plain http "
+                               "to another machine: use https)"),
+            std::string::npos)
+      << sync.Errors();
+  EXPECT_EQ(sync.Errors().find("refused"), std::string::npos) << sync.Errors();
+  const std::string credentials = ReadFile(folder / "port.credentials");
+  EXPECT_TRUE(credentials.starts_with("none\n")) << "a request came";
+  EXPECT_EQ(credentials.find_first_not_of("none\n"), std::string::npos) << credentials;
 }
 
 class SyncOverHttps : public SyncTest {};

@@ -27,15 +27,17 @@ class SyncWithKhard : public ::testing::Test {
     std::filesystem::create_directory(folder_ / "cards");
   }
 
-  // Runs a program in the test's folder; its standard output.
-  std::string Run(const std::vector<std::string>& command, int expected = 0) {
+  // Runs a program in the test's folder; its standard output, or its
+  // messages.
+  std::string Run(const std::vector<std::string>& command, int expected = 0,
+                  bool messages = false) {
     ProgramStart start{folder_.Path()};
     start.Environment = {{"XDG_STATE_HOME", (folder_ / "state").string()},
                          {"HOME", folder_.Path().string()}};
     ProgramProcess process(command, start);
     EXPECT_EQ(process.Wait(std::chrono::seconds(60)), expected)
         << command[0] << " " << command[1] << ": " << process.Errors();
-    return process.Output();
+    return messages ? process.Errors() : process.Output();
   }
 
   std::string Khard(const std::vector<std::string>& arguments) {
@@ -81,6 +83,46 @@ TEST_F(SyncWithKhard, WhatEitherSideAddsRemovesOrChangesReachesTheOther) {
   ASSERT_EQ(here.size(), 2u);
   for (const Person& person : here) EXPECT_NE(person.Surname, "Turing");
   EXPECT_NE(Khard({"phone", "--parsable"}).find("020 7946 0099\tAda Byron"), std::string::npos);
+}
+
+// A card of another program's with a UID that is no file name (a hidden
+// file's leading dot, a "/", letters beyond ASCII, more than a name may
+// hold), removed there while its person changed here: the sync makes it
+// again under a name the folder takes, and the next sync finds it there.
+TEST_F(SyncWithKhard, ACardWhoseUidIsNoFileNameIsMadeUnderOneTheFolderTakes) {
+  const std::vector<std::string> uids = {".hidden-uid", "a/b:c",
+                                         "\xC3\xBC"
+                                         "ber-uid",
+                                         std::string(300, 'x')};
+  for (std::size_t i = 0; i < uids.size(); ++i) {
+    SCOPED_TRACE(uids[i].substr(0, 20));
+    const std::filesystem::path file = folder_ / ("case" + std::to_string(i) + ".DAT");
+    const std::filesystem::path cards = folder_ / ("cards" + std::to_string(i));
+    std::filesystem::create_directory(cards);
+    WriteFile(cards / "friend.vcf", "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:" + uids[i] +
+                                        "\r\nN:Lovelace;Ada;;;\r\nFN:Ada Lovelace\r\n"
+                                        "TEL:020 7946 0018\r\nEND:VCARD\r\n");
+    const std::vector<std::string> sync = {TELLORA_TLRCARD, "--file", file.string(),
+                                           "sync",          "--vdir", cards.string()};
+    Run(sync);
+    std::vector<Person> here = ParseDirectory(ReadFile(file), LoadRules::TextMode).Persons();
+    ASSERT_EQ(here.size(), 1u);
+    std::filesystem::remove(cards / "friend.vcf");
+    here[0].Phone = "020 7946 0099";
+    WriteFile(file, tellora::testing::FileImage(here));
+    Run(sync);
+    std::vector<std::filesystem::path> made;
+    for (const auto& entry : std::filesystem::directory_iterator(cards)) made.push_back(entry);
+    ASSERT_EQ(made.size(), 1u);
+    const std::string name = made[0].filename().string();
+    EXPECT_FALSE(name.starts_with('.')) << name;
+    EXPECT_LE(name.size(), 255u);
+    EXPECT_NE(ReadFile(made[0]).find("UID:" + uids[i].substr(0, 40)), std::string::npos);
+    EXPECT_NE(Run(sync, 0, true).find("there 0 added, 0 changed, 0 removed"), std::string::npos);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(cards),
+                            std::filesystem::directory_iterator()),
+              1);
+  }
 }
 
 // tlrcard runs its sync as a program of its own: one that cannot be

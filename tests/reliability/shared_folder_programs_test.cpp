@@ -12,12 +12,14 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/reliability/reliability_support.h"
@@ -124,6 +126,33 @@ class SharedFolderPrograms : public ::testing::Test {
         {"/bin/sh", "-c", before + "cat \"$2\" | exec \"$0\" --file \"$1\" import -",
          TELLORA_TLRCARD, file.string(), CardFile().string()},
         Start());
+  }
+  // Mine() is a private folder of root's inside the group folder, Theirs()
+  // an open folder of user 65534's, who is a member of that group.
+  fs::path Mine() const { return Group() / "root"; }
+  fs::path Theirs() const { return root_ / "theirs"; }
+  // MakeMineAndTheirs() makes both, and in Mine() a directory file that
+  // holds Alan Turing; gives the file.
+  fs::path MakeMineAndTheirs() const {
+    fs::create_directory(Mine());
+    ::chmod(Mine().c_str(), 0700);
+    const fs::path file = Mine() / DirectoryFileName;
+    WriteFile(file, testing::FileImage({Named("Turing", "Alan")}));
+    fs::create_directory(Theirs());
+    EXPECT_EQ(::chown(Theirs().c_str(), Nobody, Nobody), 0);
+    ::chmod(Theirs().c_str(), 0777);
+    return file;
+  }
+  // SwapMine() renames Mine() away to "moved" as user 65534 and puts in
+  // its place a link to Theirs(), or a folder of his own; true when done.
+  bool SwapMine(bool link) const {
+    const fs::path mine = Mine();
+    const fs::path theirs = Theirs();
+    const fs::path moved = Group() / "moved";
+    return RunAsNobody([&] {
+      return ::rename(mine.c_str(), moved.c_str()) == 0 &&
+             (link ? ::symlink(theirs.c_str(), mine.c_str()) : ::mkdir(mine.c_str(), 0777)) == 0;
+    });
   }
   // Plant() makes `name` a link to `target` as user 65534.
   static void Plant(const fs::path& target, const fs::path& name) {
@@ -441,8 +470,8 @@ TEST_F(SharedFolderPrograms, ALockHeldForEverIsNamedAndTheSessionRescued) {
 // the rescue goes neither there nor to a folder that the name no longer
 // leads to, but to root's data folder, which the screen names.
 TEST_F(SharedFolderPrograms, TheRescueGoesNowhereThatTheFoldersNameNowLeads) {
-  const fs::path mine = Group() / "root";
-  const fs::path theirs = root_ / "theirs";
+  const fs::path mine = Mine();
+  const fs::path theirs = Theirs();
   struct Case {
     const char* name;
     bool link;  // else a folder of his own
@@ -453,21 +482,12 @@ TEST_F(SharedFolderPrograms, TheRescueGoesNowhereThatTheFoldersNameNowLeads) {
         Case{"a folder", false,
              "its name now leads somewhere else than when the program started"}}) {
     SCOPED_TRACE(c.name);
-    fs::create_directory(mine);
-    ::chmod(mine.c_str(), 0700);
-    const fs::path file = mine / DirectoryFileName;
-    WriteFile(file, testing::FileImage({Named("Turing", "Alan")}));
-    fs::create_directory(theirs);
-    ASSERT_EQ(::chown(theirs.c_str(), Nobody, Nobody), 0);
-    ::chmod(theirs.c_str(), 0777);
+    const fs::path file = MakeMineAndTheirs();
 
     const auto session = Text(file);
     ASSERT_TRUE(session->WaitForText("TURING, Alan")) << session->ScreenText();
     AddInText(*session, "Ada", "Byron");
-    ASSERT_TRUE(RunAsNobody([&] {
-      return ::rename(mine.c_str(), (Group() / "moved").c_str()) == 0 &&
-             (c.link ? ::symlink(theirs.c_str(), mine.c_str()) : ::mkdir(mine.c_str(), 0777)) == 0;
-    }));
+    ASSERT_TRUE(SwapMine(c.link));
     session->SendKeys({"M-x"});
     EXPECT_TRUE(EndWithoutSaving(*session)) << session->ScreenText();
     EXPECT_EQ(session->WaitForExit(), 1) << session->ScreenText();
@@ -481,6 +501,50 @@ TEST_F(SharedFolderPrograms, TheRescueGoesNowhereThatTheFoldersNameNowLeads) {
     EXPECT_TRUE(fs::is_empty(theirs));
     EXPECT_TRUE(fs::is_empty(c.link ? theirs : mine));
     for (const fs::path& path : {mine, Group() / "moved", theirs, rescue}) fs::remove_all(path);
+  }
+}
+
+// The same folder swapped while root's import waits for its input (a
+// FIFO, as a slow command's output would be): the card that the directory
+// cannot take whole (its photo) is kept aside in root's data folder, as
+// is the piped import's rescue, and nothing reaches the other member's
+// folder nor the one the name no longer leads to.
+TEST_F(SharedFolderPrograms, TheKeptAsideCardsGoNowhereThatTheFoldersNameNowLeads) {
+  const fs::path mine = Mine();
+  const fs::path theirs = Theirs();
+  const fs::path input = root_ / "input.vcf";
+  const std::string card =
+      "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Byron;Ada;;;\r\nFN:Ada Byron\r\n"
+      "PHOTO;ENCODING=b;TYPE=JPEG:AAECAwQF\r\nEND:VCARD\r\n";
+  for (const bool link : {true, false}) {
+    SCOPED_TRACE(link ? "a link" : "a folder");
+    const fs::path file = MakeMineAndTheirs();
+    ASSERT_EQ(::mkfifo(input.c_str(), 0600), 0);
+
+    ProgramProcess import({TELLORA_TLRCARD, "--file", file.string(), "import", input.string()},
+                          Start());
+    // The FIFO takes a writer once the import, its file loaded, reads it.
+    int writer = -1;
+    const auto guard = std::chrono::steady_clock::now() + 20s;
+    while ((writer = ::open(input.c_str(), O_WRONLY | O_NONBLOCK)) < 0 && errno == ENXIO &&
+           std::chrono::steady_clock::now() < guard)
+      std::this_thread::sleep_for(10ms);
+    ASSERT_GE(writer, 0) << "the import never read its input: " << import.Errors();
+    ASSERT_TRUE(SwapMine(link));
+    ASSERT_EQ(::write(writer, card.data(), card.size()), static_cast<ssize_t>(card.size()));
+    ::close(writer);
+    EXPECT_EQ(import.Wait(), 1) << import.Errors();
+    const fs::path kept = RescueNamedIn(import.Errors(), "kept aside whole, as vCards: ");
+    ASSERT_FALSE(kept.empty()) << import.Errors();
+    EXPECT_EQ(kept.parent_path(), Data() / "tellora");
+    EXPECT_EQ(ReadFile(kept), card);
+    EXPECT_EQ(StatusOf(kept).st_mode & 07777, 0600u);
+    EXPECT_TRUE(fs::is_empty(theirs));
+    EXPECT_TRUE(fs::is_empty(link ? theirs : mine));
+    EXPECT_EQ(PersonsIn(Group() / "moved" / DirectoryFileName),
+              std::vector<Person>{Named("Turing", "Alan")});
+    for (const fs::path& path : {mine, Group() / "moved", theirs, input, Data() / "tellora"})
+      fs::remove_all(path);
   }
 }
 
