@@ -1,10 +1,12 @@
 #include "interchange/contact_names.h"
 
+#include <algorithm>
 #include <initializer_list>
+#include <set>
+
+#include "interchange/contact.h"
 
 namespace tellora::interchange {
-
-namespace {}  // namespace
 
 bool IsCompany(const NameParts& names) {
   if (names.Organisation.empty()) return false;
@@ -22,7 +24,27 @@ std::string PersonsName(const NameParts& names) {
   return name + names.Surname;
 }
 
+// The words of a name in small letters, the blanks, commas and
+// semicolons between them left out: "Doe, John" and "John Doe" are alike.
+std::set<std::string> NameWords(const std::string& name) {
+  std::set<std::string> words;
+  std::size_t start = 0;
+  while (start < name.size()) {
+    const std::size_t end = std::min(name.find_first_of(" \t\n,;", start), name.size());
+    if (end > start) words.insert(LowerAscii(std::string_view(name).substr(start, end - start)));
+    start = end + 1;
+  }
+  return words;
+}
+
 }  // namespace
+
+bool FullNameBeyondNames(const NameParts& names, const ContactText& text) {
+  const std::set<std::string> taken = NameWords(text.Surname + " " + text.FirstNames);
+  for (const std::string& word : NameWords(names.FullName))
+    if (!taken.contains(word)) return true;
+  return false;
+}
 
 void DropRepeatedOrganisation(std::vector<ExtraLine>& lines, const NameParts& names) {
   if (!IsCompany(names)) return;

@@ -28,6 +28,11 @@ bool IsCompany(const NameParts& names);
 // a company's name again, which a company's card keeps as its surname.
 void DropRepeatedOrganisation(std::vector<ExtraLine>& lines, const NameParts& names);
 
+// FullNameBeyondNames() tells whether the full name holds a word that the
+// surname and first names filled in do not ("Maxl" beside N's Max
+// Mustermann, "Mum"): it is in the card alone.
+bool FullNameBeyondNames(const NameParts& names, const ContactText& text);
+
 // How a contact came by its name.
 enum class Naming {
   Given,     // by its names, or as a company

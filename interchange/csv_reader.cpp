@@ -4,6 +4,7 @@
 #include <map>
 #include <unordered_map>
 
+#include "core/person.h"
 #include "interchange/card_builder.h"
 #include "interchange/contact_details.h"
 #include "interchange/contact_names.h"
@@ -112,6 +113,7 @@ class RowReader {
     address_of_group_.clear();
     dates_.clear();
     not_kept_.clear();
+    full_name_header_.clear();
     passed_over_.clear();
     card_ = CardBuilder();
     labels_ = GroupLabels(columns_, row.Fields);
@@ -135,8 +137,11 @@ class RowReader {
       case ColumnRole::FirstName:
       case ColumnRole::MiddleName:
       case ColumnRole::NamePrefix:
-      case ColumnRole::NameSuffix:
-      case ColumnRole::FullName: names_[column.Role].push_back(field); break;
+      case ColumnRole::NameSuffix: names_[column.Role].push_back(field); break;
+      case ColumnRole::FullName:
+        if (full_name_header_.empty()) full_name_header_ = header;
+        names_[column.Role].push_back(field);
+        break;
       case ColumnRole::Phone:
       case ColumnRole::EMail: TakeCandidate(column, field); break;
       case ColumnRole::AddressWhole:
@@ -269,6 +274,10 @@ class RowReader {
                               OriginalCard()});
       return;
     }
+    if (FullNameBeyondNames(names_parts_, contact.Text)) {
+      ++read_.NotKept[full_name_header_];
+      not_kept_.push_back(full_name_header_);
+    }
     // Only what may not come in whole needs its card kept.
     if (!not_kept_.empty() || !passed_over_.empty() || MayLoseAnything(contact.Text))
       contact.Original = OriginalCard();
@@ -288,6 +297,7 @@ class RowReader {
   std::map<std::string, std::map<int, std::string>> dates_;
   std::unordered_map<std::string, std::string> labels_;
   std::vector<std::string> not_kept_;
+  std::string full_name_header_;  // the column of the full name, "Display Name"
   std::vector<std::string> passed_over_;
   CardBuilder card_;
 };
@@ -303,12 +313,29 @@ std::string_view FirstLine(std::string_view text) {
   return text.substr(0, text.find_first_of("\r\n"));
 }
 
+// How a CSV's fields are parted, and whether a line before the header
+// says so: a spreadsheet's "sep=;".
+struct CsvLayout {
+  char Separator;
+  bool SeparatorLine;
+  std::string_view Header;
+};
+
+CsvLayout LayoutOf(std::string_view text) {
+  const std::string_view first = FirstLine(text);
+  if (first.size() == 5 && UpperCaseAscii(std::string(first.substr(0, 4))) == "SEP=") {
+    std::string_view rest = text.substr(first.size());
+    rest.remove_prefix(std::min(rest.find_first_not_of("\r\n"), rest.size()));
+    return {first[4], true, FirstLine(rest)};
+  }
+  return {CsvSeparatorOf(first, NamesAField), false, first};
+}
+
 }  // namespace
 
 bool LooksLikeContactsCsv(std::string_view text) {
-  const std::string_view header = FirstLine(text);
-  const char separator = CsvSeparatorOf(header, NamesAField);
-  const std::vector<CsvRow> rows = CsvRows(header, separator);
+  const CsvLayout layout = LayoutOf(text);
+  const std::vector<CsvRow> rows = CsvRows(layout.Header, layout.Separator);
   if (rows.empty()) return false;
   const std::vector<std::string>& names = rows.front().Fields;
   return std::any_of(names.begin(), names.end(),
@@ -320,8 +347,10 @@ ContactsRead ReadCsvContacts(std::string_view text, const std::string& inputName
   ContactsRead read;
   // One record at a time: a spreadsheet's export of a hundred columns is
   // mostly empty fields, each of which would weigh more than its bytes.
-  CsvRecords records(text, CsvSeparatorOf(FirstLine(text), NamesAField));
+  const CsvLayout layout = LayoutOf(text);
+  CsvRecords records(text, layout.Separator);
   CsvRow record;
+  if (layout.SeparatorLine) records.Next(record);
   if (!records.Next(record)) return read;
   const std::vector<std::string> headers = std::move(record.Fields);
   std::vector<Column> columns;

@@ -31,19 +31,16 @@ class Merger {
     FittedPerson fitted = FitPerson(contact, options_.FileCharset, options_.Others);
     outcome_.CharactersLost += fitted.Characters.size();
     const std::size_t hash = PersonHash(fitted.Fields);
+    const bool whole = fitted.Characters.empty() && fitted.Cuts.empty() &&
+                       contact.PassedOver.empty() && contact.NotKept.empty();
     if (const KnownPerson* known = KnownAsIs(contact, fitted.Fields, hash)) {
-      ++outcome_.Skipped;
-      outcome_.Notices.push_back(ContactWhere(contact) + ": skipped, " +
-                                 (known->AddedFrom != nullptr
-                                      ? "the same as " + ContactWhere(*known->AddedFrom)
-                                      : std::string("already in the directory")));
+      Skip(contact, fitted, *known, whole);
+      if (!whole) outcome_.NotWhole.push_back(place);
       return;
     }
     if (!fitted.TooLong.empty() && options_.Rule == ImportRule::Tolerant) ++outcome_.Cut;
     Tell(contact, fitted);
-    if (!fitted.Characters.empty() || !fitted.Cuts.empty() || !contact.PassedOver.empty() ||
-        !contact.NotKept.empty())
-      outcome_.NotWhole.push_back(place);
+    if (!whole) outcome_.NotWhole.push_back(place);
     outcome_.Added.push_back(place);
     persons_.push_back(std::move(fitted.Fields));
     known_.emplace(hash, KnownPerson{&persons_.back(), &contact});
@@ -86,6 +83,22 @@ class Merger {
     const Person* Fields;
     const Contact* AddedFrom;  // nothing for one there already
   };
+
+  // A contact equal in its six fields to a known person is not added. What
+  // those fields do not hold of it (a photo, the rest of a long note) is
+  // in that contact alone, so it is kept aside as an added one would be,
+  // and the strict rule refuses it.
+  void Skip(const Contact& contact, const FittedPerson& fitted, const KnownPerson& known,
+            bool whole) {
+    ++outcome_.Skipped;
+    const std::string same = known.AddedFrom != nullptr
+                                 ? "the same as " + ContactWhere(*known.AddedFrom)
+                                 : std::string("already in the directory");
+    if (whole || options_.Rule == ImportRule::Tolerant)
+      outcome_.Notices.push_back(ContactWhere(contact) + ": skipped, " + same +
+                                 (whole ? "" : ", and kept aside whole for what it holds more"));
+    if (!whole && options_.Rule == ImportRule::Strict) Tell(contact, fitted);
+  }
 
   // The person known with these fields; for a contact that gave no name,
   // also one with its fields but no name, as an export writes it.

@@ -26,11 +26,12 @@ struct ImportOptions {
 struct ImportOutcome {
   Directory Result;
   std::vector<std::size_t> Added;  // the places of the added ones among the contacts
-  // The places of the added ones that did not come in whole: a field cut,
-  // a character written as "?", something the reading passed over.
+  // The places of the contacts, added or skipped, that did not come in
+  // whole: a field cut, a character written as "?", something the reading
+  // passed over or that has no place in a person.
   std::vector<std::size_t> NotWhole;
   int Read = 0;
-  int Skipped = 0;  // equal to a person already there
+  int Skipped = 0;  // equal to a person already there, or added before
   int Cut = 0;      // contacts with a field cut
   // Characters of the contacts, there already or not, that the file's
   // bytes do not hold as they are (written as their closest letters or

@@ -228,7 +228,7 @@ bool IsMapped(std::string_view name) {
 // begin, end or mark a card. A photo's megabytes are passed over.
 bool IsWanted(std::string_view name) {
   return IsMapped(name) || name == "BEGIN" || name == "END" || name == "VERSION" ||
-         name == "X-ABSHOWAS" || name == "KIND";
+         name == "X-ABSHOWAS" || name == "KIND" || name == "AGENT";
 }
 
 // The names a card gives, and the company it may be.
@@ -355,7 +355,17 @@ class CardsReader {
   }
 
   void Take(ContentLine& line) {
-    if (Is(line, "BEGIN")) {
+    const bool agentBefore = agentBefore_;
+    agentBefore_ = false;
+    if (embedded_ > 0) {
+      embedded_ += Is(line, "BEGIN") ? 1 : Is(line, "END") ? -1 : 0;
+      return;
+    }
+    if (Is(line, "BEGIN") && card_ && agentBefore) {
+      // vCard 2.1 gives an AGENT's card whole on the lines after it, to
+      // its own END: part of this card, not the END of it.
+      embedded_ = 1;
+    } else if (Is(line, "BEGIN")) {
       if (card_) EndCard(line.Start, false);  // a card whose END is missing
       card_ = Card{};
       card_->Line = line.Line;
@@ -373,6 +383,7 @@ class CardsReader {
   }
 
   void TakeProperty(ContentLine& line) {
+    agentBefore_ = line.Name == "AGENT" && line.Value.empty();
     if (line.Name == "VERSION") {
       card_->Version21 = line.Value == "2.1";
       return;
@@ -387,6 +398,9 @@ class CardsReader {
     if (const std::string altid = line.ValueOf("ALTID"); !altid.empty())
       if (!card_->AlternativesTaken.emplace(line.Name, altid).second)
         return NotKept(line.Name + " (another form of one taken)");
+    // The names are those of the first N and FN; another has no place.
+    if ((line.Name == "N" && card_->Name) || (line.Name == "FN" && !card_->Names.FullName.empty()))
+      return NotKept(line.Name);
     // The label of a card that has its address already is not needed.
     if (line.Name == "LABEL" && !card_->Addresses.empty()) return;
     std::string decoded;
@@ -421,6 +435,10 @@ class CardsReader {
     } else {
       Contact& read = std::get<Contact>(contact);
       read.Input = input_;
+      if (FullNameBeyondNames(card_->Names, read.Text)) {
+        ++read_.NotKept["FN"];
+        read.NotKept.push_back("FN");
+      }
       // Only what may not come in whole needs its card kept.
       if (!read.NotKept.empty() || !read.PassedOver.empty() || MayLoseAnything(read.Text))
         read.Original = Original(end, ended);
@@ -434,6 +452,8 @@ class CardsReader {
   std::size_t most_;
   ContactsRead read_;
   std::optional<Card> card_;
+  bool agentBefore_ = false;  // the line before was an AGENT without a value
+  int embedded_ = 0;          // how deep in an AGENT's card the lines are
 };
 
 }  // namespace

@@ -140,6 +140,26 @@ INSTANTIATE_TEST_SUITE_P(
                  Text("Analytical Engines Ltd", "", "", "1", "", "")}),
     [](const auto& test) { return test.param.Name; });
 
+TEST(CsvReading, ADisplayNameThatSaysMoreThanTheNamesStaysWithItsRecord) {
+  const ContactsRead read =
+      ReadCsvContacts("First Name,Last Name,Display Name\r\nJane,Smith,Mum\r\n", "x");
+  ASSERT_EQ(read.Contacts.size(), 1u);
+  EXPECT_EQ(read.Contacts[0].Text, Text("Smith", "Jane", "", "", "", ""));
+  EXPECT_EQ(read.Contacts[0].NotKept, std::vector<std::string>{"Display Name"});
+  EXPECT_NE(read.Contacts[0].Original.find("FN:Mum"), std::string::npos);
+}
+
+// A spreadsheet saved for another's decimal sign may say on a line of its
+// own, before the header, what parts the fields.
+TEST(CsvReading, ASpreadsheetsSepLineNamesTheSeparator) {
+  const std::string text = "sep=;\r\nLast Name;First Name;Phone\r\nByron;Ada;1,5\r\n";
+  EXPECT_TRUE(LooksLikeContactsCsv(text));
+  const ContactsRead read = ReadCsvContacts(text, "x");
+  ASSERT_EQ(read.Contacts.size(), 1u);
+  EXPECT_EQ(read.Contacts[0].Text, Text("Byron", "Ada", "", "1,5", "", ""));
+  EXPECT_EQ(read.Contacts[0].Line, 3);
+}
+
 // Thunderbird's columns, read whole: the address from its parts in
 // their order, every other value a line of the comments, the notes last.
 TEST(CsvReading, ReadsThunderbirdsColumnsWhole) {

@@ -178,6 +178,28 @@ TEST(ImportDuplicates, AContactEqualInAllSixFieldsToAPersonThereIsSkipped) {
                 "in.vcf:11 (Ada Byron): skipped, the same as in.vcf:6 (Ada Byron)"}));
 }
 
+// A phone's export holding a person twice, the second time with a photo:
+// the second adds nothing to the directory, but its photo is in it alone.
+TEST(ImportDuplicates, ASkippedContactThatHoldsMoreIsKeptAsideOrUnderTheStrictRuleRefused) {
+  const ContactText ada = Text("Byron", "Ada", "", "1", "", "");
+  Contact withPhoto = ContactOf(ada, 6);
+  withPhoto.NotKept = {"PHOTO"};
+  const std::vector<Contact> contacts = {ContactOf(ada), withPhoto};
+  const ImportOutcome tolerant = ImportContacts(DirectoryOf({}), contacts, {});
+  ASSERT_TRUE(tolerant.Ok());
+  EXPECT_EQ(tolerant.Added, std::vector<std::size_t>{0});
+  EXPECT_EQ(tolerant.Skipped, 1);
+  EXPECT_EQ(tolerant.NotWhole, std::vector<std::size_t>{1});
+  EXPECT_EQ(tolerant.Notices,
+            std::vector<std::string>{"in.vcf:6 (Ada Byron): skipped, the same as in.vcf:1 (Ada "
+                                     "Byron), and kept aside whole for what it holds more"});
+
+  const ImportOutcome strict =
+      ImportContacts(DirectoryOf({}), contacts, {Charset::Cp437, ImportRule::Strict});
+  EXPECT_EQ(strict.Problems,
+            std::vector<std::string>{"in.vcf:6 (Ada Byron): PHOTO has no place in a person"});
+}
+
 TEST(ImportMessages, NameAContactWithoutTheControlCharactersThatWouldDriveATerminal) {
   const ContactText evil = Text("Byron\x1B]0;owned\x07",
                                 "Ada\xC2\x9B"
@@ -189,7 +211,7 @@ TEST(ImportMessages, NameAContactWithoutTheControlCharactersThatWouldDriveATermi
     EXPECT_EQ(notice.find_first_of("\x07\x1B"), std::string::npos) << notice;
   EXPECT_EQ(outcome.Notices.back(),
             "in.vcf:6 (Ada?31m Byron?]0;owned?): skipped, the same as in.vcf:1 (Ada?31m "
-            "Byron?]0;owned?)");
+            "Byron?]0;owned?), and kept aside whole for what it holds more");
 }
 
 TEST(ImportCharset, ACharacterWithoutAByteIsWrittenAsItsClosestLetterAndTold) {

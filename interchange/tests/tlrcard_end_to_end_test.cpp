@@ -69,6 +69,8 @@ class Tlrcard : public ::testing::Test {
                                   .Input = inputs_ / "standard input"});
   }
   void Save(const Directory& directory) { WriteFile(folder_.File(), DirectoryBytes(directory)); }
+  std::vector<std::string> Khard(const std::string& exported,
+                                 const std::vector<std::string>& command);
   Directory Load() { return DirectoryFile(folder_.File(), LoadRules::TextMode).Load().Directory; }
   fs::path Write(const std::string& name, const std::string& bytes) {
     WriteFile(folder_ / name, bytes);
@@ -155,35 +157,43 @@ TEST_F(Tlrcard, ImportsEverySampleExportAndAgainAddsNothing) {
   EXPECT_NE(cards.find("PHOTO;"), std::string::npos);
   EXPECT_NE(cards.find("X-SOCIALPROFILE"), std::string::npos);
 
+  // Again nothing is added, but the two cards are still more than their
+  // persons hold, and the inputs may be gone by the time the first file is.
   const std::string before = ReadFile(folder_.File());
   run = Run(arguments);
   ASSERT_EQ(run.Status, 0) << run.Err;
-  EXPECT_NE(run.Err.find("tlrcard: read 8, added 0, skipped 8, cut 0, kept aside 0\n"),
+  EXPECT_NE(run.Err.find("tlrcard: read 8, added 0, skipped 8, cut 0, kept aside 2\n"),
             std::string::npos)
       << run.Err;
   EXPECT_EQ(ReadFile(folder_.File()), before);
-  EXPECT_EQ(FilesIn(folder_.Path()), 2u);  // no second kept-aside file
+  const fs::path keptAgain = RescueNamedIn(run.Err, "kept aside whole, as vCards: ");
+  EXPECT_NE(keptAgain, kept);
+  EXPECT_EQ(ReadFile(keptAgain), cards);
 }
 
-// Six fields of each person as another program read them.
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// Six fields of each person as another program read them: six lines of
+// hex, an empty field an empty line, and an empty line after them.
 std::vector<ContactText> PeerRead(const std::string& kind, const fs::path& exported) {
   ProgramRun run = RunProgram({Python, TELLORA_PEER_READER, kind, exported.string()});
   EXPECT_EQ(run.Status, 0) << run.Err;
-  std::vector<ContactText> persons(1);
-  std::size_t field = 0;
-  std::istringstream lines(run.Out);
-  for (std::string line; std::getline(lines, line);) {
-    if (line.empty()) {
-      persons.emplace_back();
-      field = 0;
-      continue;
+  const std::vector<std::string> lines = Lines(run.Out);
+  std::vector<ContactText> persons;
+  for (std::size_t at = 0; at + FileOrder.size() <= lines.size(); at += FileOrder.size() + 1) {
+    ContactText& person = persons.emplace_back();
+    for (std::size_t field = 0; field < FileOrder.size(); ++field) {
+      const std::string& hex = lines[at + field];
+      for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
+        person.FieldText(FileOrder[field])
+            .push_back(static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16)));
     }
-    std::string text;
-    for (std::size_t i = 0; i + 1 < line.size(); i += 2)
-      text.push_back(static_cast<char>(std::stoi(line.substr(i, 2), nullptr, 16)));
-    if (field < FileOrder.size()) persons.back().FieldText(FileOrder[field++]) = text;
   }
-  persons.pop_back();
   return persons;
 }
 
@@ -226,6 +236,40 @@ INSTANTIATE_TEST_SUITE_P(
             {"--format", "csv", "--charset", "cp437"}, "csv", Charset::Cp437, "csv_by_python_csv"}),
     [](const auto& test) { return std::string(test.param.Name); });
 
+// The lines of khard's answer to `command`, on the exported cards.
+std::vector<std::string> Tlrcard::Khard(const std::string& exported,
+                                        const std::vector<std::string>& command) {
+  // khard keeps one card a file.
+  fs::remove_all(folder_ / "book");
+  fs::create_directory(folder_ / "book");
+  std::size_t start = 0;
+  for (int n = 0; (start = exported.find("BEGIN:VCARD", start)) != std::string::npos; ++n) {
+    const std::size_t end = exported.find("END:VCARD\r\n", start) + 11;
+    WriteFile(folder_ / "book" / (std::to_string(n) + ".vcf"), exported.substr(start, end - start));
+    start = end;
+  }
+  Write("khard.conf", "[addressbooks]\n[[tellora]]\npath = " + (folder_ / "book").string() +
+                          "\n[general]\neditor = true\nmerge_editor = true\n");
+  std::vector<std::string> arguments = {"/usr/bin/khard", "-c", (folder_ / "khard.conf").string()};
+  arguments.insert(arguments.end(), command.begin(), command.end());
+  ProgramRun khard = RunProgram(arguments);
+  EXPECT_EQ(khard.Status, 0) << khard.Err;
+  std::vector<std::string> lines;
+  std::istringstream in(khard.Out);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// The address and name of each line of a query's or khard's answer.
+std::vector<std::string> QueryAnswers(const std::vector<std::string>& lines) {
+  std::vector<std::string> answers;
+  for (const std::string& line : lines)
+    if (line.find('\t') != std::string::npos)
+      answers.push_back(line.substr(0, line.find('\t', line.find('\t') + 1)));
+  std::sort(answers.begin(), answers.end());
+  return answers;
+}
+
 TEST_F(Tlrcard, KhardListsTheExportedCardsAsQueryAnswersThem) {
   ASSERT_EQ(
       Run({"import", (FixtureFolder / "grouped_3_0.vcf").string(),
@@ -234,33 +278,46 @@ TEST_F(Tlrcard, KhardListsTheExportedCardsAsQueryAnswersThem) {
       0);
   ProgramRun exported = Run({"export"});
   ASSERT_EQ(exported.Status, 0);
-  // khard keeps one card a file.
-  fs::create_directory(folder_ / "book");
-  std::size_t start = 0;
-  for (int n = 0; (start = exported.Out.find("BEGIN:VCARD", start)) != std::string::npos; ++n) {
-    const std::size_t end = exported.Out.find("END:VCARD\r\n", start) + 11;
-    WriteFile(folder_ / "book" / (std::to_string(n) + ".vcf"),
-              exported.Out.substr(start, end - start));
-    start = end;
-  }
-  Write("khard.conf", "[addressbooks]\n[[tellora]]\npath = " + (folder_ / "book").string() +
-                          "\n[general]\neditor = true\nmerge_editor = true\n");
-  ProgramRun khard = RunProgram({"/usr/bin/khard", "-c", (folder_ / "khard.conf").string(), "email",
-                                 "--parsable", "--remove-first-line", ""});
-  ASSERT_EQ(khard.Status, 0) << khard.Err;
+  const std::vector<std::string> khard =
+      Khard(exported.Out, {"email", "--parsable", "--remove-first-line", ""});
   ProgramRun query = Run({"query", ""});
   ASSERT_EQ(query.Status, 0);
-  auto answers = [](const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-      if (line.find('\t') != std::string::npos)
-        lines.push_back(line.substr(0, line.find('\t', line.find('\t') + 1)));
-    std::sort(lines.begin(), lines.end());
-    return lines;
-  };
-  EXPECT_EQ(answers(khard.Out), answers(query.Out));
-  EXPECT_EQ(answers(query.Out).size(), 3u);
+  EXPECT_EQ(QueryAnswers(khard), QueryAnswers(Lines(query.Out)));
+  EXPECT_EQ(QueryAnswers(Lines(query.Out)).size(), 3u);
+}
+
+// What the real exports became: python3-vobject reads every person of
+// both versions as the directory holds it, and khard lists them all.
+TEST_F(Tlrcard, ThePeersReadBackWhatTheCorpusBecame) {
+  const fs::path corpus = TELLORA_CARD_CORPUS;
+  std::vector<std::string> arguments = {"import"};
+  for (const fs::directory_entry& entry : fs::directory_iterator(corpus))
+    if (entry.path().extension() != ".md" && entry.path().filename() != "own-shift-jis.csv")
+      arguments.push_back(entry.path().string());
+  ProgramRun imported = Run(arguments);
+  ASSERT_EQ(imported.Status, 0) << imported.Err;
+  imported =
+      Run({"import", "--input-charset", "SHIFT_JIS", (corpus / "own-shift-jis.csv").string()});
+  ASSERT_EQ(imported.Status, 0) << imported.Err;
+  Directory sorted = Load();
+  ASSERT_GT(sorted.Count(), 40);
+  SortByListKeys(sorted, true);
+  for (const char* version : {"3.0", "4.0"}) {
+    const ProgramRun exported = Run({"export", "--vcard-version", version});
+    ASSERT_EQ(exported.Status, 0) << exported.Err;
+    const Charset charset = exported.Err.find("charset windows-1252") != std::string::npos
+                                ? Charset::Windows1252
+                                : Charset::Cp437;
+    const std::vector<ContactText> read = PeerRead("vcard", Write("exported", exported.Out));
+    ASSERT_EQ(read.size(), sorted.Persons().size()) << version;
+    std::vector<std::string> notices;
+    for (std::size_t i = 0; i < read.size(); ++i)
+      EXPECT_EQ(read[i], PersonText(sorted.Persons()[i], charset, notices))
+          << "vCard " << version << ", person " << i;
+    EXPECT_EQ(Khard(exported.Out, {"list", "--parsable"}).size(), sorted.Persons().size());
+    EXPECT_EQ(QueryAnswers(Khard(exported.Out, {"email", "--parsable", "--remove-first-line", ""})),
+              QueryAnswers(Lines(Run({"query", ""}).Out)));
+  }
 }
 
 struct BadImport {

@@ -237,5 +237,38 @@ INSTANTIATE_TEST_SUITE_P(
                  Text("\xE5\xB1\xB1\xE7\x94\xB0", "\xE5\xA4\xAA\xE9\x83\x8E", "", "", "", "")}),
     [](const auto& test) { return test.param.Name; });
 
+// What a card holds beyond the six fields is told and keeps the card
+// whole, so that it is kept aside; it never ends the card early.
+TEST(VCardReader, AnAgentsCardAndASecondNameStayWithTheirCard) {
+  const std::string agent =
+      "BEGIN:VCARD\r\nVERSION:2.1\r\nN:Boss;Big\r\nAGENT:\r\nBEGIN:VCARD\r\nVERSION:2.1\r\n"
+      "N:Helper;Little\r\nEND:VCARD\r\nEMAIL:boss@example.org\r\nEND:VCARD\r\n";
+  const std::string names =
+      "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Doe;Jo;;;\r\nFN:Jo Doe\r\nN:Roe;Ann;;;\r\nFN:Ann Roe\r\n"
+      "END:VCARD\r\n";
+  const ContactsRead read = ReadVCards(agent + names, "x");
+  ASSERT_EQ(read.Contacts.size(), 2u);
+  EXPECT_EQ(read.Contacts[0].Text, Text("Boss", "Big", "", "", "boss@example.org", ""));
+  EXPECT_EQ(read.Contacts[0].NotKept, std::vector<std::string>{"AGENT"});
+  EXPECT_EQ(read.Contacts[0].Original, agent);
+  EXPECT_TRUE(read.PassedOver.empty());
+  EXPECT_EQ(read.Contacts[1].Text, Text("Doe", "Jo", "", "", "", ""));
+  EXPECT_EQ(read.Contacts[1].NotKept, (std::vector<std::string>{"N", "FN"}));
+  EXPECT_EQ(read.Contacts[1].Original, names);
+}
+
+// The full name is the names written out, in any order; one that says
+// more is kept with the card.
+TEST(VCardReader, AFullNameThatSaysMoreThanTheNamesStaysWithItsCard) {
+  const ContactsRead read = ReadVCards(
+      "BEGIN:VCARD\r\nVERSION:2.1\r\nN:Mustermann;Max\r\nFN:Maxl\r\nEND:VCARD\r\n"
+      "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Doe;John;;Mr.;\r\nFN:Doe\\, Mr. John\r\nEND:VCARD\r\n",
+      "x");
+  ASSERT_EQ(read.Contacts.size(), 2u);
+  EXPECT_EQ(read.Contacts[0].NotKept, std::vector<std::string>{"FN"});
+  EXPECT_FALSE(read.Contacts[0].Original.empty());
+  EXPECT_TRUE(read.Contacts[1].NotKept.empty());
+}
+
 }  // namespace
 }  // namespace tellora::interchange
