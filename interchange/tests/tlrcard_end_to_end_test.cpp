@@ -688,6 +688,9 @@ std::pair<long, int> PeakOf(const std::vector<std::string>& command) {
 }
 
 TEST_P(LargeInputs, TakeAtMostThreeTimesTheirSizeAndTwentyMegabytes) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer's shadow and quarantine outweigh the program's own memory";
+#endif
   constexpr std::size_t Size = 32 << 20;
   std::string bytes = GetParam().Start;
   bytes.reserve(Size + GetParam().End.size());
