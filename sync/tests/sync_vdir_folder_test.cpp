@@ -43,8 +43,8 @@ bool PlantFolderWithACard(const fs::path& folder) {
 // SyncUnderAnOpenUmask() runs `tlrcard sync --vdir` on the directory file
 // of `folder` with `cards`, the state kept under `home`, under a umask
 // that would leave what it makes open to everyone.
-std::unique_ptr<ProgramProcess> SyncUnderAnOpenUmask(const tellora::testing::TemporaryFolder& folder,
-                                                     const fs::path& cards, const fs::path& home) {
+std::unique_ptr<ProgramProcess> SyncUnderAnOpenUmask(
+    const tellora::testing::TemporaryFolder& folder, const fs::path& cards, const fs::path& home) {
   ProgramStart start{folder.Path()};
   start.Environment = {{"HOME", home.string()}, {"XDG_STATE_HOME", std::nullopt}};
   return std::make_unique<ProgramProcess>(
@@ -101,16 +101,16 @@ INSTANTIATE_TEST_SUITE_P(Planted, SyncVdirFolder, ::testing::ValuesIn(PlantedCas
 // the state's folders that the first sync makes are the user's alone.
 TEST(SyncFoldersMade, AreTheUsersAloneWhateverTheUmask) {
   tellora::testing::TemporaryFolder folder;
-  tellora::testing::WriteFile(folder.File(),
-                              tellora::testing::FileImage({tellora::testing::Named("Byron", "Ada")}));
+  tellora::testing::WriteFile(
+      folder.File(), tellora::testing::FileImage({tellora::testing::Named("Byron", "Ada")}));
   const fs::path home = folder / "home";
   fs::create_directory(home);
   const fs::path cards = folder / "contacts" / "personal";
   const auto sync = SyncUnderAnOpenUmask(folder, cards, home);
   ASSERT_EQ(sync->Wait(std::chrono::seconds(60)), 0) << sync->Errors();
   EXPECT_FALSE(fs::is_empty(cards));
-  for (const fs::path& made : {folder / "contacts", cards, home / ".local", home / ".local" / "state",
-                               home / ".local" / "state" / "tellora"}) {
+  for (const fs::path& made : {folder / "contacts", cards, home / ".local",
+                               home / ".local" / "state", home / ".local" / "state" / "tellora"}) {
     struct stat status {};
     ASSERT_EQ(::stat(made.c_str(), &status), 0) << made;
     EXPECT_EQ(status.st_mode & 07777, 0700u) << made;
