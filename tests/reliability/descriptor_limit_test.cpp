@@ -15,6 +15,10 @@ namespace tellora::reliability {
 namespace {
 
 TEST(ADescriptorLimit, FailsAnImportWithTheSystemsCauseAndTheFileWhole) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizers' own checks need descriptors (a pipe to probe memory), so they "
+                  "fail first";
+#endif
   const std::string oldBytes = testing::FileImage({testing::Named("Turing", "Alan")});
   int failed = 0;
   for (int most = 3; most <= 12; ++most) {
