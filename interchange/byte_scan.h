@@ -34,6 +34,13 @@ inline std::uint64_t EveryByteEqual(std::uint64_t word, unsigned char byte) {
   return ~(((zeroWhereEqual & LowBits) + LowBits) | zeroWhereEqual | LowBits);
 }
 
+// MarkCount() counts the bytes a mask of EveryByteEqual() marks: the
+// multiplication adds the marks into the highest byte, as any x86-64 can,
+// where std::popcount without its instruction is a call into the runtime.
+inline std::size_t MarkCount(std::uint64_t marks) {
+  return static_cast<std::size_t>(((marks >> 7) * EveryByte) >> 56);
+}
+
 // NotPrintableAscii() marks the bytes that are not 32 to 126. Marks are
 // function objects, so that the loops given them inline them.
 inline constexpr auto NotPrintableAscii = [](std::uint64_t word) {

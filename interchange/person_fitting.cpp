@@ -1,6 +1,5 @@
 #include "interchange/person_fitting.h"
 
-#include <bit>
 #include <cstdint>
 #include <string_view>
 
@@ -40,7 +39,7 @@ std::size_t FileLength(std::string_view text) {
       const std::uint64_t word = EightBytes(text.data() + at);
       const std::size_t ascii = LeadingUnmarked(word & HighBits);
       const std::uint64_t inRun = ascii == sizeof(std::uint64_t) ? ~0ull : (1ull << 8 * ascii) - 1;
-      length += ascii + static_cast<std::size_t>(std::popcount(EveryByteEqual(word, '\n') & inRun));
+      length += ascii + MarkCount(EveryByteEqual(word, '\n') & inRun);
       at += ascii;
       if (ascii == sizeof(std::uint64_t)) continue;
     }

@@ -58,6 +58,19 @@ TEST(RewrittenBytes, FillTheirRoomWhenEveryByteGrowsToTheMost) {
   }
 }
 
+// Every choice of the eight bytes that are line breaks, among bytes that
+// are one bit away from it, is counted whole.
+TEST(MarkCount, CountsEveryByteEqual) {
+  for (unsigned chosen = 0; chosen < 256; ++chosen) {
+    std::string bytes(8, '\n' ^ 1);
+    for (std::size_t place = 0; place < 8; ++place)
+      if (chosen & (1u << place)) bytes[place] = '\n';
+    EXPECT_EQ(MarkCount(EveryByteEqual(EightBytes(bytes.data()), '\n')),
+              static_cast<std::size_t>(__builtin_popcount(chosen)))
+        << chosen;
+  }
+}
+
 // A rewrite that puts more than its slot holds stops the sanitizer build
 // at once, and writes no further in any build.
 TEST(Slot, TakesNoMoreThanItHolds) {
