@@ -4,6 +4,7 @@
 // The read, and the plan that fits the contacts into the directory.
 #include <benchmark/benchmark.h>
 
+#include <memory>
 #include <string>
 
 #include "interchange/contact_input.h"
@@ -41,10 +42,11 @@ std::string RealCards() {
   return cards;
 }
 
+// Handed over whole, as tlrcard hands over what it read.
 void BM_ReadRealCards(benchmark::State& state) {
-  const std::string cards = RealCards();
+  const auto cards = std::make_shared<const std::string>(RealCards());
   for (auto _ : state) benchmark::DoNotOptimize(ReadContacts(cards, "bench"));
-  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(cards.size()));
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(cards->size()));
 }
 
 void BM_PlanRealCards(benchmark::State& state) {

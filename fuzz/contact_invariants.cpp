@@ -41,8 +41,8 @@ std::string PersonsBroken(const Directory& directory) {
 
 // A card kept aside must read back as a card of its own.
 std::string KeptAsideBroken(const Contact& contact) {
-  if (contact.Original.empty()) return "a contact not whole without its card";
-  const ContactsRead again = ReadVCards(contact.Original, "kept");
+  if (contact.Original.Text().empty()) return "a contact not whole without its card";
+  const ContactsRead again = ReadVCards(contact.Original.Text(), "kept");
   if (again.Problem || again.Contacts.size() + again.Unread.size() != 1)
     return "a card kept aside that does not read back as one";
   return "";

@@ -5,6 +5,12 @@
 
 namespace tellora::interchange {
 
+CardText::CardText(std::string text)
+    : holder_(std::make_shared<const std::string>(std::move(text))), text_(*holder_) {}
+
+CardText::CardText(const SharedText& shared, std::string_view part)
+    : holder_(shared.Holder), text_(part) {}
+
 std::string FullName(const ContactText& text) {
   std::string name = text.FirstNames;
   if (!name.empty() && !text.Surname.empty()) name += ' ';

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -9,6 +10,32 @@
 #include "interchange/contact_text.h"
 
 namespace tellora::interchange {
+
+// A text that those who point into it hold between them: an input's,
+// whose cards kept aside are parts of it rather than copies.
+struct SharedText {
+  std::shared_ptr<const std::string> Holder;
+  std::string_view Text;  // within *Holder
+};
+
+// A card as its input gave it, or one made of a CSV record: a part of the
+// input's text, which it holds, so that thousands of cards kept aside are
+// not each copied.
+class CardText {
+ public:
+  CardText() = default;
+  // A card of its own text.
+  explicit CardText(std::string text);
+  // A card that is `part` of the shared text.
+  CardText(const SharedText& shared, std::string_view part);
+
+  // Text() is the card, there as long as this CardText or a copy of it is.
+  std::string_view Text() const { return text_; }
+
+ private:
+  std::shared_ptr<const std::string> holder_;
+  std::string_view text_;
+};
 
 // One contact read from an input, before it becomes a person of the
 // directory: its six fields as text, where it stands in its input, and
@@ -27,7 +54,7 @@ struct Contact {
   int Line = 0;
   // The card as the input holds it, or a card made of a CSV record; only
   // for a contact that may not come in whole (MayLoseAnything()).
-  std::string Original;
+  CardText Original;
   // The kinds of data it holds that have no place in a person ("PHOTO"),
   // told for each input as a whole, and what the reading passed over
   // ("line 7, which is no property"), told for the contact: the original
@@ -42,7 +69,7 @@ struct UnreadContact {
   std::string Input;
   int Line = 0;
   std::string Reason;
-  std::string Original;
+  CardText Original;
 };
 
 // What is wrong with an input, and on which line.

@@ -12,6 +12,12 @@ namespace {
 
 std::string NothingFirst() { return ""; }
 
+// A CSV's cards are made of its records, so its text is not shared.
+ContactsRead ReadCsv(const SharedText& text, const std::string& inputName,
+                     std::size_t mostContacts) {
+  return ReadCsvContacts(text.Text, inputName, mostContacts);
+}
+
 void WriteVCard(const ContactText& contact, const WriteOptions& options, std::string& out) {
   out += VCardOf(contact, options.Version);
 }
@@ -25,8 +31,8 @@ void WriteCsvRecord(const ContactText& contact, const WriteOptions&, std::string
 constexpr std::array<ContactFormat, 2> Formats = {{
     {"vcard", "vCard: 2.1, 3.0, 4.0 in; 3.0 or 4.0 out", true, StartsVCard, ReadVCards,
      NothingFirst, WriteVCard},
-    {"csv", "CSV with a header line (RFC 4180)", false, LooksLikeContactsCsv, ReadCsvContacts,
-     CsvHeader, WriteCsvRecord},
+    {"csv", "CSV with a header line (RFC 4180)", false, LooksLikeContactsCsv, ReadCsv, CsvHeader,
+     WriteCsvRecord},
 }};
 
 }  // namespace

@@ -37,44 +37,38 @@ std::optional<std::string> Utf16Without(std::string_view bytes) {
   return std::nullopt;
 }
 
-// An input as text: its own bytes where they are UTF-8 already, else
-// those converted.
-struct InputText {
-  std::string Converted;
-  std::string_view Text;
-};
+// A text shared from its start, without a UTF-8 byte order mark.
+SharedText WithoutMark(std::shared_ptr<const std::string> holder) {
+  std::string_view text = *holder;
+  if (text.starts_with(Utf8Mark)) text.remove_prefix(Utf8Mark.size());
+  return {std::move(holder), text};
+}
 
-// The input as text: converted from the charset given or told by its
-// bytes, without a byte order mark; nothing when it is not in that
-// charset (`problem` then says so).
-std::optional<InputText> TextOf(std::string_view bytes, const InputOptions& options,
-                                std::string& problem) {
+// The input as text: its own bytes where they are UTF-8 already, else
+// those converted from the charset given or told by its bytes, without a
+// byte order mark; nothing when it is not in that charset (`problem` then
+// says so).
+std::optional<SharedText> TextOf(std::shared_ptr<const std::string> bytes,
+                                 const InputOptions& options, std::string& problem) {
   std::optional<std::string> charset = options.Charset;
-  if (!charset && (bytes.starts_with(Utf16LittleMark) || bytes.starts_with(Utf16BigMark)))
+  if (!charset && (bytes->starts_with(Utf16LittleMark) || bytes->starts_with(Utf16BigMark)))
     charset = "UTF-16";
-  if (!charset) charset = Utf16Without(bytes);
-  InputText input;
-  if (!charset) {
-    input.Text = bytes.starts_with(Utf8Mark) ? bytes.substr(Utf8Mark.size()) : bytes;
-    return input;
-  }
-  std::optional<std::string> text = Utf8From(bytes, *charset);
+  if (!charset) charset = Utf16Without(*bytes);
+  if (!charset) return WithoutMark(std::move(bytes));
+  std::optional<std::string> text = Utf8From(*bytes, *charset);
   if (!text) {
     problem = "not valid " + *charset + ", or the C library has no such charset";
     return std::nullopt;
   }
-  input.Converted = std::move(*text);
-  input.Text = input.Converted;
-  if (input.Text.starts_with(Utf8Mark)) input.Text.remove_prefix(Utf8Mark.size());
-  return input;
+  return WithoutMark(std::make_shared<const std::string>(std::move(*text)));
 }
 
 }  // namespace
 
-ContactsRead ReadContacts(std::string_view bytes, const std::string& inputName,
+ContactsRead ReadContacts(std::shared_ptr<const std::string> bytes, const std::string& inputName,
                           const InputOptions& options) {
   std::string problem;
-  const std::optional<InputText> input = TextOf(bytes, options, problem);
+  const std::optional<SharedText> input = TextOf(std::move(bytes), options, problem);
   if (!input) return Problem(1, problem);
   const std::string_view text = input->Text;
   if (text.find_first_not_of(" \t\r\n") == std::string::npos) return {};
@@ -82,13 +76,19 @@ ContactsRead ReadContacts(std::string_view bytes, const std::string& inputName,
   if (format == nullptr)
     return Problem(1, "neither a vCard nor a CSV whose header names a contact's fields");
   if (format->NamesCharsets || FirstInvalidUtf8(text) == std::string::npos)
-    return format->Read(text, inputName, options.MostContacts);
-  const std::optional<std::string> windows = Utf8From(text, "WINDOWS-1252");
+    return format->Read(*input, inputName, options.MostContacts);
+  std::optional<std::string> windows = Utf8From(text, "WINDOWS-1252");
   if (!windows)
     return Problem(1, "neither UTF-8 nor Windows-1252: name its charset with --input-charset");
-  ContactsRead read = format->Read(*windows, inputName, options.MostContacts);
+  auto converted = std::make_shared<const std::string>(std::move(*windows));
+  ContactsRead read = format->Read({converted, *converted}, inputName, options.MostContacts);
   read.GuessedCharset = "Windows-1252";
   return read;
+}
+
+ContactsRead ReadContacts(std::string_view bytes, const std::string& inputName,
+                          const InputOptions& options) {
+  return ReadContacts(std::make_shared<const std::string>(bytes), inputName, options);
 }
 
 }  // namespace tellora::interchange

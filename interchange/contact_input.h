@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,6 +27,11 @@ struct InputOptions {
 // Windows address books write, and a vCard's values name their own
 // charset or are read one by one the same way.
 ContactsRead ReadContacts(std::string_view bytes, const std::string& inputName,
+                          const InputOptions& options = {});
+
+// ReadContacts() reads an input handed over whole, as the above; the cards
+// kept of it are parts of its bytes, which they hold.
+ContactsRead ReadContacts(std::shared_ptr<const std::string> bytes, const std::string& inputName,
                           const InputOptions& options = {});
 
 }  // namespace tellora::interchange

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <memory>
 
 #include "core/printable_text.h"
 #include "interchange/commands.h"
@@ -71,7 +72,10 @@ std::optional<std::vector<ImportInput>> ReadInputs(const CardCommandLine& line, 
       return std::nullopt;
     }
     const std::size_t room = MostContactsRead - static_cast<std::size_t>(read);
-    ContactsRead contacts = ReadContacts(input->Bytes, name, {line.InputCharset, room});
+    // Handed over whole: the cards kept aside are parts of it, not copies.
+    ContactsRead contacts =
+        ReadContacts(std::make_shared<const std::string>(std::move(input->Bytes)), name,
+                     {line.InputCharset, room});
     if (contacts.Problem) {
       Say(messages, name + ":" + std::to_string(contacts.Problem->Line) + ": " +
                         contacts.Problem->Message + "; nothing imported");

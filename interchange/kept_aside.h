@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/directory_file.h"
+#include "interchange/contact.h"
 
 // The kept-aside file: the whole cards of contacts that the directory
 // could not take whole, so that nothing of them is lost. Any address book
@@ -27,7 +28,7 @@ std::string KeptAsideFileName(const std::filesystem::path& directoryFile, std::t
 // to a new file of their own, as the directory file writes its dated files
 // (beside it, in the folder its load found, else in the first private
 // place that takes it).
-KeptAsideFile KeepAside(DirectoryFile& directoryFile, const std::vector<std::string>& cards);
+KeptAsideFile KeepAside(DirectoryFile& directoryFile, const std::vector<CardText>& cards);
 
 // KeepAside() writes cards given as one text, as the above.
 KeptAsideFile KeepAside(DirectoryFile& directoryFile, std::string_view cards);

@@ -335,8 +335,8 @@ std::variant<Contact, std::string> ContactOf(Card& card) {
 // one that names no one is left out, and it is kept whole.
 class CardsReader {
  public:
-  CardsReader(std::string_view text, const std::string& inputName, std::size_t mostContacts)
-      : text_(text), input_(inputName), most_(mostContacts) {}
+  CardsReader(const SharedText& text, const std::string& inputName, std::size_t mostContacts)
+      : shared_(text), text_(text.Text), input_(inputName), most_(mostContacts) {}
 
   ContactsRead Read() {
     ContentLineReader lines(text_, IsWanted);
@@ -416,12 +416,16 @@ class CardsReader {
     card_->NotKept.push_back(name);
   }
 
-  // The card's own text, from its BEGIN to `end`, as a card of its own.
-  std::string Original(std::size_t end, bool ended) const {
-    std::string original(text_.substr(card_->Start, end - card_->Start));
-    if (!original.empty() && original.back() != '\n' && original.back() != '\r') original += "\r\n";
+  // The card's own text, from its BEGIN to `end`, as a card of its own:
+  // a part of the input where it ends as a card does, else a copy ended.
+  CardText Original(std::size_t end, bool ended) const {
+    const std::string_view card = text_.substr(card_->Start, end - card_->Start);
+    const bool lineEnded = card.empty() || card.back() == '\n' || card.back() == '\r';
+    if (lineEnded && ended) return CardText(shared_, card);
+    std::string original(card);
+    if (!lineEnded) original += "\r\n";
     if (!ended) original += "END:VCARD\r\n";
-    return original;
+    return CardText(std::move(original));
   }
 
   void EndCard(std::size_t end, bool ended) {
@@ -447,6 +451,7 @@ class CardsReader {
     card_.reset();
   }
 
+  const SharedText& shared_;
   std::string_view text_;
   const std::string& input_;
   std::size_t most_;
@@ -468,9 +473,15 @@ bool StartsVCard(std::string_view text) {
   return false;
 }
 
-ContactsRead ReadVCards(std::string_view text, const std::string& inputName,
+ContactsRead ReadVCards(const SharedText& text, const std::string& inputName,
                         std::size_t mostContacts) {
   return CardsReader(text, inputName, mostContacts).Read();
+}
+
+ContactsRead ReadVCards(std::string_view text, const std::string& inputName,
+                        std::size_t mostContacts) {
+  auto holder = std::make_shared<const std::string>(text);
+  return ReadVCards(SharedText{holder, *holder}, inputName, mostContacts);
 }
 
 }  // namespace tellora::interchange

@@ -73,6 +73,24 @@ TEST(ContactInput, ReadsUtf16OfEitherByteOrderWithOrWithoutItsMark) {
   }
 }
 
+// A card kept aside is the input's own card, as UTF-8 and ended as a card,
+// and stays whole once the input handed over and what was read of it are
+// gone.
+TEST(ContactInput, TheCardsKeptOfAnInputHandedOverOutliveIt) {
+  const std::string card = "BEGIN:VCARD\r\nFN:Ada Byron\r\nPHOTO:AAAA\r\nEND:VCARD\r\n";
+  std::string utf16 = "\xFF\xFE";
+  for (char c : card) utf16 += std::string{c, '\0'};
+  const std::string unended = "BEGIN:VCARD\r\nFN:Ada Byron\r\nPHOTO:AAAA";
+  for (const std::string& input : {card, utf16, unended}) {
+    auto handed = std::make_shared<const std::string>(input);
+    ContactsRead read = ReadContacts(std::move(handed), "x");
+    ASSERT_EQ(read.Contacts.size(), 1u);
+    const CardText kept = read.Contacts[0].Original;
+    read = {};
+    EXPECT_EQ(kept.Text(), input == unended ? unended + "\r\nEND:VCARD\r\n" : card);
+  }
+}
+
 TEST(ContactInput, ReadsTheCharsetItIsToldAndSaysWhenItGuessed) {
   // "Yamada Taro" in Shift_JIS, as a Japanese spreadsheet writes it.
   const std::string csv = "Last Name,First Name\r\n\x8E\x52\x93\x63,\x91\xBE\x98\x59\r\n";

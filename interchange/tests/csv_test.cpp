@@ -146,7 +146,7 @@ TEST(CsvReading, ADisplayNameThatSaysMoreThanTheNamesStaysWithItsRecord) {
   ASSERT_EQ(read.Contacts.size(), 1u);
   EXPECT_EQ(read.Contacts[0].Text, Text("Smith", "Jane", "", "", "", ""));
   EXPECT_EQ(read.Contacts[0].NotKept, std::vector<std::string>{"Display Name"});
-  EXPECT_NE(read.Contacts[0].Original.find("FN:Mum"), std::string::npos);
+  EXPECT_NE(read.Contacts[0].Original.Text().find("FN:Mum"), std::string::npos);
 }
 
 // A spreadsheet saved for another's decimal sign may say on a line of its

@@ -25,10 +25,10 @@ using tellora::testing::SaveStep;
 using tellora::testing::ScopedVariable;
 using tellora::testing::TemporaryFolder;
 
-const std::vector<std::string> Cards = {
-    "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Ada Byron\r\nEND:VCARD\r\n",
-    "BEGIN:VCARD\r\nFN:Grace Hopper\r\nEND:VCARD\r\n"};
-const std::string Written = Cards[0] + Cards[1];
+const std::string Ada = "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Ada Byron\r\nEND:VCARD\r\n";
+const std::string Grace = "BEGIN:VCARD\r\nFN:Grace Hopper\r\nEND:VCARD\r\n";
+const std::vector<CardText> Cards = {CardText(Ada), CardText(Grace)};
+const std::string Written = Ada + Grace;
 
 fs::perms PermissionsOf(const fs::path& path) { return fs::status(path).permissions(); }
 

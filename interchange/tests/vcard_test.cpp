@@ -250,11 +250,11 @@ TEST(VCardReader, AnAgentsCardAndASecondNameStayWithTheirCard) {
   ASSERT_EQ(read.Contacts.size(), 2u);
   EXPECT_EQ(read.Contacts[0].Text, Text("Boss", "Big", "", "", "boss@example.org", ""));
   EXPECT_EQ(read.Contacts[0].NotKept, std::vector<std::string>{"AGENT"});
-  EXPECT_EQ(read.Contacts[0].Original, agent);
+  EXPECT_EQ(read.Contacts[0].Original.Text(), agent);
   EXPECT_TRUE(read.PassedOver.empty());
   EXPECT_EQ(read.Contacts[1].Text, Text("Doe", "Jo", "", "", "", ""));
   EXPECT_EQ(read.Contacts[1].NotKept, (std::vector<std::string>{"N", "FN"}));
-  EXPECT_EQ(read.Contacts[1].Original, names);
+  EXPECT_EQ(read.Contacts[1].Original.Text(), names);
 }
 
 // The full name is the names written out, in any order; one that says
@@ -266,7 +266,7 @@ TEST(VCardReader, AFullNameThatSaysMoreThanTheNamesStaysWithItsCard) {
       "x");
   ASSERT_EQ(read.Contacts.size(), 2u);
   EXPECT_EQ(read.Contacts[0].NotKept, std::vector<std::string>{"FN"});
-  EXPECT_FALSE(read.Contacts[0].Original.empty());
+  EXPECT_FALSE(read.Contacts[0].Original.Text().empty());
   EXPECT_TRUE(read.Contacts[1].NotKept.empty());
 }
 
