@@ -82,16 +82,28 @@ void MakeCertificate(const std::filesystem::path& folder) {
 }  // namespace
 
 CardServer::CardServer(ServerKind kind) : kind_(kind) {
-  const int serverPort = FreePort();
   WriteFile(folder_ / "users", std::string(TestUser) + ":" + TestPassword + "\n");
+  if (kind == ServerKind::RadicaleTls) MakeCertificate(folder_.Path());
+  // A free port may be taken by another test's server before this one
+  // binds it; this server then ends at once, and starts again on another.
+  for (int attempt = 1;; ++attempt) {
+    try {
+      Start(FreePort());
+      MakeBook("book");
+      return;
+    } catch (const std::runtime_error&) {
+      if (attempt == 3 || !server_->Wait(std::chrono::seconds(2))) throw;
+    }
+  }
+}
+
+void CardServer::Start(int serverPort) {
   std::vector<std::string> command;
-  if (kind != ServerKind::Xandikos) {
+  if (kind_ != ServerKind::Xandikos) {
     std::string tls;
-    if (kind == ServerKind::RadicaleTls) {
-      MakeCertificate(folder_.Path());
+    if (kind_ == ServerKind::RadicaleTls)
       tls = "ssl = True\ncertificate = " + CertificateFile().string() +
             "\nkey = " + (folder_ / "key.pem").string() + "\n";
-    }
     WriteFile(folder_ / "radicale.conf", RadicaleConfiguration(folder_.Path(), serverPort, tls));
     command = {"/usr/bin/python3", "-m", "radicale", "--config",
                (folder_ / "radicale.conf").string()};
@@ -107,13 +119,13 @@ CardServer::CardServer(ServerKind kind) : kind_(kind) {
                "--current-user-principal",
                std::string("/") + TestUser + "/"};
   }
+  proxy_.reset();
   server_ = std::make_unique<ProgramProcess>(command, ProgramStart{folder_.Path()});
   WaitFor([&] { return Accepts(serverPort); }, "the CardDAV server");
-  if (kind == ServerKind::RadicaleTls) {
+  if (kind_ == ServerKind::RadicaleTls) {
     url_ = "https://127.0.0.1:" + std::to_string(serverPort) + "/";
     client_ = std::make_unique<HttpClient>(
         HttpSettings{TestUser, TestPassword, true, CertificateFile().string()});
-    MakeBook("book");
     return;
   }
   std::vector<std::string> proxy = {"/usr/bin/python3",
@@ -122,12 +134,12 @@ CardServer::CardServer(ServerKind kind) : kind_(kind) {
                                     (folder_ / "port").string(),
                                     (folder_ / "requests").string(),
                                     (folder_ / "control").string()};
-  if (kind == ServerKind::Xandikos) proxy.push_back((folder_ / "users").string());
+  if (kind_ == ServerKind::Xandikos) proxy.push_back((folder_ / "users").string());
+  std::filesystem::remove(folder_ / "port");
   proxy_ = std::make_unique<ProgramProcess>(proxy, ProgramStart{folder_.Path()});
   WaitFor([&] { return !ReadFile(folder_ / "port").empty(); }, "the proxy");
   url_ = "http://127.0.0.1:" + ReadFile(folder_ / "port") + "/";
   client_ = std::make_unique<HttpClient>(HttpSettings{TestUser, TestPassword, true, ""});
-  MakeBook("book");
 }
 
 CardServer::~CardServer() = default;
@@ -150,7 +162,10 @@ void CardServer::MakeBook(const std::string& book) {
       {"MKCOL", BookUrl(book), {"Content-Type: application/xml; charset=utf-8"}, body});
   auto* response = std::get_if<HttpResponse>(&answer);
   if (response == nullptr || response->Status != 201)
-    throw std::runtime_error("MKCOL " + BookUrl(book) + " failed");
+    throw std::runtime_error("MKCOL " + BookUrl(book) + " failed: " +
+                             (response == nullptr ? std::string("no answer")
+                                                  : "status " + std::to_string(response->Status)) +
+                             "; the server said: " + server_->Errors());
 }
 
 void CardServer::PutCard(const std::string& book, const std::string& name,

@@ -59,6 +59,8 @@ class CardServer {
   void LeaveOut(const std::string& name);
 
  private:
+  // Start() starts the server on a port, and the proxy before it.
+  void Start(int serverPort);
   HttpClient& Client();
 
   ServerKind kind_;
