@@ -4,6 +4,7 @@
 // an empty directory.
 #include <benchmark/benchmark.h>
 
+#include <memory>
 #include <string>
 
 #include "interchange/contact_input.h"
@@ -61,8 +62,10 @@ void Import(benchmark::State& state, const char* format, bool crLineEnds = false
   std::string text = ExportDirectory(LongPersons(), Charset::Cp437, *FormatNamed(format), {}).Text;
   if (crLineEnds) text = WithCrLineEnds(std::move(text));
   const Directory empty;
+  // Handed over whole, as tlrcard hands over what it read.
+  const auto shared = std::make_shared<const std::string>(text);
   for (auto _ : state) {
-    ContactsRead read = ReadContacts(text, "bench");
+    ContactsRead read = ReadContacts(shared, "bench");
     ImportOutcome outcome = ImportContacts(empty, read.Contacts, {});
     if (outcome.Result.Count() != DirectoryCapacity) state.SkipWithError("not all imported");
   }

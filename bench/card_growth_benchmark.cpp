@@ -4,6 +4,7 @@
 // proportion to its input (the complexity Google Benchmark fits, "N").
 #include <benchmark/benchmark.h>
 
+#include <memory>
 #include <string>
 
 #include "interchange/contact_input.h"
@@ -45,14 +46,14 @@ std::string AddressColumns(int addresses) {
 }
 
 void Import(benchmark::State& state, std::string (*input)(int)) {
-  const std::string text = input(static_cast<int>(state.range(0)));
+  const auto text = std::make_shared<const std::string>(input(static_cast<int>(state.range(0))));
   for (auto _ : state) {
     ContactsRead read = ReadContacts(text, "bench");
     ImportOutcome outcome = ImportContacts(Directory(), read.Contacts, {});
     if (outcome.Result.Count() != 1) state.SkipWithError("not imported");
   }
   state.SetComplexityN(state.range(0));
-  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(text.size()));
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(text->size()));
 }
 
 void BM_ImportEscapedLineBreaks(benchmark::State& state) { Import(state, EscapedLineBreaks); }
