@@ -15,6 +15,11 @@ StorageResult ResultOfStatus(const HttpResponse& response) {
             said +
                 " (asked for a password, which is never sent over plain http to another "
                 "machine: use https)"};
+  if (status == 401 && response.ToAnotherSite)
+    return {StorageError::Authentication,
+            said +
+                " (asked for a password, which goes only to the site of the address given: "
+                "give the address book's own URL)"};
   if (status == 401) return {StorageError::Authentication, said + " (the password was refused)"};
   if (status == 404 || status == 410) return {StorageError::Gone, said + " (not found)"};
   if (status == 412) return {StorageError::Changed, said + " (changed meanwhile)"};

@@ -2,10 +2,12 @@
 
 #include <arpa/inet.h>
 #include <curl/curl.h>
+#include <libpsl.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <memory>
 #include <utility>
 
 namespace tellora::sync {
@@ -38,6 +40,33 @@ bool IsLoopbackHost(std::string host) {
     return (ntohl(address4.s_addr) >> 24) == 127;
   in6_addr address6{};
   return inet_pton(AF_INET6, host.c_str(), &address6) == 1 && IN6_IS_ADDR_LOOPBACK(&address6);
+}
+
+bool IsAddressNumber(const std::string& host) {
+  in_addr address{};
+  return host.starts_with('[') || inet_pton(AF_INET, host.c_str(), &address) == 1;
+}
+
+std::string InSmallLetters(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(),
+                 [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; });
+  return text;
+}
+
+// The public suffix list as the system keeps it up to date, else the one
+// built into the library; read once.
+const psl_ctx_t* PublicSuffixes() {
+  static const std::unique_ptr<psl_ctx_t, void (*)(psl_ctx_t*)> latest(psl_latest(nullptr),
+                                                                       psl_free);
+  return latest ? latest.get() : psl_builtin();
+}
+
+// The registrable domain of a host name, "" when it has none.
+std::string RegistrableDomain(const std::string& host) {
+  const psl_ctx_t* suffixes = PublicSuffixes();
+  const char* domain =
+      suffixes == nullptr ? nullptr : psl_registrable_domain(suffixes, host.c_str());
+  return domain == nullptr ? "" : domain;
 }
 
 std::size_t AppendBody(char* data, std::size_t size, std::size_t count, void* body) {
@@ -87,6 +116,16 @@ struct CurlGlobal {
 bool MaySendPassword(const std::string& url) {
   const std::string scheme = UrlPart(url, CURLUPART_SCHEME);
   return scheme == "https" || (scheme == "http" && IsLoopbackHost(UrlPart(url, CURLUPART_HOST)));
+}
+
+bool SameSite(const std::string& first, const std::string& url) {
+  const std::string home = InSmallLetters(UrlPart(first, CURLUPART_HOST));
+  const std::string host = InSmallLetters(UrlPart(url, CURLUPART_HOST));
+  if (home.empty() || host.empty()) return false;
+  if (home == host) return true;
+  if (IsAddressNumber(home) || IsAddressNumber(host)) return false;
+  const std::string domain = RegistrableDomain(home);
+  return !domain.empty() && domain == RegistrableDomain(host);
 }
 
 std::string ResolvedUrl(const std::string& base, const std::string& reference) {
@@ -169,7 +208,11 @@ std::variant<HttpResponse, HttpFailure> HttpClient::SendOnce(const HttpRequest& 
   curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, ReadHeader);
   curl_easy_setopt(curl, CURLOPT_HEADERDATA, &seen);
   if (!settings_.CaFile.empty()) curl_easy_setopt(curl, CURLOPT_CAINFO, settings_.CaFile.c_str());
-  if (MaySendPassword(request.Url)) {
+  // The password goes to the site the user named and to no other that a
+  // redirect or an answer of the server's points to.
+  if (first_url_.empty()) first_url_ = request.Url;
+  response.ToAnotherSite = !SameSite(first_url_, request.Url);
+  if (MaySendPassword(request.Url) && !response.ToAnotherSite) {
     if (!settings_.User.empty()) curl_easy_setopt(curl, CURLOPT_USERNAME, settings_.User.c_str());
     if (settings_.PasswordGiven) {
       curl_easy_setopt(curl, CURLOPT_PASSWORD, settings_.Password.c_str());

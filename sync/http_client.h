@@ -21,6 +21,9 @@ struct HttpResponse {
   std::string Body;
   std::string ETag;
   std::string Url;
+  // No password went with the request: its URL is of another site than
+  // the client's first.
+  bool ToAnotherSite = false;
 };
 
 // Why no answer came: the connection, the certificate, or a rule of ours.
@@ -29,7 +32,8 @@ struct HttpFailure {
 };
 
 // Who the client is and which certificates it trusts. The password is
-// used only where MaySendPassword() allows.
+// used only where MaySendPassword() allows, and only on the site of the
+// client's first request (SameSite()), the address the user gave.
 struct HttpSettings {
   std::string User;
   std::string Password;
@@ -40,6 +44,13 @@ struct HttpSettings {
 // MaySendPassword() tells whether a password may go to a URL: over https,
 // or over plain http only to this machine's loopback address.
 bool MaySendPassword(const std::string& url);
+
+// SameSite() tells whether a URL is of the site of `first`: the same
+// host, or a host under the same registrable domain by the public suffix
+// list (contacts.icloud.com and p42-contacts.icloud.com, not ada.co.uk and
+// eve.co.uk); a host given as a number, or a name with no registrable
+// domain, is a site of its own.
+bool SameSite(const std::string& first, const std::string& url);
 
 // ResolvedUrl() is a reference (an href of the server's, or a Location)
 // made absolute against `base`; "" when either cannot be read.
@@ -80,6 +91,7 @@ class HttpClient {
                                                    std::string& location);
 
   HttpSettings settings_;
+  std::string first_url_;  // the site whose server alone gets the password
   void* handle_;
   int requests_ = 0;
 };

@@ -135,6 +135,15 @@ std::string VdirStorage::WriteAside(const std::string& text, StorageResult& resu
   return name;
 }
 
+StorageResult VdirStorage::NameKept(const std::string& href, const char* done) const {
+  // The held folder is a path alone; its names are flushed through a
+  // descriptor that reads it.
+  FileDescriptor folder(
+      ::openat(folder_fd_.Get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW));
+  if (!folder.IsOpen() || ::fsync(folder.Get()) != 0) return Failed(folder_ / href, done, errno);
+  return {};
+}
+
 StorageResult VdirStorage::CheckVersion(const std::string& href, const std::string& etag) {
   struct stat status {};
   if (!StatusOf(href, status))
@@ -160,6 +169,7 @@ WriteOutcome VdirStorage::Create(const std::string& name, const std::string& tex
                                                      (folder_ / name).string() + ": there already"}
                                      : Failed(folder_ / name, "created", errno);
   ::unlinkat(folder, aside.c_str(), 0);
+  if (outcome.Result.Ok()) outcome.Result = NameKept(name, "created");
   struct stat status {};
   if (outcome.Result.Ok() && StatusOf(name, status)) outcome.ETag = ETagOf(status);
   return outcome;
@@ -177,6 +187,7 @@ WriteOutcome VdirStorage::Update(const std::string& href, const std::string& eta
     ::unlinkat(folder, aside.c_str(), 0);
     return outcome;
   }
+  if (outcome.Result = NameKept(href, "replaced"); !outcome.Result.Ok()) return outcome;
   struct stat status {};
   if (StatusOf(href, status)) outcome.ETag = ETagOf(status);
   return outcome;
@@ -184,9 +195,10 @@ WriteOutcome VdirStorage::Update(const std::string& href, const std::string& eta
 
 StorageResult VdirStorage::Remove(const std::string& href, const std::string& etag) {
   StorageResult result = CheckVersion(href, etag);
-  if (result.Ok() && ::unlinkat(folder_fd_.Get(), href.c_str(), 0) != 0)
-    result = Failed(folder_ / href, "removed", errno);
-  return result;
+  if (!result.Ok()) return result;
+  if (::unlinkat(folder_fd_.Get(), href.c_str(), 0) != 0)
+    return Failed(folder_ / href, "removed", errno);
+  return NameKept(href, "removed");
 }
 
 }  // namespace tellora::sync

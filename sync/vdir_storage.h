@@ -41,6 +41,10 @@ class VdirStorage : public CardStorage {
   // Writes a new file of its own in the folder, synced; its name, or "".
   std::string WriteAside(const std::string& text, StorageResult& result);
   StorageResult CheckVersion(const std::string& href, const std::string& etag);
+  // NameKept() flushes the folder, so that a card made, replaced or
+  // removed stays so after a crash: the sync's state, saved next, counts
+  // on it. `done` is what was done to `href`, for the message.
+  StorageResult NameKept(const std::string& href, const char* done) const;
 
   std::filesystem::path folder_;
   FileDescriptor folder_fd_;

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "sync/card_mapping.h"
 #include "sync/card_properties.h"
 #include "sync/dav_request.h"
@@ -77,6 +79,24 @@ TEST(Password, GoesOverHttpsOrToThisMachineOnly) {
       {"ftp://127.0.0.1/", false},         {"not a url", false},
   };
   for (const auto& [url, allowed] : cases) EXPECT_EQ(MaySendPassword(url), allowed) << url;
+}
+
+TEST(Password, GoesOnlyToTheSiteOfTheAddressGiven) {
+  const std::tuple<const char*, const char*, bool> cases[] = {
+      {"https://contacts.icloud.com/", "https://p42-contacts.icloud.com/123/", true},
+      {"https://example.com/", "https://DAV.Example.com/ada/", true},
+      {"https://dav.example.co.uk/", "https://example.co.uk/", true},
+      {"https://ada.co.uk/", "https://eve.co.uk/", false},
+      {"https://ada.github.io/", "https://eve.github.io/", false},
+      {"https://dav.example.com/", "https://dav.example.org/", false},
+      {"http://127.0.0.1:5232/", "http://127.0.0.1:8080/", true},
+      {"http://127.0.0.1:5232/", "http://127.0.0.2:5232/", false},
+      {"http://127.0.0.1/", "http://localhost/", false},
+      {"http://[::1]/", "http://[::2]/", false},
+      {"not a url", "https://example.com/", false},
+  };
+  for (const auto& [first, url, same] : cases)
+    EXPECT_EQ(SameSite(first, url), same) << first << " " << url;
 }
 
 // A 401 where no password was sent is not a refused password.

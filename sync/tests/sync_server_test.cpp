@@ -484,16 +484,21 @@ std::string AddressOfAnotherInterface() {
   return found;
 }
 
-// A server that asks every request for a password, and notes the
-// credentials each one came with.
+// A server that asks every request for a password, or sends it on to
+// another address (a redirect, when a third argument gives one), and
+// notes the credentials each request came with.
 constexpr const char* AskingServer = R"(
 import http.server, os, sys
 class Asking(http.server.BaseHTTPRequestHandler):
     def answer(self):
         with open(sys.argv[2] + ".credentials", "a") as seen:
             seen.write(self.headers.get("Authorization", "none") + "\n")
-        self.send_response(401)
-        self.send_header("WWW-Authenticate", 'Basic realm="book"')
+        if len(sys.argv) > 3:
+            self.send_response(307)
+            self.send_header("Location", sys.argv[3] + self.path)
+        else:
+            self.send_response(401)
+            self.send_header("WWW-Authenticate", 'Basic realm="book"')
         self.send_header("Content-Length", "0")
         self.end_headers()
     do_GET = do_PROPFIND = do_REPORT = do_PUT = answer
@@ -506,22 +511,35 @@ os.rename(sys.argv[2] + ".new", sys.argv[2])
 server.serve_forever()
 )";
 
-// Over plain http to another machine the password stays here, so the
-// server's 401 is told as that, not as a password refused.
-TEST(SyncOverPlainHttp, ToAnotherMachineSendsNoPasswordAndSaysToUseHttps) {
-  const std::string address = AddressOfAnotherInterface();
-  if (address.empty()) GTEST_SKIP() << "this machine has no address but its loopback one";
-  tellora::testing::TemporaryFolder folder;
-  const std::filesystem::path port = folder / "port";
-  tellora::testing::ProgramProcess server(
-      {"/usr/bin/python3", "-c", AskingServer, address, port.string()}, {folder.Path()});
+// AskingServerOn() starts an AskingServer on an address, and gives the
+// port it took once it listens; its credentials are noted in `port`
+// with ".credentials" added.
+std::unique_ptr<tellora::testing::ProgramProcess> AskingServerOn(const std::string& address,
+                                                                 const std::filesystem::path& port,
+                                                                 std::string& taken,
+                                                                 const std::string& redirect = "") {
+  std::vector<std::string> command = {"/usr/bin/python3", "-c", AskingServer, address,
+                                      port.string()};
+  if (!redirect.empty()) command.push_back(redirect);
+  auto server = std::make_unique<tellora::testing::ProgramProcess>(
+      command, tellora::testing::ProgramStart{port.parent_path()});
   const auto guard = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   while (!std::filesystem::exists(port)) {
-    ASSERT_LT(std::chrono::steady_clock::now(), guard) << server.Errors();
+    if (std::chrono::steady_clock::now() > guard) {
+      ADD_FAILURE() << "the server did not start: " << server->Errors();
+      return server;
+    }
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
+  taken = ReadFile(port);
+  return server;
+}
+
+// A sync with the test user's password given, to a URL; its messages,
+// after checking that it failed.
+std::string FailedSyncWithAPassword(const tellora::testing::TemporaryFolder& folder,
+                                    const std::string& url) {
   tellora::testing::WriteFile(folder.File(), tellora::testing::FileImage({}));
-  const std::string url = "http://" + address + ":" + ReadFile(port) + "/ada/book/";
   tellora::testing::ProgramProcess sync(
       {TELLORA_TLRCARD, "--file", folder.File().string(), "sync", "--user", TestUser, url},
       {folder.Path(),
@@ -529,14 +547,55 @@ TEST(SyncOverPlainHttp, ToAnotherMachineSendsNoPasswordAndSaysToUseHttps) {
         {"TELLORA_PASSWORD", TestPassword},
         {"HOME", folder.Path().string()}}});
   EXPECT_EQ(sync.Wait(), 1);
-  EXPECT_NE(sync.Errors().find("401 (asked for a password, which is never sent over plain http "
-                               "to another machine: use https)"),
-            std::string::npos)
-      << sync.Errors();
   EXPECT_EQ(sync.Errors().find("refused"), std::string::npos) << sync.Errors();
-  const std::string credentials = ReadFile(folder / "port.credentials");
-  EXPECT_TRUE(credentials.starts_with("none\n")) << "a request came";
-  EXPECT_EQ(credentials.find_first_not_of("none\n"), std::string::npos) << credentials;
+  return sync.Errors();
+}
+
+// Whether a server noted requests, and none came with a password.
+::testing::AssertionResult AskedWithoutAPassword(const std::filesystem::path& port) {
+  const std::string credentials = ReadFile(port.string() + ".credentials");
+  if (!credentials.starts_with("none\n")) return ::testing::AssertionFailure() << "no request came";
+  if (credentials.find_first_not_of("none\n") != std::string::npos)
+    return ::testing::AssertionFailure() << "a password came: " << credentials;
+  return ::testing::AssertionSuccess();
+}
+
+// Over plain http to another machine the password stays here, so the
+// server's 401 is told as that, not as a password refused.
+TEST(SyncOverPlainHttp, ToAnotherMachineSendsNoPasswordAndSaysToUseHttps) {
+  const std::string address = AddressOfAnotherInterface();
+  if (address.empty()) GTEST_SKIP() << "this machine has no address but its loopback one";
+  tellora::testing::TemporaryFolder folder;
+  std::string port;
+  const auto server = AskingServerOn(address, folder / "port", port);
+  const std::string errors =
+      FailedSyncWithAPassword(folder, "http://" + address + ":" + port + "/ada/book/");
+  EXPECT_NE(errors.find("401 (asked for a password, which is never sent over plain http "
+                        "to another machine: use https)"),
+            std::string::npos)
+      << errors;
+  EXPECT_TRUE(AskedWithoutAPassword(folder / "port"));
+}
+
+// A server that sends the sync on to another site does not send the
+// password there: the site named gets it, the one it points to does not,
+// and its 401 is told as that.
+TEST(SyncRedirected, ToAnotherSiteTakesNoPasswordThere) {
+  tellora::testing::TemporaryFolder folder;
+  std::string elsewhere;
+  std::string named;
+  const auto other = AskingServerOn("127.0.0.1", folder / "elsewhere", elsewhere);
+  const auto first =
+      AskingServerOn("127.0.0.1", folder / "named", named, "http://localhost:" + elsewhere);
+  const std::string errors =
+      FailedSyncWithAPassword(folder, "http://127.0.0.1:" + named + "/ada/book/");
+  EXPECT_NE(errors.find("401 (asked for a password, which goes only to the site of the address "
+                        "given: give the address book's own URL)"),
+            std::string::npos)
+      << errors;
+  EXPECT_TRUE(ReadFile(folder / "named.credentials").starts_with("Basic "))
+      << "the site named gets the password";
+  EXPECT_TRUE(AskedWithoutAPassword(folder / "elsewhere"));
 }
 
 class SyncOverHttps : public SyncTest {};

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <regex>
+#include <set>
+
 #include "core/directory_file.h"
 #include "tests/support/program_process.h"
 #include "tests/support/test_files.h"
@@ -123,6 +126,70 @@ TEST_F(SyncWithKhard, ACardWhoseUidIsNoFileNameIsMadeUnderOneTheFolderTakes) {
                             std::filesystem::directory_iterator()),
               1);
   }
+}
+
+// Whether, in a log of strace, every name of a card that a call made,
+// replaced or removed was flushed to disk (fsync of its folder, read as
+// ".") before the sync's state, which counts on it, took its place.
+::testing::AssertionResult CardNamesFlushedBeforeTheState(const std::string& log) {
+  std::vector<std::string> lines;
+  for (std::size_t at = 0, end; at < log.size(); at = end + 1) {
+    end = log.find('\n', at);
+    if (end == std::string::npos) end = log.size();
+    lines.push_back(log.substr(at, end - at));
+  }
+  const std::regex cardNamed(R"((linkat|renameat2?|unlinkat)\(.*"[^".][^"]*\.vcf"(, 0)?\) += 0$)");
+  const std::regex opened(R"(openat\((\d+, "\.", [^)]*O_DIRECTORY)?.*\) += (\d+)$)");
+  const std::regex flushed(R"(fsync\((\d+)\) += 0$)");
+  const std::regex stateKept(R"(\brename(at2?)?\(.*\.state"(, 0)?\) += 0$)");
+  bool pending = false;
+  int changes = 0;
+  std::set<std::string> folders;
+  for (const std::string& line : lines) {
+    std::smatch match;
+    if (std::regex_search(line, match, cardNamed)) {
+      pending = true;
+      ++changes;
+    } else if (std::regex_search(line, match, opened)) {
+      // A descriptor number is taken again once closed: only the last
+      // opening of a number tells what it is.
+      if (match[1].matched)
+        folders.insert(match[2]);
+      else
+        folders.erase(match[2]);
+    } else if (std::regex_search(line, match, flushed) && folders.count(match[1])) {
+      pending = false;
+    } else if (std::regex_search(line, stateKept) && pending) {
+      return ::testing::AssertionFailure() << "the state was saved before the folder was flushed";
+    }
+  }
+  if (changes == 0) return ::testing::AssertionFailure() << "no card was written:\n" << log;
+  if (pending) return ::testing::AssertionFailure() << "the last card's name was never flushed";
+  return ::testing::AssertionSuccess();
+}
+
+// A card made, changed or removed in the folder is on disk before the
+// sync's state says it is there (or gone): after a crash the state would
+// otherwise link a person to a card that never reached the disk, and the
+// next sync would take the missing card for one removed there.
+TEST_F(SyncWithKhard, EveryCardWrittenIsOnDiskBeforeTheStateCountsOnIt) {
+  Person ada = tellora::testing::Named("Byron", "Ada");
+  const auto syncTraced = [&](const char* step) {
+    SCOPED_TRACE(step);
+    const std::filesystem::path log = folder_ / (std::string(step) + ".strace");
+    Run({"/usr/bin/strace", "-f", "-qq", "-o", log.string(), "-e",
+         "trace=openat,fsync,linkat,rename,renameat,renameat2,unlinkat", TELLORA_TLRCARD, "--file",
+         folder_.File().string(), "sync", "--vdir", (folder_ / "cards").string()});
+    EXPECT_TRUE(CardNamesFlushedBeforeTheState(ReadFile(log)));
+  };
+  WriteFile(folder_.File(), tellora::testing::FileImage({ada}));
+  syncTraced("made");
+  ada.Phone = "020 7946 0018";
+  WriteFile(folder_.File(), tellora::testing::FileImage({ada}));
+  syncTraced("changed");
+  WriteFile(folder_.File(),
+            tellora::testing::FileImage({tellora::testing::Named("Turing", "Alan")}));
+  syncTraced("removed");
 }
 
 // tlrcard runs its sync as a program of its own: one that cannot be
