@@ -32,11 +32,13 @@ class SyncWithKhard : public ::testing::Test {
 
   // Runs a program in the test's folder; its standard output, or its
   // messages.
-  std::string Run(const std::vector<std::string>& command, int expected = 0,
-                  bool messages = false) {
+  std::string Run(const std::vector<std::string>& command, int expected = 0, bool messages = false,
+                  bool traced = false) {
     ProgramStart start{folder_.Path()};
     start.Environment = {{"XDG_STATE_HOME", (folder_ / "state").string()},
                          {"HOME", folder_.Path().string()}};
+    // The sanitizer build's leak check cannot work under strace.
+    if (traced) start.Environment["ASAN_OPTIONS"] = "detect_leaks=0";
     ProgramProcess process(command, start);
     EXPECT_EQ(process.Wait(std::chrono::seconds(60)), expected)
         << command[0] << " " << command[1] << ": " << process.Errors();
@@ -179,7 +181,8 @@ TEST_F(SyncWithKhard, EveryCardWrittenIsOnDiskBeforeTheStateCountsOnIt) {
     const std::filesystem::path log = folder_ / (std::string(step) + ".strace");
     Run({"/usr/bin/strace", "-f", "-qq", "-o", log.string(), "-e",
          "trace=openat,fsync,linkat,rename,renameat,renameat2,unlinkat", TELLORA_TLRCARD, "--file",
-         folder_.File().string(), "sync", "--vdir", (folder_ / "cards").string()});
+         folder_.File().string(), "sync", "--vdir", (folder_ / "cards").string()},
+        0, false, true);
     EXPECT_TRUE(CardNamesFlushedBeforeTheState(ReadFile(log)));
   };
   WriteFile(folder_.File(), tellora::testing::FileImage({ada}));
