@@ -48,18 +48,6 @@ bool Accepts(int port) {
   return connected;
 }
 
-// Waits for a condition that a starting process brings about, with a
-// generous guard against one that never comes.
-template <typename Condition>
-void WaitFor(Condition condition, const char* what) {
-  const auto guard = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() > guard)
-      throw std::runtime_error(std::string("timed out waiting for ") + what);
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-}
-
 std::string RadicaleConfiguration(const std::filesystem::path& folder, int port,
                                   const std::string& serverLines) {
   return "[server]\nhosts = 127.0.0.1:" + std::to_string(port) + "\n" + serverLines +
@@ -80,6 +68,15 @@ void MakeCertificate(const std::filesystem::path& folder) {
 }
 
 }  // namespace
+
+void WaitFor(const std::function<bool()>& condition, const std::string& what) {
+  const auto guard = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > guard)
+      throw std::runtime_error("timed out waiting for " + what);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+}
 
 CardServer::CardServer(ServerKind kind) : kind_(kind) {
   WriteFile(folder_ / "users", std::string(TestUser) + ":" + TestPassword + "\n");

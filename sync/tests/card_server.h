@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,6 +18,11 @@ enum class ServerKind { Radicale, Xandikos, RadicaleTls };
 
 inline constexpr const char* TestUser = "ada";
 inline constexpr const char* TestPassword = "lovelace-1815";
+
+// WaitFor() waits for a condition that a process of a test's brings
+// about, with a generous guard against one that never comes: it throws,
+// naming `what`, after 30 s.
+void WaitFor(const std::function<bool()>& condition, const std::string& what);
 
 // A real CardDAV server of its own, on a free loopback port with its own
 // storage folder and password file, behind the tests' proxy (which checks

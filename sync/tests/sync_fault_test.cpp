@@ -77,11 +77,7 @@ class SyncFaults : public SyncTest {
     EXPECT_EQ(sync.Wait(), -1);
     server_.Release();
     server_.NoCut();
-    const auto guard = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (server_.Cards("book").size() < cards) {
-      ASSERT_LT(std::chrono::steady_clock::now(), guard) << "the held create never came";
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
+    WaitFor([&] { return server_.Cards("book").size() >= cards; }, "the held create");
   }
 
   int requests_ = 0;

@@ -8,9 +8,6 @@
 #include <net/if.h>
 #include <netinet/in.h>
 
-#include <chrono>
-#include <thread>
-
 #include "core/directory_file.h"
 #include "sync/card_mapping.h"
 #include "sync/card_properties.h"
@@ -523,14 +520,7 @@ std::unique_ptr<tellora::testing::ProgramProcess> AskingServerOn(const std::stri
   if (!redirect.empty()) command.push_back(redirect);
   auto server = std::make_unique<tellora::testing::ProgramProcess>(
       command, tellora::testing::ProgramStart{port.parent_path()});
-  const auto guard = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (!std::filesystem::exists(port)) {
-    if (std::chrono::steady_clock::now() > guard) {
-      ADD_FAILURE() << "the server did not start: " << server->Errors();
-      return server;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
+  WaitFor([&] { return std::filesystem::exists(port); }, "the asking server");
   taken = ReadFile(port);
   return server;
 }

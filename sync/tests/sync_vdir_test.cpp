@@ -6,6 +6,7 @@
 
 #include <regex>
 #include <set>
+#include <sstream>
 
 #include "core/directory_file.h"
 #include "tests/support/program_process.h"
@@ -134,12 +135,6 @@ TEST_F(SyncWithKhard, ACardWhoseUidIsNoFileNameIsMadeUnderOneTheFolderTakes) {
 // replaced or removed was flushed to disk (fsync of its folder, read as
 // ".") before the sync's state, which counts on it, took its place.
 ::testing::AssertionResult CardNamesFlushedBeforeTheState(const std::string& log) {
-  std::vector<std::string> lines;
-  for (std::size_t at = 0, end; at < log.size(); at = end + 1) {
-    end = log.find('\n', at);
-    if (end == std::string::npos) end = log.size();
-    lines.push_back(log.substr(at, end - at));
-  }
   const std::regex cardNamed(R"((linkat|renameat2?|unlinkat)\(.*"[^".][^"]*\.vcf"(, 0)?\) += 0$)");
   const std::regex opened(R"(openat\((\d+, "\.", [^)]*O_DIRECTORY)?.*\) += (\d+)$)");
   const std::regex flushed(R"(fsync\((\d+)\) += 0$)");
@@ -147,7 +142,8 @@ TEST_F(SyncWithKhard, ACardWhoseUidIsNoFileNameIsMadeUnderOneTheFolderTakes) {
   bool pending = false;
   int changes = 0;
   std::set<std::string> folders;
-  for (const std::string& line : lines) {
+  std::istringstream lines(log);
+  for (std::string line; std::getline(lines, line);) {
     std::smatch match;
     if (std::regex_search(line, match, cardNamed)) {
       pending = true;
