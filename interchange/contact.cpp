@@ -5,11 +5,17 @@
 
 namespace tellora::interchange {
 
-CardText::CardText(std::string text)
-    : holder_(std::make_shared<const std::string>(std::move(text))), text_(*holder_) {}
+HeldText::HeldText(std::string text)
+    : HeldText(std::make_shared<const std::string>(std::move(text))) {}
 
-CardText::CardText(const SharedText& shared, std::string_view part)
-    : holder_(shared.Holder), text_(part) {}
+HeldText::HeldText(std::shared_ptr<const std::string> whole)
+    : holder_(std::move(whole)), text_(*holder_) {}
+
+HeldText HeldText::Part(std::string_view part) const {
+  HeldText held = *this;
+  held.text_ = part;
+  return held;
+}
 
 std::string FullName(const ContactText& text) {
   std::string name = text.FirstNames;

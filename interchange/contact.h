@@ -11,26 +11,21 @@
 
 namespace tellora::interchange {
 
-// A text that those who point into it hold between them: an input's,
-// whose cards kept aside are parts of it rather than copies.
-struct SharedText {
-  std::shared_ptr<const std::string> Holder;
-  std::string_view Text;  // within *Holder
-};
-
-// A card as its input gave it, or one made of a CSV record: a part of the
-// input's text, which it holds, so that thousands of cards kept aside are
-// not each copied.
-class CardText {
+// A text, or a part of one, that holds what it is a part of: an input's
+// text, and the cards kept aside of it, which are parts of it rather than
+// copies, so that thousands of them are not each copied.
+class HeldText {
  public:
-  CardText() = default;
-  // A card of its own text.
-  explicit CardText(std::string text);
-  // A card that is `part` of the shared text.
-  CardText(const SharedText& shared, std::string_view part);
+  HeldText() = default;
+  // A text of its own.
+  explicit HeldText(std::string text);
+  // All of a text that others may hold too.
+  explicit HeldText(std::shared_ptr<const std::string> whole);
 
-  // Text() is the card, there as long as this CardText or a copy of it is.
+  // Text() is the text, there as long as this HeldText or a copy of it is.
   std::string_view Text() const { return text_; }
+  // Part() is a part of Text(), holding the same text.
+  HeldText Part(std::string_view part) const;
 
  private:
   std::shared_ptr<const std::string> holder_;
@@ -54,7 +49,7 @@ struct Contact {
   int Line = 0;
   // The card as the input holds it, or a card made of a CSV record; only
   // for a contact that may not come in whole (MayLoseAnything()).
-  CardText Original;
+  HeldText Original;
   // The kinds of data it holds that have no place in a person ("PHOTO"),
   // told for each input as a whole, and what the reading passed over
   // ("line 7, which is no property"), told for the contact: the original
@@ -69,7 +64,7 @@ struct UnreadContact {
   std::string Input;
   int Line = 0;
   std::string Reason;
-  CardText Original;
+  HeldText Original;
 };
 
 // What is wrong with an input, and on which line.

@@ -13,9 +13,8 @@ namespace {
 std::string NothingFirst() { return ""; }
 
 // A CSV's cards are made of its records, so its text is not shared.
-ContactsRead ReadCsv(const SharedText& text, const std::string& inputName,
-                     std::size_t mostContacts) {
-  return ReadCsvContacts(text.Text, inputName, mostContacts);
+ContactsRead ReadCsv(const HeldText& text, const std::string& inputName, std::size_t mostContacts) {
+  return ReadCsvContacts(text.Text(), inputName, mostContacts);
 }
 
 void WriteVCard(const ContactText& contact, const WriteOptions& options, std::string& out) {

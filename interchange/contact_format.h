@@ -28,7 +28,7 @@ struct ContactFormat {
   bool (*Detect)(std::string_view text);
   // Read() reads the contacts of a text that Detect() took, stopping with
   // a problem after `mostContacts` of them.
-  ContactsRead (*Read)(const SharedText& text, const std::string& inputName,
+  ContactsRead (*Read)(const HeldText& text, const std::string& inputName,
                        std::size_t mostContacts);
   // Begin() is what an export writes before its first contact.
   std::string (*Begin)();

@@ -38,18 +38,19 @@ std::optional<std::string> Utf16Without(std::string_view bytes) {
 }
 
 // A text shared from its start, without a UTF-8 byte order mark.
-SharedText WithoutMark(std::shared_ptr<const std::string> holder) {
-  std::string_view text = *holder;
+HeldText WithoutMark(std::shared_ptr<const std::string> holder) {
+  const HeldText whole(std::move(holder));
+  std::string_view text = whole.Text();
   if (text.starts_with(Utf8Mark)) text.remove_prefix(Utf8Mark.size());
-  return {std::move(holder), text};
+  return whole.Part(text);
 }
 
 // The input as text: its own bytes where they are UTF-8 already, else
 // those converted from the charset given or told by its bytes, without a
 // byte order mark; nothing when it is not in that charset (`problem` then
 // says so).
-std::optional<SharedText> TextOf(std::shared_ptr<const std::string> bytes,
-                                 const InputOptions& options, std::string& problem) {
+std::optional<HeldText> TextOf(std::shared_ptr<const std::string> bytes,
+                               const InputOptions& options, std::string& problem) {
   std::optional<std::string> charset = options.Charset;
   if (!charset && (bytes->starts_with(Utf16LittleMark) || bytes->starts_with(Utf16BigMark)))
     charset = "UTF-16";
@@ -68,9 +69,9 @@ std::optional<SharedText> TextOf(std::shared_ptr<const std::string> bytes,
 ContactsRead ReadContacts(std::shared_ptr<const std::string> bytes, const std::string& inputName,
                           const InputOptions& options) {
   std::string problem;
-  const std::optional<SharedText> input = TextOf(std::move(bytes), options, problem);
+  const std::optional<HeldText> input = TextOf(std::move(bytes), options, problem);
   if (!input) return Problem(1, problem);
-  const std::string_view text = input->Text;
+  const std::string_view text = input->Text();
   if (text.find_first_not_of(" \t\r\n") == std::string::npos) return {};
   const ContactFormat* format = FormatOfText(text);
   if (format == nullptr)
@@ -80,8 +81,7 @@ ContactsRead ReadContacts(std::shared_ptr<const std::string> bytes, const std::s
   std::optional<std::string> windows = Utf8From(text, "WINDOWS-1252");
   if (!windows)
     return Problem(1, "neither UTF-8 nor Windows-1252: name its charset with --input-charset");
-  auto converted = std::make_shared<const std::string>(std::move(*windows));
-  ContactsRead read = format->Read({converted, *converted}, inputName, options.MostContacts);
+  ContactsRead read = format->Read(HeldText(std::move(*windows)), inputName, options.MostContacts);
   read.GuessedCharset = "Windows-1252";
   return read;
 }

@@ -271,7 +271,7 @@ class RowReader {
     if (naming == Naming::None) {
       read_.Unread.push_back({inputName, row.Line,
                               "a record without a name, an e-mail address or a telephone",
-                              CardText(OriginalCard())});
+                              HeldText(OriginalCard())});
       return;
     }
     if (FullNameBeyondNames(names_parts_, contact.Text)) {
@@ -280,7 +280,7 @@ class RowReader {
     }
     // Only what may not come in whole needs its card kept.
     if (!not_kept_.empty() || !passed_over_.empty() || MayLoseAnything(contact.Text))
-      contact.Original = CardText(OriginalCard());
+      contact.Original = HeldText(OriginalCard());
     contact.NotKept = std::move(not_kept_);
     contact.PassedOver = std::move(passed_over_);
     read_.Contacts.push_back(std::move(contact));

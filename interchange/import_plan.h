@@ -45,7 +45,7 @@ struct ImportPlan {
   std::vector<std::string> Problems;
   // The contacts that do not come in whole and the cards that hold no
   // contact, as the inputs gave them, one vCard each: the kept-aside file.
-  std::vector<CardText> KeptAside;
+  std::vector<HeldText> KeptAside;
   int Read = 0;     // contacts and cards, the unreadable included
   int Skipped = 0;  // there already, or holding no contact
   // Whether the contacts, should they not be saved, must be rescued with

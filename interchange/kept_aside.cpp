@@ -17,14 +17,14 @@ std::string KeptAsideFileName(const fs::path& directoryFile, std::time_t when, i
   return DatedFileName(directoryFile, KeptAsideWord, when, attempt, KeptAsideExtension);
 }
 
-KeptAsideFile KeepAside(DirectoryFile& directoryFile, const std::vector<CardText>& cards) {
+KeptAsideFile KeepAside(DirectoryFile& directoryFile, const std::vector<HeldText>& cards) {
   // The cards go out gathered into blocks: the system takes a write of a
   // card's few kilobytes at nearly the cost of one of 64 KiB.
   constexpr std::size_t Block = 64 * 1024;
   return directoryFile.WriteDatedFile(
       {KeptAsideWord, std::string(KeptAsideExtension), [&](const auto& write) {
          std::string gathered;
-         for (const CardText& kept : cards) {
+         for (const HeldText& kept : cards) {
            const std::string_view card = kept.Text();
            if (gathered.size() + card.size() > Block && !gathered.empty()) {
              write(gathered);

@@ -28,7 +28,7 @@ std::string KeptAsideFileName(const std::filesystem::path& directoryFile, std::t
 // to a new file of their own, as the directory file writes its dated files
 // (beside it, in the folder its load found, else in the first private
 // place that takes it).
-KeptAsideFile KeepAside(DirectoryFile& directoryFile, const std::vector<CardText>& cards);
+KeptAsideFile KeepAside(DirectoryFile& directoryFile, const std::vector<HeldText>& cards);
 
 // KeepAside() writes cards given as one text, as the above.
 KeptAsideFile KeepAside(DirectoryFile& directoryFile, std::string_view cards);

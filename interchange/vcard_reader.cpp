@@ -335,8 +335,8 @@ std::variant<Contact, std::string> ContactOf(Card& card) {
 // one that names no one is left out, and it is kept whole.
 class CardsReader {
  public:
-  CardsReader(const SharedText& text, const std::string& inputName, std::size_t mostContacts)
-      : shared_(text), text_(text.Text), input_(inputName), most_(mostContacts) {}
+  CardsReader(const HeldText& text, const std::string& inputName, std::size_t mostContacts)
+      : shared_(text), text_(text.Text()), input_(inputName), most_(mostContacts) {}
 
   ContactsRead Read() {
     ContentLineReader lines(text_, IsWanted);
@@ -418,14 +418,14 @@ class CardsReader {
 
   // The card's own text, from its BEGIN to `end`, as a card of its own:
   // a part of the input where it ends as a card does, else a copy ended.
-  CardText Original(std::size_t end, bool ended) const {
+  HeldText Original(std::size_t end, bool ended) const {
     const std::string_view card = text_.substr(card_->Start, end - card_->Start);
     const bool lineEnded = card.empty() || card.back() == '\n' || card.back() == '\r';
-    if (lineEnded && ended) return CardText(shared_, card);
+    if (lineEnded && ended) return shared_.Part(card);
     std::string original(card);
     if (!lineEnded) original += "\r\n";
     if (!ended) original += "END:VCARD\r\n";
-    return CardText(std::move(original));
+    return HeldText(std::move(original));
   }
 
   void EndCard(std::size_t end, bool ended) {
@@ -451,7 +451,7 @@ class CardsReader {
     card_.reset();
   }
 
-  const SharedText& shared_;
+  const HeldText& shared_;
   std::string_view text_;
   const std::string& input_;
   std::size_t most_;
@@ -473,15 +473,14 @@ bool StartsVCard(std::string_view text) {
   return false;
 }
 
-ContactsRead ReadVCards(const SharedText& text, const std::string& inputName,
+ContactsRead ReadVCards(const HeldText& text, const std::string& inputName,
                         std::size_t mostContacts) {
   return CardsReader(text, inputName, mostContacts).Read();
 }
 
 ContactsRead ReadVCards(std::string_view text, const std::string& inputName,
                         std::size_t mostContacts) {
-  auto holder = std::make_shared<const std::string>(text);
-  return ReadVCards(SharedText{holder, *holder}, inputName, mostContacts);
+  return ReadVCards(HeldText(std::string(text)), inputName, mostContacts);
 }
 
 }  // namespace tellora::interchange

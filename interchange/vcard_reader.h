@@ -21,9 +21,9 @@ bool StartsVCard(std::string_view text);
 ContactsRead ReadVCards(std::string_view text, const std::string& inputName,
                         std::size_t mostContacts = SIZE_MAX);
 
-// ReadVCards() reads the cards of a shared text, as the above; the cards
+// ReadVCards() reads the cards of a held text, as the above; the cards
 // kept of it are parts of that text.
-ContactsRead ReadVCards(const SharedText& text, const std::string& inputName,
+ContactsRead ReadVCards(const HeldText& text, const std::string& inputName,
                         std::size_t mostContacts = SIZE_MAX);
 
 }  // namespace tellora::interchange

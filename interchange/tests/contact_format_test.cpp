@@ -24,8 +24,7 @@ TEST(ContactFormats, EachRowReadsBackWhatItWritesAndTellsItsOwnOutputApart) {
     std::string written = format.Begin();
     for (const ContactText& contact : contacts) format.Write(contact, {}, written);
     EXPECT_EQ(FormatOfText(written), &format);
-    const auto held = std::make_shared<const std::string>(written);
-    const ContactsRead read = format.Read({held, *held}, "x", SIZE_MAX);
+    const ContactsRead read = format.Read(HeldText(written), "x", SIZE_MAX);
     ASSERT_FALSE(read.Problem) << read.Problem->Message;
     ASSERT_EQ(read.Contacts.size(), contacts.size());
     for (std::size_t i = 0; i < contacts.size(); ++i) EXPECT_EQ(read.Contacts[i].Text, contacts[i]);

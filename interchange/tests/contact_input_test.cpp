@@ -85,7 +85,7 @@ TEST(ContactInput, TheCardsKeptOfAnInputHandedOverOutliveIt) {
     auto handed = std::make_shared<const std::string>(input);
     ContactsRead read = ReadContacts(std::move(handed), "x");
     ASSERT_EQ(read.Contacts.size(), 1u);
-    const CardText kept = read.Contacts[0].Original;
+    const HeldText kept = read.Contacts[0].Original;
     read = {};
     EXPECT_EQ(kept.Text(), input == unended ? unended + "\r\nEND:VCARD\r\n" : card);
   }

@@ -27,7 +27,7 @@ using tellora::testing::TemporaryFolder;
 
 const std::string Ada = "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Ada Byron\r\nEND:VCARD\r\n";
 const std::string Grace = "BEGIN:VCARD\r\nFN:Grace Hopper\r\nEND:VCARD\r\n";
-const std::vector<CardText> Cards = {CardText(Ada), CardText(Grace)};
+const std::vector<HeldText> Cards = {HeldText(Ada), HeldText(Grace)};
 const std::string Written = Ada + Grace;
 
 fs::perms PermissionsOf(const fs::path& path) { return fs::status(path).permissions(); }
